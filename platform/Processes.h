@@ -1,0 +1,36 @@
+// Starting, listing and ending programs. Programs always start with an argument list, never through a
+// shell, so no argument can change what runs. Window-state hints of the original (minimised, hidden) have
+// no meaning here and are not offered.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace lv {
+
+struct ProcessStart {
+    QString program;
+    QStringList arguments;
+    QByteArray standardInput; // written to the program's standard input, then closed
+};
+
+class Processes {
+public:
+    // Starts the program detached; returns its process id, 0 on failure (logged once, here).
+    static qint64 start(const ProcessStart& request);
+    static qint64 start(const QString& program, const QStringList& arguments = {});
+
+    // Process ids of running programs whose executable name equals `name` (".exe" dropped, case ignored).
+    static std::vector<qint64> findByName(const QString& name);
+    // Ends a process (SIGTERM); true when the signal was delivered.
+    static bool terminate(qint64 pid);
+
+    // Tests replace the starter to record starts instead of running programs; nullptr restores the real one.
+    using Starter = std::function<qint64(const ProcessStart&)>;
+    static void setStarter(Starter starter);
+};
+
+} // namespace lv

@@ -1,0 +1,23 @@
+#include "Messages.h"
+
+#include <gtest/gtest.h>
+
+using namespace lv;
+
+TEST(Messages, ScriptedAnswersAreTakenInOrderThenDefault)
+{
+    Messages::clearShown();
+    Messages::scriptAnswers({MessageAnswer::No});
+    EXPECT_EQ(Messages::show(QStringLiteral("Delete?"), QStringLiteral("Q"), MessageButtons::YesNo), MessageAnswer::No);
+    EXPECT_EQ(Messages::show(QStringLiteral("Again?"), {}, MessageButtons::YesNo), MessageAnswer::Yes);
+    ASSERT_EQ(Messages::shown().size(), 2u);
+    EXPECT_EQ(Messages::shown()[0].text, QStringLiteral("Delete?"));
+}
+
+TEST(Messages, HeadlessNeverBlocks)
+{
+    Messages::setMode(Messages::Mode::Headless);
+    EXPECT_EQ(Messages::show(QStringLiteral("Not find Setting.OEMVersion in Main")), MessageAnswer::Ok);
+    EXPECT_TRUE(Messages::openFileName(QStringLiteral("Open"), QStringLiteral("/"), QStringLiteral("*")).isEmpty());
+    Messages::setMode(Messages::Mode::Scripted);
+}

@@ -1,0 +1,85 @@
+// Text-file and byte-array helpers.
+#include "Tools.h"
+
+#include "LvError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace lv {
+
+QString ReadTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("N");
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty() || file.error() != QFileDevice::NoError)
+        return QStringLiteral("N");
+    return QString::fromUtf8(bytes);
+}
+
+bool WriteTextFile(const QString& path, const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.append("\r\n");
+    // Unbuffered writes report a short write at once (QSaveFile's buffered flush can hide one).
+    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        qWarning("WriteTextFile(%s): %s", qPrintable(path), qPrintable(temp.errorString()));
+        return false;
+    }
+    // A replaced file keeps its permissions (Set.qcf stays private); a new one is readable by all.
+    const QFileInfo old(path);
+    temp.setPermissions(old.exists() ? old.permissions()
+                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const bool written = temp.write(bytes) == bytes.size() && temp.flush() && ::fsync(temp.handle()) == 0;
+    if (!written || ::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        qWarning("WriteTextFile(%s): %s", qPrintable(path), written ? strerror(errno) : qPrintable(temp.errorString()));
+        return false;
+    }
+    temp.setAutoRemove(false);
+    return true;
+}
+
+QString TrimLineEnds(QString& text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n')) {
+            text.truncate(i + 1);
+            return text;
+        }
+    }
+    return text;
+}
+
+void AppendTextBytes(const QString& text, QByteArray& array)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            throw LvError(InvalidCall, QStringLiteral("character U+%1 has no one-byte code").arg(c.unicode(), 4, 16, QLatin1Char('0')));
+        AppendByte(uint8_t(c.unicode()), array);
+    }
+}
+
+void AppendByte(uint8_t value, QByteArray& array)
+{
+    array.append(char(value));
+}
+
+uint8_t XorRange(const QByteArray& array, int first, int last)
+{
+    uint8_t x = 0;
+    for (int i = first; i <= last; ++i) {
+        if (i < 0 || i >= array.size())
+            throw LvError(SubscriptOutOfRange, QStringLiteral("XorRange index %1 of %2 bytes").arg(i).arg(array.size()));
+        x ^= uint8_t(array[i]);
+    }
+    return x;
+}
+
+} // namespace lv

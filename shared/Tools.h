@@ -1,0 +1,32 @@
+// Whole-file text reads and writes and the byte-array helpers of the request frames. Text settings files
+// are always read whole into one text and written whole from one text with one CR LF after it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace lv {
+
+// The whole file as text (UTF-8), line ends untouched; "N" when the file is missing, empty or unreadable.
+// A missing file is left missing: reading never creates files.
+QString ReadTextFile(const QString& path);
+
+// Replaces the file with the text followed by CR LF. The text goes to a temporary file in the same folder
+// that is renamed over the old one, so a failed write leaves the old file intact. False on any failure.
+bool WriteTextFile(const QString& path, const QString& text);
+
+// Removes the CR and LF characters at the end of the text, in place, and returns the result. A text made
+// only of line ends is left as it was.
+QString TrimLineEnds(QString& text);
+
+// Appends the one-byte code of each character; fails with error 5 on a character above 255, keeping the
+// bytes appended before it.
+void AppendTextBytes(const QString& text, QByteArray& array);
+void AppendByte(uint8_t value, QByteArray& array);
+
+// Exclusive-or of the bytes from first to last, both included; 0 when first > last. Fails with error 9
+// when an index lies outside the array.
+uint8_t XorRange(const QByteArray& array, int first, int last);
+
+} // namespace lv

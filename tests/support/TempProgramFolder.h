@@ -1,0 +1,41 @@
+// A throw-away program folder for one test: created empty, installed as the program folder, removed after.
+#pragma once
+
+#include "ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace lv::test {
+
+class TempProgramFolder {
+public:
+    TempProgramFolder() { ProgramFolder::setPath(dir_.path()); }
+    ~TempProgramFolder() { ProgramFolder::setPath({}); }
+    TempProgramFolder(const TempProgramFolder&) = delete;
+    TempProgramFolder& operator=(const TempProgramFolder&) = delete;
+
+    QString path() const { return dir_.path(); }
+    QString file(const QString& relative) const { return dir_.path() + QLatin1Char('/') + relative; }
+
+    // Writes raw bytes to a file below the folder, creating folders on the way.
+    void write(const QString& relative, const QByteArray& bytes) const
+    {
+        const QString full = file(relative);
+        QDir().mkpath(full.section(QLatin1Char('/'), 0, -2));
+        QFile f(full);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+    QByteArray read(const QString& relative) const
+    {
+        QFile f(file(relative));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace lv::test
