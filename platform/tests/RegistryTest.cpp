@@ -1,5 +1,6 @@
 #include "AutostartEntry.h"
 #include "Registry.h"
+#include "ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,18 +15,6 @@ namespace {
 // Every test gets its own XDG config folder.
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-    }
-    void TearDown() override
-    {
-        if (saved_.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", saved_);
-    }
     QString read(const QString& relative) const
     {
         QFile f(dir_.filePath(relative));
@@ -33,7 +22,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    QByteArray saved_;
+    test::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.path().toUtf8()};
 };
 
 // Reads an Exec line back the way a desktop session does: string escapes first, then the quoting.

@@ -1,4 +1,5 @@
 #include "Processes.h"
+#include "ScopedEnvironment.h"
 #include "Service.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <syslog.h>
 
 using namespace lv;
+using lv::test::ScopedEnvironment;
 
 namespace {
 
@@ -33,29 +35,6 @@ void watch(Service& service, Received& received)
 
 volatile sig_atomic_t g_earlierHandlerRan = 0;
 extern "C" void earlierHandler(int) { g_earlierHandlerRan = 1; }
-
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value) : name_(name), saved_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        if (had_)
-            qputenv(name_, saved_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    QByteArray saved_;
-    bool had_;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // second copy would, while the test's thread runs the server's events. A peer of another user cannot be
 // made here without a second account, so the refusal of other users (folder and socket mode, peer id
 // check) is covered only as far as the modes go.
+#include "ScopedEnvironment.h"
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
@@ -28,19 +29,6 @@ const QString app = QStringLiteral("Lumivolta");
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
-    }
-    void TearDown() override
-    {
-        if (saved_.isEmpty())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", saved_);
-    }
-
     // Sends as a second copy would, while this thread serves; then lets the queued command run.
     static bool send(const QString& command)
     {
@@ -52,7 +40,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    QByteArray saved_;
+    test::ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", dir_.path().toUtf8()};
 };
 
 } // namespace

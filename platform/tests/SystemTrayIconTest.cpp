@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 using namespace lv;
@@ -32,4 +33,12 @@ TEST(SystemTrayIcon, TheMenuHoldsOpenAndCloseWithTheirCaptions)
     EXPECT_EQ(closes, 1);
     items[0]->trigger();
     EXPECT_EQ(opens, 1);
+}
+
+TEST(SystemTrayIcon, TheStatusPicturesOfTheProgramFolderLoad)
+{
+    for (int level = 0; level <= 2; ++level) {
+        const QPixmap picture(QStringLiteral(LV_PROGRAM_DIR "/Image/Ico%1.ico").arg(level));
+        EXPECT_EQ(picture.size(), QSize(64, 64)) << level;
+    }
 }
