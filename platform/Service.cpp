@@ -133,7 +133,13 @@ void Service::releaseSignals()
 
 void Service::closeSignalPipe()
 {
-    delete notifier_;
+    // Inside readSignals the notifier is the sender of the signal being handled: it goes later.
+    notifier_->setEnabled(false);
+    notifier_->disconnect();
+    if (g_readingSignals)
+        notifier_->deleteLater();
+    else
+        delete notifier_;
     notifier_ = nullptr;
     const int writeFd = g_signalWriteFd;
     g_signalWriteFd = -1;
