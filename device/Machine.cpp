@@ -110,16 +110,10 @@ void Machine::fillLinks(const QString& SetStr)
         passOver([&] { link.MyLineMun = readInteger(item(pair)); });
         link.MyConnectType = connectTypeOf(item(pair + 1));
     };
-    if (setup_.MachineType == HybridInverter) {
-        // The UPS part shares the inverter's line: links 0 and 1 both take the first pair.
-        setLink(0, 0);
-        setLink(1, 0);
-        for (int k = 2; k <= setup_.AdjunctNum; ++k)
-            setLink(k, 2 * k - 2);
-    } else {
-        for (int k = 0; k <= setup_.AdjunctNum; ++k)
-            setLink(k, 2 * k);
-    }
+    // The UPS part of a hybrid shares the inverter's line: links 0 and 1 both take the first pair.
+    const bool hybrid = setup_.MachineType == HybridInverter;
+    for (int k = 0; k <= setup_.AdjunctNum; ++k)
+        setLink(k, !hybrid ? 2 * k : k <= 1 ? 0 : 2 * k - 2);
 }
 
 void Machine::PotocalToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong)

@@ -3,22 +3,11 @@
 #include "DeviceTestSupport.h"
 
 #include "AsciiDecoding.h"
-#include "LvError.h"
 
 using namespace lv;
 using namespace lv::test;
 
 namespace {
-
-int errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const LvError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(AsciiDecode, FieldsScaled)
 {

@@ -1,22 +1,10 @@
 // The command stack and the getters that compute, convert or check an index.
 #include "DeviceTestSupport.h"
 
-#include "LvError.h"
-
 using namespace lv;
 using namespace lv::test;
 
 namespace {
-
-int errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const LvError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(CommandStack, LastInFirstOut)
 {
@@ -122,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Indexes, HaveInfomation,
                       InfoIndexCase{"half_to_even_up", QVariant(5.5), true, 0},
                       InfoIndexCase{"empty_is_0", QVariant(), true, 0},
                       InfoIndexCase{"last_index_50", QVariant(50), false, 0},
-                      InfoIndexCase{"51", QVariant(51), false, SubscriptOutOfRange},
+                      InfoIndexCase{"index_51", QVariant(51), false, SubscriptOutOfRange},
                       InfoIndexCase{"minus_1", QVariant(-1), false, SubscriptOutOfRange},
                       InfoIndexCase{"text_not_a_number", QVariant(QStringLiteral("abc")), false, TypeMismatch},
                       InfoIndexCase{"beyond_32_bits", QVariant(1e12), false, Overflow}),

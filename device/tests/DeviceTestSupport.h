@@ -2,11 +2,13 @@
 #pragma once
 
 #include "Jbus.h"
+#include "LvError.h"
 #include "Machine.h"
 #include "Tools.h"
 
 #include <QFile>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace lv::test {
@@ -60,6 +62,17 @@ inline QStringList asciiFields(const QString& status, std::initializer_list<std:
     return fields;
 }
 
+// The error number a call fails with, 0 when it completes.
+inline int errorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const LvError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
 inline QByteArray fixture(const char* name)
 {
     QFile file(qEnvironmentVariable("LV_TEST_DATA") + QLatin1Char('/') + QLatin1String(name));
@@ -111,6 +124,15 @@ inline void putImage(Machine& m, int offset, const QByteArray& data, Integer lin
 {
     const Long address = offset >= 1024 ? 0x1000 + offset - 1024 : offset >= 512 ? 0xD000 + offset - 512 : 0xC000 + offset;
     m.PotocalToData(readReply(data), address, link, -1);
+}
+
+// One poll cycle of a Modbus inverter with a sensor link: the value block on link 0 (power 12.34 kW),
+// then temperature 25 and illuminance 1000 on link 1.
+inline void answerInverterAndSensor(Machine& m)
+{
+    m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, 0, 34);
+    m.PotocalToData(fixture("sensor-temperature-d000-2-bytes.bin"), 0xD000, 1, 2);
+    m.PotocalToData(fixture("sensor-illumination-d002-4-bytes.bin"), 0xD002, 1, 4);
 }
 
 inline AlarmFlags alarmFlags(const Machine& m)

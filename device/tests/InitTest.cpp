@@ -2,7 +2,6 @@
 // right after Init, and members that take a link before Init.
 #include "DeviceTestSupport.h"
 
-#include "LvError.h"
 #include "Messages.h"
 
 using namespace lv;
@@ -77,7 +76,7 @@ TEST_P(LinkText, LinksFromPairs)
         EXPECT_EQ(m.GetConnectType(k), c.links[size_t(k)].second) << "link " << k;
         EXPECT_FALSE(m.GetIsConnect(k));
     }
-    EXPECT_THROW(m.GetLineMun(Integer(c.adjunct + 1)), LvError);
+    EXPECT_EQ(errorOf([&] { m.GetLineMun(Integer(c.adjunct + 1)); }), SubscriptOutOfRange);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkText,
@@ -168,18 +167,11 @@ TEST(Init, LinkMembersFailBeforeInit)
 {
     Machine m;
     EventLog log(m);
-    auto expectError9 = [](const std::function<void()>& call) {
-        try {
-            call();
-            ADD_FAILURE() << "no error";
-        } catch (const LvError& e) {
-            EXPECT_EQ(e.number(), SubscriptOutOfRange);
-        }
-    };
-    expectError9([&] { m.GetIsConnect(0); });
-    expectError9([&] { m.DisConnect(0); });
-    expectError9([&] { m.AddErrorConnect(0); });
-    expectError9([&] { m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, 0, 34); });
+    EXPECT_EQ(errorOf([&] { m.GetIsConnect(0); }), SubscriptOutOfRange);
+    EXPECT_EQ(errorOf([&] { m.DisConnect(0); }), SubscriptOutOfRange);
+    EXPECT_EQ(errorOf([&] { m.AddErrorConnect(0); }), SubscriptOutOfRange);
+    EXPECT_EQ(errorOf([&] { m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, 0, 34); }),
+              SubscriptOutOfRange);
     EXPECT_TRUE(log.events.isEmpty());
     EXPECT_EQ(m.GetOutput_power(), 0.0f);
 }

@@ -2,8 +2,6 @@
 // every value of the inverter, sensor and UPS registers.
 #include "DeviceTestSupport.h"
 
-#include "LvError.h"
-
 using namespace lv;
 using namespace lv::test;
 
@@ -11,9 +9,11 @@ namespace {
 
 struct ValidityCase {
     const char* name;
-    QByteArray reply;
+    const char* file;   // fixture holding the reply, or
+    QByteArray bytes;   // the reply itself when there is no file
     Integer anticipate;
     bool good;
+    QByteArray reply() const { return file ? fixture(file) : bytes; }
 };
 
 class JbusValidity : public ::testing::TestWithParam<ValidityCase> {};
@@ -25,28 +25,28 @@ TEST_P(JbusValidity, GoodRepliesConnect)
     Machine m;
     initJbus(m);
     EventLog log(m);
-    m.PotocalToData(c.reply, 0xC040, 0, c.anticipate);
+    m.PotocalToData(c.reply(), 0xC040, 0, c.anticipate);
     EXPECT_EQ(m.GetIsConnect(0), c.good);
     EXPECT_EQ(log.events.contains(QStringLiteral("connect 0")), c.good);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, JbusValidity,
     ::testing::Values(
-        ValidityCase{"count_as_anticipated", fixture("jbus-inverter-values-c040-34-bytes.bin"), 34, true},
-        ValidityCase{"any_count", fixture("jbus-inverter-values-c040-34-bytes.bin"), -1, true},
-        ValidityCase{"count_other_than_anticipated", fixture("jbus-inverter-values-c040-34-bytes.bin"), 40, false},
-        ValidityCase{"crc_bad", fixture("crc-bad.bin"), 34, false},
-        ValidityCase{"one_byte_missing_crc_right", fixture("jbus-one-byte-missing.bin"), -1, false},
-        ValidityCase{"exception_code_2", fixture("jbus-exception-5-bytes.bin"), -1, false},
-        ValidityCase{"exception_byte2_0_anticipate_0", withCrc(bytes({1, 0x83, 0})), 0, true},
-        ValidityCase{"exception_byte2_0_any", withCrc(bytes({1, 0x83, 0})), -1, true},
-        ValidityCase{"exception_byte2_0_anticipate_2", withCrc(bytes({1, 0x83, 0})), 2, false},
-        ValidityCase{"write_echo_whatever_anticipated", fixture("hybrid-write-echo-8-bytes.bin"), 96, true},
-        ValidityCase{"function_3_of_8_bytes_is_no_echo", withCrc(bytes({1, 3, 0x15, 0xB0, 1, 0})), 96, false},
-        ValidityCase{"empty", QByteArray(), -1, false},
-        ValidityCase{"one_byte", bytes({1}), -1, false},
-        ValidityCase{"crc_only", bytes({0xFF, 0xFF}), -1, false},
-        ValidityCase{"four_bytes_crc_right", withCrc(bytes({1, 3})), -1, false}),
+        ValidityCase{"count_as_anticipated", "jbus-inverter-values-c040-34-bytes.bin", {}, 34, true},
+        ValidityCase{"any_count", "jbus-inverter-values-c040-34-bytes.bin", {}, -1, true},
+        ValidityCase{"count_other_than_anticipated", "jbus-inverter-values-c040-34-bytes.bin", {}, 40, false},
+        ValidityCase{"crc_bad", "crc-bad.bin", {}, 34, false},
+        ValidityCase{"one_byte_missing_crc_right", "jbus-one-byte-missing.bin", {}, -1, false},
+        ValidityCase{"exception_code_2", "jbus-exception-5-bytes.bin", {}, -1, false},
+        ValidityCase{"exception_byte2_0_anticipate_0", nullptr, withCrc(bytes({1, 0x83, 0})), 0, true},
+        ValidityCase{"exception_byte2_0_any", nullptr, withCrc(bytes({1, 0x83, 0})), -1, true},
+        ValidityCase{"exception_byte2_0_anticipate_2", nullptr, withCrc(bytes({1, 0x83, 0})), 2, false},
+        ValidityCase{"write_echo_whatever_anticipated", "hybrid-write-echo-8-bytes.bin", {}, 96, true},
+        ValidityCase{"function_3_of_8_bytes_is_no_echo", nullptr, withCrc(bytes({1, 3, 0x15, 0xB0, 1, 0})), 96, false},
+        ValidityCase{"empty", nullptr, QByteArray(), -1, false},
+        ValidityCase{"one_byte", nullptr, bytes({1}), -1, false},
+        ValidityCase{"crc_only", nullptr, bytes({0xFF, 0xFF}), -1, false},
+        ValidityCase{"four_bytes_crc_right", nullptr, withCrc(bytes({1, 3})), -1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JbusDecode, NoiseOncePerRunOfSixBadReplies)
@@ -166,9 +166,7 @@ TEST(JbusDecode, SensorReadingsOnTheSensorLink)
 {
     Machine m;
     initJbus(m, true);
-    m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, 0, 34);
-    m.PotocalToData(fixture("sensor-temperature-d000-2-bytes.bin"), 0xD000, 1, 2);
-    m.PotocalToData(fixture("sensor-illumination-d002-4-bytes.bin"), 0xD002, 1, 4);
+    answerInverterAndSensor(m);
     EXPECT_EQ(m.GetTemperature(0), 25.0f);
     EXPECT_EQ(m.GetIllumination(0), 1000.0f);
     EXPECT_EQ(m.GetIllumination(1), 0.0f) << "Modbus fills only the first sensor";
@@ -194,12 +192,7 @@ TEST(JbusDecode, IlluminationBeyond16BitsFailsAfterTheValuesBeforeIt)
     // 40000 does not fit the 16-bit reading; the reply's other values are decoded before it fails.
     const QByteArray reply = readReply(bytes({0, 0, 0x9C, 0x40}), 3);
     m.SetMemory(0, 2, words({1234}), 64);
-    try {
-        m.PotocalToData(reply, 0xD002, 1, 4);
-        ADD_FAILURE() << "no error";
-    } catch (const LvError& e) {
-        EXPECT_EQ(e.number(), Overflow);
-    }
+    EXPECT_EQ(errorOf([&] { m.PotocalToData(reply, 0xD002, 1, 4); }), Overflow);
     EXPECT_FLOAT_EQ(m.GetOutput_power(), 12.34f);
     EXPECT_FALSE(m.GetIsConnect(1)) << "the connect step comes after the values";
     EXPECT_TRUE(log.events.isEmpty());
@@ -263,14 +256,10 @@ TEST(JbusDecode, LinkOutsideTheDeviceFailsAndChangesNothing)
     Machine m;
     initJbus(m);
     EventLog log(m);
-    for (Integer link : {Integer(-1), Integer(1), Integer(32767)}) {
-        try {
-            m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, link, 34);
-            ADD_FAILURE() << "no error for link " << link;
-        } catch (const LvError& e) {
-            EXPECT_EQ(e.number(), SubscriptOutOfRange);
-        }
-    }
+    for (Integer link : {Integer(-1), Integer(1), Integer(32767)})
+        EXPECT_EQ(errorOf([&] { m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, link, 34); }),
+                  SubscriptOutOfRange)
+            << "link " << link;
     EXPECT_EQ(m.GetOutput_power(), 0.0f);
     EXPECT_TRUE(log.events.isEmpty());
 }

@@ -2,8 +2,6 @@
 // and link numbers outside the device.
 #include "DeviceTestSupport.h"
 
-#include "LvError.h"
-
 using namespace lv;
 using namespace lv::test;
 
@@ -120,9 +118,7 @@ TEST(LinkState, LostSensorLinkOfAJbusInverter)
 {
     Machine m;
     initJbus(m, true);
-    m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, 0, 34);
-    m.PotocalToData(fixture("sensor-temperature-d000-2-bytes.bin"), 0xD000, 1, 2);
-    m.PotocalToData(fixture("sensor-illumination-d002-4-bytes.bin"), 0xD002, 1, 4);
+    answerInverterAndSensor(m);
     m.DisConnect(1);
     m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, 0, 34);
     EXPECT_EQ(m.GetTemperature(0), 0.0f);
@@ -179,14 +175,8 @@ TEST(LinkState, LinkNumbersOutsideTheDeviceFailAndChangeNothing)
     const std::vector<std::function<void()>> calls{
         [&] { m.DisConnect(1); },     [&] { m.GetIsConnect(-1); },   [&] { m.AddErrorConnect(1); },
         [&] { m.ClearErrorTime(2); }, [&] { m.GetConnectType(1); }, [&] { m.GetLineMun(-3); }};
-    for (const auto& call : calls) {
-        try {
-            call();
-            ADD_FAILURE() << "no error";
-        } catch (const LvError& e) {
-            EXPECT_EQ(e.number(), SubscriptOutOfRange);
-        }
-    }
+    for (const auto& call : calls)
+        EXPECT_EQ(errorOf(call), SubscriptOutOfRange);
     EXPECT_TRUE(log.events.isEmpty());
     EXPECT_TRUE(m.GetIsConnect(0));
     EXPECT_FLOAT_EQ(m.GetOutput_power(), 12.34f);
