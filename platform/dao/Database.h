@@ -67,7 +67,8 @@ private:
 };
 
 // True when `name` may stand in SQL as a table, column or index name: letters A-Z and a-z, digits and
-// underscore only, not empty. Table names read from files go through this check before they reach SQL.
+// underscore only, 1 to 64 characters. Table names read from files go through this check before they
+// reach SQL.
 bool isValidIdentifier(const QString& name);
 
 } // namespace lv

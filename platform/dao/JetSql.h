@@ -53,7 +53,7 @@ JetStatement parseJet(const QString& sql);
 // Reads a condition alone (FindFirst criteria). Errors: 3131, 3125.
 SqlCondition parseJetCondition(const QString& criteria);
 
-// A name double-quoted for SQLite; the name must already be valid.
+// A name double-quoted for SQLite (a quote inside doubled).
 QString quoteName(const QString& name);
 
 } // namespace lv::dao
