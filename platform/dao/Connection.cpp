@@ -24,6 +24,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path, qint64 sizeCap
         throw LvError(DatabaseError, QStringLiteral("open %1: %2").arg(path, message));
     }
     sqlite3_extended_result_codes(c->db_, 1);
+    // A double-quoted name that is no column must fail, not turn silently into a text literal.
+    sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(c->db_, Database::kBusyTimeoutMs);
     // The first statement reads the file header, so a file that is no database fails here (3343).
     c->run(QStringLiteral("PRAGMA journal_mode=WAL"));
