@@ -2,6 +2,8 @@
 // into a temporary file that is renamed into place, so an interrupted or failed build leaves no half file.
 #include "DatabaseBuilder.h"
 
+#include "JetSql.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <memory>
@@ -24,13 +26,6 @@ using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 QString engineError(sqlite3* db, const QString& what)
 {
     return QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(db)));
-}
-
-QString quoted(const QString& name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 QString readUtf8(const QString& file, QString& text)
@@ -98,7 +93,7 @@ QString importRows(sqlite3* db, const RowSource& source)
 
     QStringList marks(columns, QStringLiteral("?"));
     const QByteArray insert =
-        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(source.table), marks.join(QLatin1Char(','))).toUtf8();
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(lv::dao::quoteName(source.table), marks.join(QLatin1Char(','))).toUtf8();
     if (sqlite3_prepare_v2(db, insert.constData(), -1, &raw, nullptr) != SQLITE_OK)
         return engineError(db, source.table);
     Stmt row(raw);

@@ -181,17 +181,4 @@ int64_t Database::sizeCap()
     return g_sizeCap;
 }
 
-bool isValidIdentifier(const QString& name)
-{
-    // Jet's names were at most 64 characters long.
-    if (name.isEmpty() || name.size() > 64)
-        return false;
-    for (const QChar c : name) {
-        const ushort u = c.unicode();
-        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'))
-            return false;
-    }
-    return true;
-}
-
 } // namespace lv

@@ -9,6 +9,7 @@
 #include "LvError.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace lv::dao {
 
@@ -444,3 +445,9 @@ QString quoteName(const QString& name)
 }
 
 } // namespace lv::dao
+
+bool lv::isValidIdentifier(const QString& name)
+{
+    // Jet's names were at most 64 characters long.
+    return !name.isEmpty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), lv::dao::isWordChar);
+}

@@ -6,6 +6,7 @@
 #include "LvError.h"
 #include "TempProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -31,8 +32,7 @@ protected:
     QString ship(const QString& name)
     {
         const QString target = folder.file(QStringLiteral("database/") + name);
-        folder.write(QStringLiteral("database/") + name, QByteArray());
-        QFile::remove(target);
+        QDir().mkpath(folder.file(QStringLiteral("database")));
         EXPECT_TRUE(QFile::copy(QStringLiteral(LV_SHIPPED_DATABASES "/") + name, target)) << name.toStdString();
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
         return target;
