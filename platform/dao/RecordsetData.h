@@ -21,7 +21,7 @@ public:
     };
     enum class Pending { None, Adding, Editing };
 
-    // `firstColumn` is 1 when the query's column 0 is the row identity of `table` (an updatable recordset).
+    // An updatable recordset's query has the row identity of `table` as column 0, before the fields.
     RecordsetData(std::shared_ptr<Connection> connection, Statement query, const QString& table, bool updatable,
                   const QList<ColumnType>& types);
 
