@@ -15,8 +15,6 @@ namespace lv {
 
 namespace {
 
-const QString kAllRows = QStringLiteral("Select *  From [schedule]");
-
 Database openEventDb()
 {
     return Database::OpenDatabase(ProgramFolder::file(QStringLiteral("\\database\\Event.mdb")));
@@ -29,7 +27,8 @@ QString hourMinute(const QString& time)
     const auto m = pattern.match(time);
     if (!m.hasMatch() || m.captured(1).toInt() > 23 || m.captured(2).toInt() > 59)
         return time;
-    return QStringLiteral("%1:%2").arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0')).arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'));
+    const QLatin1Char zero('0');
+    return QStringLiteral("%1:%2").arg(m.captured(1).toInt(), 2, 10, zero).arg(m.captured(2).toInt(), 2, 10, zero);
 }
 
 Long readNumber(Field field)
@@ -95,7 +94,8 @@ void ScheduleStore::renewIfDateChanged()
 std::vector<QString> ScheduleStore::takeDueEvents()
 {
     const DateTime t = lv::now();
-    const QString minute = QStringLiteral("%1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
+    const QLatin1Char zero('0');
+    const QString minute = QStringLiteral("%1:%2").arg(t.hour(), 2, 10, zero).arg(t.minute(), 2, 10, zero);
     std::vector<QString> due;
     for (size_t i = 0; i < size_t(TodaySchedule.count); ++i) {
         if (!TodaySchedule.pending[i] || hourMinute(TodaySchedule.time[i]) != minute)
@@ -122,7 +122,7 @@ void ScheduleStore::addschdeule(const QString& InDate, const QString& InTime, co
 {
     // The rows come in the table's stored order, so the last row is the one added last; removing it lets
     // its number be given again.
-    Recordset rows = scheduleDb_.OpenRecordset(kAllRows);
+    Recordset rows = scheduleDb_.OpenRecordset(QStringLiteral("Select *  From [schedule]"));
     Long last = 0;
     if (!rows.Eof()) {
         rows.MoveLast();

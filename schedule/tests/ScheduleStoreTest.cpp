@@ -3,9 +3,9 @@
 #include "ScheduleStore.h"
 
 #include "Clock.h"
+#include "DaoFixture.h"
 #include "LvError.h"
 #include "Messages.h"
-#include "TempProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,37 +18,20 @@ namespace {
 // Thursday 5 August 2010.
 const DateTime kToday(2010, 8, 5, 8, 0, 0);
 
-template <typename Call>
-int errorOf(Call&& call)
-{
-    try {
-        call();
-    } catch (const LvError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using test::errorOf;
 
-class ScheduleStoreTest : public testing::Test {
+// Works on a copy of the shipped Event.mdb, whose table `schedule` is empty.
+class ScheduleStoreTest : public test::DaoTest {
 protected:
     ScheduleStoreTest()
     {
-        ship();
+        ship(QStringLiteral("Event.mdb"));
         Clock::setInstance(&clock);
         Messages::clearShown();
     }
     ~ScheduleStoreTest() override { Clock::setInstance(nullptr); }
 
     QString eventDb() const { return folder.file(QStringLiteral("database/Event.mdb")); }
-
-    // A copy of the shipped Event.mdb, whose table `schedule` is empty.
-    void ship()
-    {
-        folder.write(QStringLiteral("database/Event.mdb"), QByteArray());
-        QFile::remove(eventDb());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(LV_SHIPPED_DATABASES "/Event.mdb"), eventDb()));
-        QFile::setPermissions(eventDb(), QFile::ReadOwner | QFile::WriteOwner);
-    }
 
     // Takes Event.mdb away with its write-ahead files, which a connection still open on it keeps.
     void removeEventDb()
@@ -81,7 +64,6 @@ protected:
         return std::vector<Long>(list.munber.begin(), list.munber.begin() + list.count);
     }
 
-    test::TempProgramFolder folder;
     Database writer;
     ManualClock clock{kToday};
     ScheduleStore store{QStringLiteral("Lumivolta")};
@@ -199,7 +181,7 @@ TEST_F(ScheduleStoreTest, FailedRebuildAtANewDateEmptiesTheList)
     EXPECT_EQ(store.TodaySchedule.count, 0);
 
     // As designed, the timer does not try again the same day; the editor's next change rebuilds the list.
-    ship();
+    ship(QStringLiteral("Event.mdb"));
     addRow(1, "2010/8/1", "09:00", "T", "Day");
     store.renewIfDateChanged();
     EXPECT_EQ(store.TodaySchedule.count, 0);
