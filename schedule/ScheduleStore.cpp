@@ -113,7 +113,8 @@ void ScheduleStore::reloadmon(int ShowYear, int ShowMonth, MonthModel& model)
     if (!overflow)
         return;
     // A one-time row's message carries the application's title, every other the program's name.
-    const QString title = overflow->rept.startsWith(QLatin1Char('N')) ? QCoreApplication::applicationName() : programName_;
+    const bool oneTime = overflow->rept.startsWith(QLatin1Char('N'));
+    const QString title = oneTime ? QCoreApplication::applicationName() : programName_;
     Messages::show(QStringLiteral("DATA EVENT ERROR"), title, MessageButtons::Ok);
 }
 

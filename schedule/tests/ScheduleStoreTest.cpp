@@ -240,14 +240,24 @@ TEST_F(ScheduleStoreTest, FullDayInTheMonthModelShowsTheMessage)
     EXPECT_EQ(Messages::shown()[0].title, QCoreApplication::applicationName());
 }
 
+namespace {
+
+void addToday(ScheduleStore& store, const char* time, const char* event, const char* rept)
+{
+    store.addschdeule(QStringLiteral("2010/8/5"), QString::fromLatin1(time), QString::fromLatin1(event),
+        QString::fromLatin1(rept), QString());
+}
+
+} // namespace
+
 TEST_F(ScheduleStoreTest, NewRowsAreNumberedFromTheLastRow)
 {
     store.openScheduleDb();
-    store.addschdeule(QStringLiteral("2010/8/5"), QStringLiteral("09:30"), QStringLiteral("T"), QStringLiteral("Null"), QString());
+    addToday(store, "09:30", "T", "Null");
     for (int i = 0; i < 4; ++i)
-        store.addschdeule(QStringLiteral("2010/8/5"), QStringLiteral("10:00"), QStringLiteral("T"), QStringLiteral("Day"), QString());
+        addToday(store, "10:00", "T", "Day");
     store.ScheduleDb().Execute(QStringLiteral("DELETE FROM [schedule] WHERE [munber] = 5"));
-    store.addschdeule(QStringLiteral("2010/8/5"), QStringLiteral("11:00"), QStringLiteral("D1"), QStringLiteral("Null"), QString());
+    addToday(store, "11:00", "D1", "Null");
 
     store.ReNewRunTodayEvent(2010, 8, 5);
     EXPECT_EQ(todayNumbers(), (std::vector<Long>{-1, 2, 3, 4, 5}));
@@ -261,7 +271,5 @@ TEST_F(ScheduleStoreTest, NumberingStopsAtTheLargestLong)
 {
     addRow(2147483647, "2010/8/5", "09:30", "T", "Null");
     store.openScheduleDb();
-    EXPECT_EQ(errorOf([&] {
-        store.addschdeule(QStringLiteral("2010/8/5"), QStringLiteral("09:30"), QStringLiteral("T"), QStringLiteral("Null"), QString());
-    }), Overflow);
+    EXPECT_EQ(errorOf([&] { addToday(store, "09:30", "T", "Null"); }), Overflow);
 }
