@@ -83,7 +83,7 @@ QByteArray AsciiDevice::answer(const QByteArray&, double t)
     f[28] = number(w.ambient * 10);
     f[29] = number(w.irradiance * 0.9 * 1000);
     f[30] = number(p.internalTemp * 1000);
-    return frame(spec_.address, "32", f.join(','));
+    return frame(spec_.address, "00", f.join(','));
 }
 
 } // namespace lv::sim

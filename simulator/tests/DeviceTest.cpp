@@ -204,7 +204,7 @@ TEST(AsciiDevice, ReplyLayout)
     AsciiDevice plain(spec(DeviceKind::Ascii, 1, QStringLiteral("flags=15,33")));
     const QByteArray reply = plain.answer(asciiRequest("01"), at(12));
     ASSERT_GT(reply.size(), 9);
-    EXPECT_EQ(reply.left(7), QByteArray("\x02" "3201Ra"));
+    EXPECT_EQ(reply.left(7), QByteArray("\x02" "0001Ra"));
     const qsizetype n = reply.size() - 1;
     EXPECT_EQ(reply[n - 1], '\x03');
     EXPECT_EQ(uint8_t(reply[n]), XorRange(reply, 1, int(n - 1)));

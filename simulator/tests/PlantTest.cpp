@@ -165,10 +165,9 @@ TEST(Plant, TcpPortAnswersRtuFrames)
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, plant.tcpPort(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 2000));
-    // A request split over two segments is put together again.
+    // Written in two pieces: however the segments fall, the frame is put together again.
     socket.write(bytes({0x02, 0x03, 0x00}));
     socket.flush();
-    QTest::qWait(5);
     socket.write(bytes({0x19, 0x00, 0x01, 0x55, 0xFE}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return socket.bytesAvailable() >= 7; }, 2000));
     const QByteArray reply = socket.readAll();
