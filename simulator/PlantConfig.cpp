@@ -8,23 +8,6 @@ namespace lv::sim {
 
 namespace {
 
-// A list of bit numbers 0..31 ("5,15") or "none".
-bool parseBits(const QString& list, uint32_t& bits)
-{
-    bits = 0;
-    if (list == QLatin1String("none"))
-        return true;
-    const QStringList items = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& item : items) {
-        bool ok = false;
-        const int n = item.toInt(&ok);
-        if (!ok || n < 0 || n > 31)
-            return false;
-        bits |= 1u << n;
-    }
-    return !items.isEmpty();
-}
-
 // A whole number (or, for a double target, a decimal number) within [lowest, highest].
 template <typename T>
 bool readNumber(const QString& text, T lowest, T highest, T& out)
@@ -37,21 +20,35 @@ bool readNumber(const QString& text, T lowest, T highest, T& out)
     return true;
 }
 
-// A list of flag numbers 0..63 ("3,33") or "none".
-bool parseFlagList(const QString& list, uint32_t& alarms, uint32_t& errors)
+// A list of bit numbers 0..highest ("5,15"), or "none"; `bits` is left alone on a mistake.
+bool parseBits(const QString& list, int highest, uint64_t& bits)
 {
-    alarms = errors = 0;
-    if (list == QLatin1String("none"))
+    if (list == QLatin1String("none")) {
+        bits = 0;
         return true;
+    }
+    uint64_t found = 0;
     const QStringList items = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (items.isEmpty())
+        return false;
     for (const QString& item : items) {
         bool ok = false;
         const int n = item.toInt(&ok);
-        if (!ok || n < 0 || n > 63)
+        if (!ok || n < 0 || n > highest)
             return false;
-        (n < 32 ? alarms : errors) |= 1u << (n % 32);
+        found |= uint64_t(1) << n;
     }
-    return !items.isEmpty();
+    bits = found;
+    return true;
+}
+
+// A 32-bit set of bits 0..31.
+bool parseBits(const QString& list, uint32_t& bits)
+{
+    uint64_t all = bits;
+    const bool ok = parseBits(list, 31, all);
+    bits = uint32_t(all);
+    return ok;
 }
 
 bool deviceKind(const QString& word, DeviceKind& kind)
@@ -117,7 +114,11 @@ bool PlantConfig::applyOption(const QString& word, DeviceSpec& device, QString& 
     } else if (key == QLatin1String("answer-as")) {
         ok = readNumber(value, 0, 9999, b.answerAs);
     } else if (key == QLatin1String("flags")) {
-        ok = parseFlagList(value, b.alarmBits, b.errorBits);
+        // One numbering for both: 0..31 alarm flags, 32..63 error flags.
+        uint64_t all = uint64_t(b.errorBits) << 32 | b.alarmBits;
+        ok = parseBits(value, 63, all);
+        b.alarmBits = uint32_t(all);
+        b.errorBits = uint32_t(all >> 32);
     } else if (key == QLatin1String("ups-status")) {
         ok = parseBits(value, b.upsStatusBits);
     } else if (key == QLatin1String("ups-alarm")) {

@@ -1,4 +1,5 @@
 // The USB HID link's report framing against adapters that stand in for the kernel device.
+#include "FrameBytes.h"
 #include "HidLinkObj.h"
 #include "HidRawBackend.h"
 #include "TempProgramFolder.h"
@@ -7,16 +8,9 @@
 #include <map>
 
 using namespace lv;
+using test::bytes;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray a;
-    for (int v : values)
-        a.append(char(v));
-    return a;
-}
 
 // One adapter as the kernel would show it: ids, report length, what was sent, what a read returns.
 struct FakeAdapter {

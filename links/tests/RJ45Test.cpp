@@ -1,5 +1,6 @@
 // The TCP link over loopback: against a scripted peer where the segments matter, and against the simulated
 // plant for a hybrid inverter's UPS part behind a network adapter.
+#include "FrameBytes.h"
 #include "Jbus.h"
 #include "LvError.h"
 #include "Plant.h"
@@ -7,29 +8,16 @@
 
 #include <QCoreApplication>
 #include <QTcpServer>
-#include <functional>
 #include <QTcpSocket>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace lv;
+using test::bytes;
+using test::withCrc;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray a;
-    for (int v : values)
-        a.append(char(v));
-    return a;
-}
-
-QByteArray withCrc(std::initializer_list<int> values)
-{
-    QByteArray a = bytes(values);
-    JbusAppendCrc(a);
-    return a;
-}
 
 QByteArray pattern(int size, int first = 1)
 {

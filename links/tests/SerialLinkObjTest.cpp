@@ -1,6 +1,6 @@
 // The serial link against the simulated plant over a real pseudo-terminal linked as <program folder>/dev/COM1.
+#include "FrameBytes.h"
 #include "Jbus.h"
-#include "Tools.h"
 #include "Plant.h"
 #include "SerialLinkObj.h"
 #include "TempProgramFolder.h"
@@ -9,23 +9,11 @@
 #include <gtest/gtest.h>
 
 using namespace lv;
+using test::bytes;
+using test::withCrc;
+using test::asciiRequest;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray a;
-    for (int v : values)
-        a.append(char(v));
-    return a;
-}
-
-QByteArray withCrc(std::initializer_list<int> values)
-{
-    QByteArray a = bytes(values);
-    JbusAppendCrc(a);
-    return a;
-}
 
 class SerialLinkWithPlant : public ::testing::Test {
 protected:
@@ -157,12 +145,10 @@ TEST_F(SerialLinkWithPlant, TextModeCarriesTheAsciiProtocol)
 {
     link.SetDevice(1, QStringLiteral("9600,n,8,1"), QStringLiteral("Text"));
     ASSERT_TRUE(link.Connect());
-    QByteArray request = bytes({0x02, '0', '7', '3', '1', 'R', 'a', 0x03});
-    request.append(char(XorRange(request, 1, int(request.size() - 1))));
-    link.SendCommand(QString::fromLatin1(request), true);
+    link.SendCommand(QString::fromLatin1(asciiRequest("07")), true);
     QTest::qWait(30);
     const QString reply = link.GetReceive();
     ASSERT_GT(reply.size(), 40);
-    EXPECT_EQ(reply.left(5), QStringLiteral("\x02" "3207"));
+    EXPECT_EQ(reply.left(5), QStringLiteral("\x02" "0007"));
     EXPECT_EQ(reply.at(reply.size() - 2), QChar(0x03));
 }

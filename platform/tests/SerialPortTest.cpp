@@ -30,6 +30,18 @@ private:
     QtMessageHandler previous_;
 };
 
+// A program folder whose dev/COM1 is the slave side of a pseudo-terminal.
+class SerialPortOnLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(line.open());
+        ASSERT_TRUE(line.linkAs(home.file(QStringLiteral("dev/COM1"))));
+    }
+    test::TempProgramFolder home;
+    PseudoTerminal line;
+};
+
 } // namespace
 
 TEST(SerialPort, SettingsTexts)
@@ -55,14 +67,9 @@ TEST(SerialPort, PortNumberNamesTheProgramFolderLinkElseTtyS)
     EXPECT_EQ(SerialPort::devicePath(1), QStringLiteral("/dev/ttyS0"));
 }
 
-TEST(SerialPort, RawBytesPassBothWaysUnchanged)
+TEST_F(SerialPortOnLine, RawBytesPassBothWaysUnchanged)
 {
-    test::TempProgramFolder home;
-    PseudoTerminal line;
-    ASSERT_TRUE(line.open());
-    ASSERT_TRUE(line.linkAs(home.file(QStringLiteral("dev/COM2"))));
     SerialPort port;
-    port.setPortNumber(2);
     port.setSettings(QStringLiteral("19200,e,8,1"));
     ASSERT_TRUE(port.open());
 
@@ -77,24 +84,16 @@ TEST(SerialPort, RawBytesPassBothWaysUnchanged)
     EXPECT_TRUE(port.readAvailable().isEmpty()); // nothing left, and no waiting
 }
 
-TEST(SerialPort, BytesThatArrivedBeforeOpenAreDropped)
+TEST_F(SerialPortOnLine, BytesThatArrivedBeforeOpenAreDropped)
 {
-    test::TempProgramFolder home;
-    PseudoTerminal line;
-    ASSERT_TRUE(line.open());
-    ASSERT_TRUE(line.linkAs(home.file(QStringLiteral("dev/COM1"))));
     line.write("stale");
     SerialPort port;
     ASSERT_TRUE(port.open());
     EXPECT_TRUE(port.readAvailable().isEmpty());
 }
 
-TEST(SerialPort, AssignmentsThatFailKeepTheOldValue)
+TEST_F(SerialPortOnLine, AssignmentsThatFailKeepTheOldValue)
 {
-    test::TempProgramFolder home;
-    PseudoTerminal line;
-    ASSERT_TRUE(line.open());
-    ASSERT_TRUE(line.linkAs(home.file(QStringLiteral("dev/COM1"))));
     SerialPort port;
     EXPECT_THROW(port.setPortNumber(0), LvError);
     EXPECT_THROW(port.setSettings(QStringLiteral("9600,q,8,1")), LvError);

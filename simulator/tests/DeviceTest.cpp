@@ -1,5 +1,6 @@
 // The simulated devices' answers, byte by byte, and the values they carry over a day.
 #include "AsciiDevice.h"
+#include "FrameBytes.h"
 #include "FrameSplitter.h"
 #include "InverterDevice.h"
 #include "Jbus.h"
@@ -10,30 +11,16 @@
 #include <gtest/gtest.h>
 
 using namespace lv;
+using test::bytes;
+using test::asciiRequest;
 using namespace lv::sim;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray a;
-    for (int v : values)
-        a.append(char(v));
-    return a;
-}
 
 QByteArray request(int address, int function, int reg, int second)
 {
     QByteArray a = bytes({address, function, reg >> 8, reg & 0xFF, second >> 8, second & 0xFF});
     JbusAppendCrc(a);
-    return a;
-}
-
-QByteArray asciiRequest(const QByteArray& number)
-{
-    QByteArray a;
-    a.append('\x02').append(number).append("31Ra").append('\x03');
-    a.append(char(XorRange(a, 1, int(a.size() - 1))));
     return a;
 }
 

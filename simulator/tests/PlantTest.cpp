@@ -1,5 +1,6 @@
 // A plant inside the test's event loop, reached over a real pseudo-terminal: the request path and every
 // chosen misbehaviour, switched on from the configuration or the control file.
+#include "FrameBytes.h"
 #include "Jbus.h"
 #include "Plant.h"
 #include "SerialPort.h"
@@ -12,34 +13,14 @@
 #include <gtest/gtest.h>
 
 using namespace lv;
+using test::bytes;
+using test::withCrc;
+using test::asciiRequest;
 using namespace lv::sim;
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray a;
-    for (int v : values)
-        a.append(char(v));
-    return a;
-}
-
-QByteArray withCrc(std::initializer_list<int> values)
-{
-    QByteArray a = bytes(values);
-    JbusAppendCrc(a);
-    return a;
-}
-
 const QByteArray step0 = bytes({0x01, 0x03, 0xC0, 0x00, 0x00, 0x14, 0x79, 0xC5});
-
-QByteArray asciiRequest(const QByteArray& number)
-{
-    QByteArray a;
-    a.append('\x02').append(number).append("31Ra").append('\x03');
-    a.append(char(XorRange(a, 1, int(a.size() - 1))));
-    return a;
-}
 
 class PlantOnLine : public ::testing::Test {
 protected:
