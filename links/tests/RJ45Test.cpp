@@ -218,10 +218,10 @@ TEST(RJ45, HybridUpsPartThroughThePlant)
     QByteArray reply;
     // The set-up frame goes to address 0, the adapter itself: no device answers it.
     EXPECT_FALSE(exchange(bytes({0x00, 0x06, 0x17, 0x00, 0x00, 0x03, 0xCD, 0xAE}), reply));
-    ASSERT_TRUE(exchange(withCrc({0x21, 0x03, 0x10, 0x40, 0x00, 0x04}), reply)) << "UPS alarms";
+    ASSERT_TRUE(exchange(withCrc(bytes({0x21, 0x03, 0x10, 0x40, 0x00, 0x04})), reply)) << "UPS alarms";
     EXPECT_EQ(reply.size(), 13);
     EXPECT_TRUE(JbusCheckCrc(reply));
     EXPECT_EQ(reply.mid(3, 2), bytes({0x00, 0x01})); // UPS alarm bit 0
-    ASSERT_TRUE(exchange(withCrc({0x04, 0x03, 0xC0, 0x00, 0x00, 0x14}), reply)) << "inverter";
+    ASSERT_TRUE(exchange(withCrc(bytes({0x04, 0x03, 0xC0, 0x00, 0x00, 0x14})), reply)) << "inverter";
     EXPECT_EQ(reply.size(), 45);
 }

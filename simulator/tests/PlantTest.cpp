@@ -70,7 +70,7 @@ TEST_F(PlantOnLine, RequestsNobodyAnswers)
     } cases[] = {
         {"setup_frame_to_address_0", bytes({0x00, 0x06, 0x17, 0x00, 0x00, 0x03, 0xCD, 0xAE})},
         {"bad_crc", bytes({0x01, 0x03, 0xC0, 0x00, 0x00, 0x14, 0x79, 0xC6})},
-        {"no_device_at_address_9", withCrc({0x09, 0x03, 0xC0, 0x00, 0x00, 0x14})},
+        {"no_device_at_address_9", withCrc(bytes({0x09, 0x03, 0xC0, 0x00, 0x00, 0x14}))},
         {"ascii_request_without_ascii_device", asciiRequest("01")},
         {"garbage", bytes({0xFF, 0x7E, 0x00})},
     };
@@ -86,14 +86,14 @@ TEST_F(PlantOnLine, ConfiguredMisbehaviours)
     ASSERT_EQ(garbled.size(), 45);
     EXPECT_FALSE(JbusCheckCrc(garbled));
 
-    const QByteArray other = ask(withCrc({0x03, 0x03, 0xC0, 0x00, 0x00, 0x14}));
+    const QByteArray other = ask(withCrc(bytes({0x03, 0x03, 0xC0, 0x00, 0x00, 0x14})));
     ASSERT_EQ(other.size(), 45);
     EXPECT_EQ(other[0], 5);
     EXPECT_TRUE(JbusCheckCrc(other));
 
     EXPECT_TRUE(ask(bytes({0x02, 0x03, 0x00, 0x19, 0x00, 0x01, 0x55, 0xFE}), 100).isEmpty());
 
-    EXPECT_TRUE(ask(withCrc({0x04, 0x03, 0xC0, 0x31, 0x00, 0x04}), 60).isEmpty()); // not yet
+    EXPECT_TRUE(ask(withCrc(bytes({0x04, 0x03, 0xC0, 0x31, 0x00, 0x04})), 60).isEmpty()); // not yet
     QTest::qWait(250);
     const QByteArray late = port.readAvailable();
     EXPECT_EQ(late.size(), 13);

@@ -18,12 +18,11 @@ inline QByteArray bytes(std::initializer_list<int> values)
     return a;
 }
 
-// The bytes followed by their Modbus CRC.
-inline QByteArray withCrc(std::initializer_list<int> values)
+// The frame followed by its Modbus CRC.
+inline QByteArray withCrc(QByteArray frame)
 {
-    QByteArray a = bytes(values);
-    JbusAppendCrc(a);
-    return a;
+    JbusAppendCrc(frame);
+    return frame;
 }
 
 // The ASCII request for a device number written as digits: STX, digits, "31Ra", ETX, check byte.
