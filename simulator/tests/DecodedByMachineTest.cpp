@@ -5,36 +5,20 @@
 #include "InverterDevice.h"
 #include "Machine.h"
 #include "SensorDevice.h"
+#include "SimTestSupport.h"
 #include "TempProgramFolder.h"
 
-#include <QDateTime>
 #include <gtest/gtest.h>
 
 using namespace lv;
 using namespace lv::sim;
+using simtest::device;
+using simtest::midsummer;
 using test::asciiRequest;
 using test::bytes;
 using test::withCrc;
 
 namespace {
-
-// Local wall-clock seconds of 21 June 2024, 12:30.
-double noon()
-{
-    const QDateTime at(QDate(2024, 6, 21), QTime(12, 30));
-    return double(at.toSecsSinceEpoch() + at.offsetFromUtc());
-}
-
-DeviceSpec spec(DeviceKind kind, int address, const QString& options = {})
-{
-    DeviceSpec d;
-    d.kind = kind;
-    d.address = address;
-    QString error;
-    for (const QString& w : options.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        EXPECT_TRUE(PlantConfig::applyOption(w, d, error)) << qPrintable(error);
-    return d;
-}
 
 // One poll request as the request frames name it: frame, address code and expected byte count.
 struct Poll {
@@ -43,10 +27,10 @@ struct Poll {
     Integer length;
 };
 
-void poll(Machine& machine, SimDevice& device, Integer link, const std::vector<Poll>& requests)
+void poll(Machine& machine, SimDevice& simulated, Integer link, const std::vector<Poll>& requests)
 {
     for (const Poll& p : requests)
-        machine.PotocalToData(device.answer(p.frame, noon()), p.address, link, p.length);
+        machine.PotocalToData(simulated.answer(p.frame, midsummer(12.5)), p.address, link, p.length);
 }
 
 std::vector<Poll> inverterPolls(int a)
@@ -79,8 +63,8 @@ TEST(DecodedByMachine, InverterWithSensorBox)
     test::TempProgramFolder home;
     Machine machine;
     machine.Init(QStringLiteral("00001"), 1, QStringLiteral("T"), 2, 2, QStringLiteral("1,RS232,1,RS232"));
-    InverterDevice inverter(spec(DeviceKind::Inverter, 1, QStringLiteral("kw=5 energy=12345 flags=3,33")));
-    SensorDevice sensor(spec(DeviceKind::Sensor, 2));
+    InverterDevice inverter(device(DeviceKind::Inverter, 1, QStringLiteral("kw=5 energy=12345 flags=3,33")));
+    SensorDevice sensor(device(DeviceKind::Sensor, 2));
 
     poll(machine, inverter, 0, inverterPolls(1));
     poll(machine, sensor, 1, {{withCrc(bytes({2, 3, 0x00, 0x19, 0x00, 0x01})), 0xD000, 2},
@@ -108,7 +92,7 @@ TEST(DecodedByMachine, HybridWithUpsPart)
     Machine machine;
     machine.Init(QStringLiteral("00004"), 4, QStringLiteral("F"), 0, 0, QStringLiteral("1,RJ45"), QStringLiteral("Hybrid"),
                  QStringLiteral("Hybrid"), 0.1, 0.1, 33);
-    InverterDevice hybrid(spec(DeviceKind::Hybrid, 4, QStringLiteral("ups=33 ups-status=5 ups-alarm=0")));
+    InverterDevice hybrid(device(DeviceKind::Hybrid, 4, QStringLiteral("ups=33 ups-status=5 ups-alarm=0")));
 
     poll(machine, hybrid, 0, inverterPolls(4));
     poll(machine, hybrid, 1, {{withCrc(bytes({33, 3, 0x10, 0x20, 0x00, 0x04})), 0x1040, 8},
@@ -133,8 +117,8 @@ TEST(DecodedByMachine, AsciiInverters)
     test::TempProgramFolder home;
     Machine plain;
     plain.Init(QStringLiteral("00007"), 7, QStringLiteral("F"), 0, 0, QStringLiteral("1,RS232"), QStringLiteral("W58A"));
-    AsciiDevice device(spec(DeviceKind::Ascii, 7, QStringLiteral("flags=15,33")));
-    plain.PotocalToData(device.answer(asciiRequest("07"), noon()), 0, 0, -1);
+    AsciiDevice inverter(device(DeviceKind::Ascii, 7, QStringLiteral("flags=15,33")));
+    plain.PotocalToData(inverter.answer(asciiRequest("07"), midsummer(12.5)), 0, 0, -1);
     EXPECT_TRUE(plain.GetIsConnect(0));
     EXPECT_EQ(raised(flagsOf(plain)), (std::vector<int> {15, 33}));
     EXPECT_GT(plain.GetOutput_power(), 1.0f);
@@ -147,8 +131,8 @@ TEST(DecodedByMachine, AsciiInverters)
 
     Machine battery;
     battery.Init(QStringLiteral("00008"), 8, QStringLiteral("F"), 0, 0, QStringLiteral("1,RS232"), QStringLiteral("W69H215G"));
-    AsciiDevice withBattery(spec(DeviceKind::AsciiBattery, 8));
-    battery.PotocalToData(withBattery.answer(asciiRequest("08"), noon()), 0, 0, -1);
+    AsciiDevice withBattery(device(DeviceKind::AsciiBattery, 8));
+    battery.PotocalToData(withBattery.answer(asciiRequest("08"), midsummer(12.5)), 0, 0, -1);
     EXPECT_GT(battery.GetBattery_Voltage(), 47.0f);
     EXPECT_TRUE(raised(flagsOf(battery)).empty());
 }

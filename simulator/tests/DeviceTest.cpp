@@ -5,15 +5,17 @@
 #include "InverterDevice.h"
 #include "Jbus.h"
 #include "SensorDevice.h"
+#include "SimTestSupport.h"
 #include "Tools.h"
 
-#include <QDateTime>
 #include <gtest/gtest.h>
 
 using namespace lv;
 using test::bytes;
 using test::asciiRequest;
 using namespace lv::sim;
+using simtest::device;
+using simtest::midsummer;
 
 namespace {
 
@@ -22,13 +24,6 @@ QByteArray request(int address, int function, int reg, int second)
     QByteArray a = bytes({address, function, reg >> 8, reg & 0xFF, second >> 8, second & 0xFF});
     JbusAppendCrc(a);
     return a;
-}
-
-// Local wall-clock seconds of 21 June 2024 at the given hour.
-double at(double hour)
-{
-    const QDateTime day(QDate(2024, 6, 21), QTime(0, 0));
-    return double(day.toSecsSinceEpoch() + day.offsetFromUtc()) + hour * 3600.0;
 }
 
 int word(const QByteArray& reply, int dataOffset)
@@ -41,22 +36,11 @@ int32_t longWord(const QByteArray& reply, int dataOffset)
     return int32_t(uint32_t(word(reply, dataOffset) & 0xFFFF) << 16 | uint32_t(word(reply, dataOffset + 2) & 0xFFFF));
 }
 
-DeviceSpec spec(DeviceKind kind, int address, const QString& options = {})
-{
-    DeviceSpec d;
-    d.kind = kind;
-    d.address = address;
-    QString error;
-    for (const QString& w : options.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        EXPECT_TRUE(PlantConfig::applyOption(w, d, error)) << qPrintable(error);
-    return d;
-}
-
 } // namespace
 
 TEST(InverterDevice, PollRequestsGetTheLengthsTheDecoderExpects)
 {
-    InverterDevice inverter(spec(DeviceKind::Inverter, 1));
+    InverterDevice inverter(device(DeviceKind::Inverter, 1));
     struct Case {
         QByteArray request;
         int dataBytes;
@@ -66,7 +50,7 @@ TEST(InverterDevice, PollRequestsGetTheLengthsTheDecoderExpects)
         {bytes({0x01, 0x03, 0xC0, 0x31, 0x00, 0x04, 0x29, 0xC6}), 8},
     };
     for (const Case& c : cases) {
-        const QByteArray reply = inverter.answer(c.request, at(12));
+        const QByteArray reply = inverter.answer(c.request, midsummer(12));
         ASSERT_EQ(reply.size(), 5 + c.dataBytes);
         EXPECT_EQ(uint8_t(reply[2]), c.dataBytes);
         EXPECT_EQ(reply.left(2), c.request.left(2));
@@ -76,29 +60,29 @@ TEST(InverterDevice, PollRequestsGetTheLengthsTheDecoderExpects)
 
 TEST(InverterDevice, ValuesFollowTheSun)
 {
-    InverterDevice inverter(spec(DeviceKind::Inverter, 1, QStringLiteral("kw=5 energy=1000")));
-    const QByteArray night = inverter.answer(request(1, 3, 0xC020, 0x11), at(2));
+    InverterDevice inverter(device(DeviceKind::Inverter, 1, QStringLiteral("kw=5 energy=1000")));
+    const QByteArray night = inverter.answer(request(1, 3, 0xC020, 0x11), midsummer(2));
     EXPECT_EQ(word(night, 0), 0);       // Output_power (image 64)
     EXPECT_EQ(word(night, 86 - 64), 0); // DC1_input_voltage (image 86)
     EXPECT_NEAR(word(night, 2), 230, 2); // AC_voltage_phase_R (image 66), grid present at night
-    const QByteArray noon = inverter.answer(request(1, 3, 0xC020, 0x11), at(12.5));
+    const QByteArray noon = inverter.answer(request(1, 3, 0xC020, 0x11), midsummer(12.5));
     EXPECT_GT(word(noon, 0), 150);  // above 1.5 kW even under clouds
     EXPECT_LE(word(noon, 0), 525);  // at most the rated power
     EXPECT_NEAR(word(noon, 76 - 64), 500, 1);   // AC_frequency x 10
     EXPECT_GT(word(noon, 86 - 64), 250);        // DC1 voltage
     EXPECT_GT(word(noon, 94 - 64), 0);          // Input_power1
-    const QByteArray counter = inverter.answer(request(1, 3, 0xC031, 4), at(12.5));
+    const QByteArray counter = inverter.answer(request(1, 3, 0xC031, 4), midsummer(12.5));
     // A night and a morning: a 5 kW plant makes some kWh, but not more than its rating allows.
     EXPECT_GT(longWord(counter, 0), 1000 + 5);
     EXPECT_LT(longWord(counter, 0), 1000 + 5 * 7);
-    const int32_t later = longWord(inverter.answer(request(1, 3, 0xC031, 4), at(20)), 0);
+    const int32_t later = longWord(inverter.answer(request(1, 3, 0xC031, 4), midsummer(20)), 0);
     EXPECT_GT(later, longWord(counter, 0));
 }
 
 TEST(InverterDevice, FlagsLandInTheFlagWords)
 {
-    InverterDevice inverter(spec(DeviceKind::Inverter, 1, QStringLiteral("flags=0,15,16,33,63")));
-    const QByteArray reply = inverter.answer(request(1, 3, 0xC000, 0x14), at(12));
+    InverterDevice inverter(device(DeviceKind::Inverter, 1, QStringLiteral("flags=0,15,16,33,63")));
+    const QByteArray reply = inverter.answer(request(1, 3, 0xC000, 0x14), midsummer(12));
     EXPECT_EQ(word(reply, 0) & 0xFFFF, 0x8001);  // image 0: alarm flags 0..15
     EXPECT_EQ(word(reply, 2) & 0xFFFF, 0x0001);  // image 2: alarm flags 16..31
     EXPECT_EQ(word(reply, 32) & 0xFFFF, 0x0002); // image 32: error flags 32..47
@@ -107,15 +91,15 @@ TEST(InverterDevice, FlagsLandInTheFlagWords)
 
 TEST(InverterDevice, HybridUpsPartAndItsCommand)
 {
-    InverterDevice hybrid(spec(DeviceKind::Hybrid, 4, QStringLiteral("ups=33 ups-status=5,15 ups-alarm=0 model=Hybrid")));
+    InverterDevice hybrid(device(DeviceKind::Hybrid, 4, QStringLiteral("ups=33 ups-status=5,15 ups-alarm=0 model=Hybrid")));
     EXPECT_TRUE(hybrid.takesModbus(4));
     EXPECT_TRUE(hybrid.takesModbus(33));
     EXPECT_FALSE(hybrid.takesModbus(5));
-    const QByteArray status = hybrid.answer(request(33, 3, 0x1020, 4), at(12));
+    const QByteArray status = hybrid.answer(request(33, 3, 0x1020, 4), midsummer(12));
     EXPECT_EQ(word(status, 0) & 0xFFFF, 0x8020);
-    const QByteArray alarms = hybrid.answer(request(33, 3, 0x1040, 4), at(12));
+    const QByteArray alarms = hybrid.answer(request(33, 3, 0x1040, 4), midsummer(12));
     EXPECT_EQ(word(alarms, 0), 1);
-    const QByteArray values = hybrid.answer(request(33, 3, 0x1060, 0x30), at(12));
+    const QByteArray values = hybrid.answer(request(33, 3, 0x1060, 0x30), midsummer(12));
     ASSERT_EQ(values.size(), 5 + 96);
     EXPECT_NEAR(word(values, 1234 - 1216), 230, 2); // UPS_OutVol
     EXPECT_EQ(word(values, 1254 - 1216), 500);      // UPS_OutFrequency x 10
@@ -123,19 +107,19 @@ TEST(InverterDevice, HybridUpsPartAndItsCommand)
 
     QByteArray command = bytes({0x21, 0x06, 0x15, 0xB0, 0x01, 0x00});
     JbusAppendCrc(command);
-    EXPECT_EQ(hybrid.answer(command, at(12)), command); // the standard echo
+    EXPECT_EQ(hybrid.answer(command, midsummer(12)), command); // the standard echo
     EXPECT_EQ(hybrid.commandRegister(), 0x0100);
 
-    const QByteArray battery = hybrid.answer(request(4, 3, 0xC031, 4), at(12));
+    const QByteArray battery = hybrid.answer(request(4, 3, 0xC031, 4), midsummer(12));
     EXPECT_GT(word(battery, 102 - 98), 470); // Battery_Voltage x 10
-    const QByteArray model = hybrid.answer(request(4, 3, 0xC0B2, 6), at(12));
+    const QByteArray model = hybrid.answer(request(4, 3, 0xC0B2, 6), midsummer(12));
     EXPECT_EQ(model.mid(3, 11), QByteArray("Hybrid     "));
 }
 
 TEST(ModbusDevice, ExceptionReplies)
 {
-    InverterDevice inverter(spec(DeviceKind::Inverter, 1));
-    SensorDevice sensor(spec(DeviceKind::Sensor, 2));
+    InverterDevice inverter(device(DeviceKind::Inverter, 1));
+    SensorDevice sensor(device(DeviceKind::Sensor, 2));
     struct Case {
         const char* name;
         SimDevice* device;
@@ -152,7 +136,7 @@ TEST(ModbusDevice, ExceptionReplies)
         {"sensor_outside_its_map", &sensor, request(2, 3, 0x0040, 1), 0x83, 2},
     };
     for (const Case& c : cases) {
-        const QByteArray reply = c.device->answer(c.request, at(12));
+        const QByteArray reply = c.device->answer(c.request, midsummer(12));
         ASSERT_EQ(reply.size(), 5) << c.name;
         EXPECT_EQ(uint8_t(reply[1]), c.function) << c.name;
         EXPECT_EQ(uint8_t(reply[2]), c.code) << c.name;
@@ -162,16 +146,16 @@ TEST(ModbusDevice, ExceptionReplies)
 
 TEST(SensorDevice, TemperatureAndIrradiance)
 {
-    SensorDevice sensor(spec(DeviceKind::Sensor, 2));
-    const QByteArray temperature = sensor.answer(bytes({0x02, 0x03, 0x00, 0x19, 0x00, 0x01, 0x55, 0xFE}), at(13));
+    SensorDevice sensor(device(DeviceKind::Sensor, 2));
+    const QByteArray temperature = sensor.answer(bytes({0x02, 0x03, 0x00, 0x19, 0x00, 0x01, 0x55, 0xFE}), midsummer(13));
     ASSERT_EQ(temperature.size(), 7);
     EXPECT_GT(word(temperature, 0), 15);
     EXPECT_LT(word(temperature, 0), 80);
-    const QByteArray noon = sensor.answer(request(2, 3, 0x0026, 2), at(12));
+    const QByteArray noon = sensor.answer(request(2, 3, 0x0026, 2), midsummer(12));
     ASSERT_EQ(noon.size(), 9);
     EXPECT_GT(longWord(noon, 0), 300);
     EXPECT_LT(longWord(noon, 0), 1100);
-    EXPECT_EQ(longWord(sensor.answer(request(2, 3, 0x0026, 2), at(23)), 0), 0);
+    EXPECT_EQ(longWord(sensor.answer(request(2, 3, 0x0026, 2), midsummer(23)), 0), 0);
 }
 
 TEST(AsciiDevice, RequestsAreRecognised)
@@ -188,8 +172,8 @@ TEST(AsciiDevice, RequestsAreRecognised)
 
 TEST(AsciiDevice, ReplyLayout)
 {
-    AsciiDevice plain(spec(DeviceKind::Ascii, 1, QStringLiteral("flags=15,33")));
-    const QByteArray reply = plain.answer(asciiRequest("01"), at(12));
+    AsciiDevice plain(device(DeviceKind::Ascii, 1, QStringLiteral("flags=15,33")));
+    const QByteArray reply = plain.answer(asciiRequest("01"), midsummer(12));
     ASSERT_GT(reply.size(), 9);
     EXPECT_EQ(reply.left(7), QByteArray("\x02" "0001Ra"));
     const qsizetype n = reply.size() - 1;
@@ -203,8 +187,8 @@ TEST(AsciiDevice, ReplyLayout)
     EXPECT_GT(fields[25].toInt() / 1000, 300); // irradiance
     EXPECT_EQ(fields[22], QByteArray("0"));    // no battery
 
-    AsciiDevice withBattery(spec(DeviceKind::AsciiBattery, 2));
-    const QList<QByteArray> batteryFields = withBattery.answer(asciiRequest("02"), at(12)).split(',');
+    AsciiDevice withBattery(device(DeviceKind::AsciiBattery, 2));
+    const QList<QByteArray> batteryFields = withBattery.answer(asciiRequest("02"), midsummer(12)).split(',');
     EXPECT_GT(batteryFields[22].toInt(), 470);
 }
 
