@@ -180,6 +180,9 @@ void PictureBox::paintPicture(const QImage& picture, const QRectF& target, Paint
     QPainter p(&buffer_);
     if (mode == PaintMode::Or)
         p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+    // A picture painted at another size is filtered, so stretched backgrounds stay clean; at its own
+    // size it is copied pixel for pixel.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, to.size() != from.size());
     p.drawImage(to, picture, from);
     update();
 }

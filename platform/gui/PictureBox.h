@@ -2,8 +2,9 @@
 // a back buffer that the widget shows and that keeps its content until it is painted over or cleared, with
 // the classic drawing rules: lines leave out their end pixel, box outlines include both corners, arcs take
 // radian angles counter-clockwise from three o'clock, pixels can be read back exactly, text is printed with
-// its top-left corner at the given point, pictures are painted stretched by plain copy or OR, and polygon
-// regions are filled with stock or solid brushes. Shapes are never antialiased. Coordinates are pixels
+// its top-left corner at the given point, pictures are painted stretched by plain copy or OR (filtered when
+// their size changes, pixel for pixel otherwise), and polygon regions are filled with stock or solid
+// brushes. Shapes are never antialiased. Coordinates are pixels
 // (15 twips each, see Twips.h); fractional coordinates are rounded to the nearest pixel.
 #pragma once
 
@@ -62,7 +63,8 @@ public:
     double textWidth(const QString& text) const;
     double textHeight(const QString& text) const;
 
-    // Paints `source` (the whole picture when empty) of `picture` stretched into `target`.
+    // Paints `source` (the whole picture when empty) of `picture` stretched into `target`; a stretched
+    // picture is filtered, one at its own size copied exactly. Fails with error 5 without a picture.
     void paintPicture(const QImage& picture, const QRectF& target, PaintMode mode = PaintMode::Copy,
                       const QRect& source = {});
 

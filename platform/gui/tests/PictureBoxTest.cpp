@@ -1,3 +1,4 @@
+#include "LvError.h"
 #include "PictureBox.h"
 #include "Twips.h"
 
@@ -129,7 +130,7 @@ TEST_F(PictureBoxTest, TextStartsAtItsTopLeftPoint)
     EXPECT_GT(box.textWidth(QStringLiteral("HgHg")), box.textWidth(QStringLiteral("Hg")));
 }
 
-TEST_F(PictureBoxTest, PicturesStretchByCopyAndCombineByOr)
+TEST_F(PictureBoxTest, PicturesCopyExactlyStretchIntoTheirTargetAndCombineByOr)
 {
     QImage pic(2, 2, QImage::Format_RGB32);
     pic.setPixel(0, 0, qRgb(255, 0, 0));
@@ -137,12 +138,21 @@ TEST_F(PictureBoxTest, PicturesStretchByCopyAndCombineByOr)
     pic.setPixel(0, 1, qRgb(0, 0, 255));
     pic.setPixel(1, 1, qRgb(0x80, 0x40, 0x20));
 
-    box.paintPicture(pic, QRectF(4, 4, 4, 4));
+    box.paintPicture(pic, QRectF(4, 4, 2, 2)); // own size: pixel for pixel
     EXPECT_EQ(box.pixel(4, 4), QColor(255, 0, 0));
-    EXPECT_EQ(box.pixel(5, 5), QColor(255, 0, 0));
-    EXPECT_EQ(box.pixel(6, 4), QColor(0, 255, 0));
-    EXPECT_EQ(box.pixel(7, 7), QColor(0x80, 0x40, 0x20));
-    EXPECT_EQ(box.pixel(8, 8), kBack);
+    EXPECT_EQ(box.pixel(5, 4), QColor(0, 255, 0));
+    EXPECT_EQ(box.pixel(5, 5), QColor(0x80, 0x40, 0x20));
+
+    QImage halves(2, 1, QImage::Format_RGB32);
+    halves.setPixel(0, 0, qRgb(255, 0, 0));
+    halves.setPixel(1, 0, qRgb(0, 0, 255));
+    box.paintPicture(halves, QRectF(10, 10, 8, 4)); // stretched: fills exactly the target, ends unmixed
+    EXPECT_EQ(box.pixel(10, 10), QColor(255, 0, 0));
+    EXPECT_EQ(box.pixel(10, 13), QColor(255, 0, 0));
+    EXPECT_EQ(box.pixel(17, 13), QColor(0, 0, 255));
+    EXPECT_EQ(box.pixel(9, 10), kBack);
+    EXPECT_EQ(box.pixel(18, 10), kBack);
+    EXPECT_EQ(box.pixel(10, 14), kBack);
 
     box.fillPolygon(QPolygon(QRect(20, 20, 4, 4)), QColor(0x0F, 0x0F, 0x0F));
     box.paintPicture(pic, QRectF(20, 20, 2, 2), PaintMode::Or);
@@ -151,6 +161,8 @@ TEST_F(PictureBoxTest, PicturesStretchByCopyAndCombineByOr)
 
     box.paintPicture(pic, QRectF(30, 0, 1, 1), PaintMode::Copy, QRect(1, 1, 1, 1)); // a part of the picture
     EXPECT_EQ(box.pixel(30, 0), QColor(0x80, 0x40, 0x20));
+
+    EXPECT_THROW(box.paintPicture(QImage(), QRectF(0, 0, 2, 2)), LvError);
 }
 
 TEST_F(PictureBoxTest, PolygonRegionsLeaveOutRightAndBottomEdges)
