@@ -41,8 +41,12 @@ QList<bool> flags(std::initializer_list<int> raised)
 
 QString grab(QWidget& board, QSize size, const QString& path)
 {
-    board.resize(size);
-    board.show();
+    // Like the monitor window, a host window holds the board and sizes it; only this board shows.
+    QWidget* host = board.parentWidget();
+    for (QWidget* other : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        other->setVisible(other == &board);
+    host->resize(size);
+    board.setGeometry(QRect(QPoint(0, 0), size));
     return board.grab().save(path) ? path : QString();
 }
 
@@ -67,19 +71,22 @@ QStringList renderGallery(const QString& folder, const QString& language, const 
     const QString chainFont = font == latinFontName() ? QStringLiteral("MS Reference Sans Serif") : font;
     const QStringList values = sampleValues();
 
-    TotalObj total;
+    QWidget host;
+    host.show();
+
+    TotalObj total(&host);
     total.SetFont(chainFont);
     total.InitLanguage(texts);
     total.InitMachine(texts[342], QString(), QString(), true);
     total.InData(values, flags({}), true);
 
-    NewSingle single;
+    NewSingle single(&host);
     single.SetFont(chainFont);
     single.InitLanguage(texts);
     single.InitMachine(QStringLiteral("Inverter 1"), QString(), QString(), true);
     single.InData(values, flags({0, 33}), true);
 
-    HybridObj hybrid;
+    HybridObj hybrid(&host);
     hybrid.SetFont(font);
     hybrid.InitLanguage(texts);
     hybrid.InitMachine(QStringLiteral("Hybrid 2"), 3);
