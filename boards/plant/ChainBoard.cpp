@@ -27,6 +27,16 @@ constexpr int kClockMs = 1000;
 
 } // namespace
 
+std::vector<ChainValuePlace> sharedChainPlaces()
+{
+    return {
+        {0, {558, 418}, {561, 392}},       {1, {558, 322}, {561, 296}},       {4, {558, 370}, {561, 344}},
+        {11, {169, 322}, {169, 296}},      {12, {361, 322}, {361, 296}},      {13, {169, 370}, {169, 344}},
+        {14, {361, 370}, {361, 344}},      {15, {169, 418}, {169, 392}},      {16, {361, 418}, {361, 392}},
+        {20, {110, 178}, {20, 152}, true}, {22, {110, 234}, {20, 216}, true},
+    };
+}
+
 QString clockText(const QDateTime& time)
 {
     const QLocale locale = QLocale::system();

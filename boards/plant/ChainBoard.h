@@ -41,6 +41,10 @@ struct ChainValuePlace {
     bool valueBold = false;
 };
 
+// The places both chain boards share: the DC columns, the AC column and the two sensor rows. Each board
+// adds its own right column.
+std::vector<ChainValuePlace> sharedChainPlaces();
+
 struct ChainBoardDesign {
     QString builtInPicture;           // resource of the face's own background
     int listHeight;                   // height of the alarm list in the message frame

@@ -17,25 +17,10 @@ constexpr int kNameGap = 25;       // pixels kept free after the AC voltage name
 ChainBoardDesign design()
 {
     const QColor blue(0, 0, 255), darkBlue(0, 0, 192), green(0, 255, 0);
-    return ChainBoardDesign{
-        QStringLiteral(":/boards/plant-chain-day.png"),
-        54,
-        true,
-        {
-            {0, {558, 418}, {561, 392}},
-            {1, {558, 322}, {561, 296}},
-            {4, {558, 370}, {561, 344}},
-            {11, {169, 322}, {169, 296}},
-            {12, {361, 322}, {361, 296}},
-            {13, {169, 370}, {169, 344}},
-            {14, {361, 370}, {361, 344}},
-            {15, {169, 418}, {169, 392}},
-            {16, {361, 418}, {361, 392}},
-            {20, {110, 178}, {20, 152}, true},
-            {22, {110, 234}, {20, 216}, true},
-            {kPlantEnergy, {771, 346}, {767, 320}, false, blue, darkBlue, true},
-            {kPlantCo2, {774, 410}, {767, 384}, false, green, green, true},
-        }};
+    std::vector<ChainValuePlace> places = sharedChainPlaces();
+    places.push_back({kPlantEnergy, {771, 346}, {767, 320}, false, blue, darkBlue, true});
+    places.push_back({kPlantCo2, {774, 410}, {767, 384}, false, green, green, true});
+    return ChainBoardDesign{QStringLiteral(":/boards/plant-chain-day.png"), 54, true, places};
 }
 
 } // namespace

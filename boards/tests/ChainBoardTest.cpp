@@ -1,3 +1,4 @@
+#include "BoardTestData.h"
 #include "Clock.h"
 #include "MouseEvents.h"
 #include "NewSingle.h"
@@ -6,36 +7,17 @@
 
 #include <QFontInfo>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace lv;
 
-namespace {
+using test::flags;
+using test::numberedTexts;
 
-// Texts by number: names "Name i", units "u" (one letter), raised alarms "Alarm i".
-LangTextArray numberedTexts()
-{
-    LangTextArray texts;
-    for (int i = 0; i < 50; ++i) {
-        texts[size_t(i)] = QStringLiteral("Name %1").arg(i);
-        texts[size_t(360 + i)] = QStringLiteral("u");
-    }
-    for (int i = 0; i < 64; ++i)
-        texts[size_t(100 + i)] = QStringLiteral("Alarm %1").arg(i);
-    return texts;
-}
+namespace {
 
 QStringList values(const QString& text = QStringLiteral("1.5"))
 {
     return QStringList(51, text);
-}
-
-QList<bool> flags(std::initializer_list<int> raised = {})
-{
-    QList<bool> out(64, false);
-    for (int i : raised)
-        out[i] = true;
-    return out;
 }
 
 int rightEdge(const QWidget& w)
@@ -279,7 +261,7 @@ TEST(ChainBoardFailures, InDataFailsWithoutTextsOrWithShortArrays)
     } catch (const LvError& e) {
         EXPECT_EQ(e.number(), SubscriptOutOfRange);
     }
-    EXPECT_EQ(total->valueLabel(48).caption(), QStringLiteral("7  u")); // the steps before the failure stay
+    EXPECT_EQ(total->valueLabel(48).caption(), QStringLiteral("7u48")); // the steps before the failure stay
     EXPECT_FALSE(total->messageFrame().isVisible());
 }
 

@@ -1,30 +1,14 @@
+#include "BoardTestData.h"
 #include "HybridObj.h"
 
 #include <gtest/gtest.h>
 
 using namespace lv;
 
+using test::flags;
+using test::numberedTexts;
+
 namespace {
-
-LangTextArray numberedTexts()
-{
-    LangTextArray texts;
-    for (int i = 0; i < 50; ++i) {
-        texts[size_t(i)] = QStringLiteral("N%1").arg(i);
-        texts[size_t(360 + i)] = QStringLiteral("u%1").arg(i);
-    }
-    for (int i = 0; i < 64; ++i)
-        texts[size_t(100 + i)] = QStringLiteral("Alarm %1").arg(i);
-    return texts;
-}
-
-QList<bool> flags(std::initializer_list<int> raised = {})
-{
-    QList<bool> out(64, false);
-    for (int i : raised)
-        out[i] = true;
-    return out;
-}
 
 class Hybrid : public ::testing::Test {
 protected:
@@ -132,7 +116,7 @@ TEST_F(Hybrid, ValueBoxesAndTheMessageFrame)
     EXPECT_EQ(board->valueBox(1).text(), QStringLiteral("230 u1")); // one blank whatever the unit's length
     EXPECT_EQ(board->valueBox(44).text(), QStringLiteral("230 u44"));
     EXPECT_EQ(board->messageFrame().lines(), (QStringList{QStringLiteral("Alarm 3"), QStringLiteral("Alarm 40")}));
-    EXPECT_EQ(board->nameLabel(44).text(), QStringLiteral("N44"));
+    EXPECT_EQ(board->nameLabel(44).text(), QStringLiteral("Name 44"));
 
     // UPSError is taken and not used.
     const QString before = board->valueBox(0).text();
