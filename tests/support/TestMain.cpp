@@ -15,12 +15,9 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-#ifdef LV_TEST_GUI
-    // Widget tests never need a display; CTest's test discovery runs the executable without the
-    // environment of the tests themselves.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Offscreen also when CTest lists the tests, which happens without the test's environment.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
     TestApplication app(argc, argv);
     lv::Messages::setMode(lv::Messages::Mode::Scripted);
     return RUN_ALL_TESTS();
