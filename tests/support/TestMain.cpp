@@ -15,11 +15,6 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-#ifdef LV_TEST_GUI
-    // Test discovery at build time runs the executable without CTest's environment: never need a display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
     TestApplication app(argc, argv);
     lv::Messages::setMode(lv::Messages::Mode::Scripted);
     return RUN_ALL_TESTS();
