@@ -20,7 +20,10 @@ function(lv_add_tests name)
     set(main lvtestmain)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${main})
+  # One value per property: gtest_discover_tests passes a list value on as separate arguments, so a
+  # second variable in ENVIRONMENT would be lost.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "LV_TEST_DATA=set:${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
 endfunction()

@@ -15,6 +15,9 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Offscreen also when CTest lists the tests, which happens without the test's environment.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
     lv::Messages::setMode(lv::Messages::Mode::Scripted);
     return RUN_ALL_TESTS();

@@ -1,0 +1,63 @@
+// Decoding of one reply by a Machine: a Modbus register read of the inverter block and a full ASCII reply,
+// each through PotocalToData as the poll loop hands them on (check, copy, decode of every value, flags).
+#include "Jbus.h"
+#include "Machine.h"
+#include "Tools.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray modbusReply()
+{
+    // 34 data bytes for image 64..97: power, voltages, currents, frequency, bus, temperatures, DC side.
+    const int words[] = {1234, 230, 231, 229, 0, 535, 500, 380, -375, 45, 41, 360, 355, 0, 0, 650, 620};
+    QByteArray reply("\x01\x03\x22", 3);
+    for (int w : words) {
+        reply.append(char((w >> 8) & 0xFF));
+        reply.append(char(w & 0xFF));
+    }
+    lv::JbusAppendCrc(reply);
+    return reply;
+}
+
+QByteArray asciiReply()
+{
+    QStringList fields(31, QStringLiteral("0"));
+    fields[9] = QStringLiteral("3605");
+    fields[12] = QStringLiteral("2301");
+    fields[14] = QStringLiteral("250");
+    fields[16] = QStringLiteral("98765");
+    fields[25] = QStringLiteral("2500");
+    fields[26] = QStringLiteral("31500");
+    QByteArray reply = QByteArray("\x02" "0131Ra") + fields.join(QLatin1Char(',')).toLatin1() + QByteArray("\x03");
+    reply.append(char(lv::XorRange(reply, 1, int(reply.size()) - 1)));
+    return reply;
+}
+
+void DecodeModbusReply(benchmark::State& state)
+{
+    lv::Machine m;
+    m.Init(QStringLiteral("00001"), 1, QStringLiteral("F"), 0, 0, QStringLiteral("0,RS232"));
+    const QByteArray reply = modbusReply();
+    for (auto _ : state)
+        m.PotocalToData(reply, 0xC040, 0, 34);
+    benchmark::DoNotOptimize(m.GetOutput_power());
+    state.SetBytesProcessed(int64_t(state.iterations()) * reply.size());
+}
+
+void DecodeAsciiReply(benchmark::State& state)
+{
+    lv::Machine m;
+    m.Init(QStringLiteral("00001"), 1, QStringLiteral("F"), 0, 0, QStringLiteral("0,RS232"), QStringLiteral("W58A"));
+    const QByteArray reply = asciiReply();
+    for (auto _ : state)
+        m.PotocalToData(reply, 0, 0, -1);
+    benchmark::DoNotOptimize(m.GetOutput_power());
+    state.SetBytesProcessed(int64_t(state.iterations()) * reply.size());
+}
+
+} // namespace
+
+BENCHMARK(DecodeModbusReply);
+BENCHMARK(DecodeAsciiReply);

@@ -1,0 +1,194 @@
+// Machine: the model of one device of the plant (an inverter with its optional sensor link and, for a
+// hybrid, its UPS part). The main program hands it every reply it reads with PotocalToData and reads the
+// decoded values, link state, flags and pending commands back through the getters. It builds no requests,
+// owns no link and has no timer.
+//
+// Events are signals meant for direct connections: a handler runs inside the call that raised it and may
+// call back into this Machine (the alarm handler asks GetHealth, the disconnect handler writes Stage).
+// Members therefore hold no reference into their containers across an emit and re-read state after it.
+//
+// Failures are LvErrors: a link number or index outside the control's arrays fails with error 9 before
+// anything changes; pushing a 32768th command fails with error 6.
+#pragma once
+
+#include "ConnectObj.h"
+#include "DeviceValues.h"
+#include "JbusDecoding.h"
+#include "ModelTable.h"
+#include "RegisterImage.h"
+#include "Values.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <vector>
+
+namespace lv {
+
+// The 64 flags of AlarmWord: 0..31 alarm flags, 32..63 error flags.
+using AlarmFlags = std::array<bool, 64>;
+// The 32 status or alarm flags of a hybrid's UPS part.
+using UpsFlags = std::array<bool, 32>;
+
+class Machine : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Machine(QObject* parent = nullptr);
+
+    // Sets the control up for one device line of Config.qcf: names, numbers, rates, machine type and
+    // battery from the model name, the values the model provides, and the links from the link text
+    // SetStr (pairs of line number and kind, "3,RS232,1,RJ45"). Passes over failing steps; an unknown
+    // model shows "No Defind Model In FleetLink" and leaves the device a Modbus inverter.
+    void Init(const QString& TableName, Integer Machinemun, const QString& InHaaveSensor, Integer TempatureNum,
+              Integer IlluminationNum, const QString& SetStr, const QString& InMachineModel = QStringLiteral("VR1020"),
+              const QString& InHumanName = QStringLiteral("Machine"), double InMoneyRate = 0.1,
+              double InCO2Rate = 0.1, Integer InUPSNum = 33);
+
+    // Decodes one reply of link LinkMun: Modbus for types 0 and 3, ASCII for 1 and 2. Adress is the
+    // request's address code (where a register read lands in the image), AnticipateLong the expected
+    // data byte count (-1 for any). May raise MachineNoise, MachineConnect and EventAlarm. Error 9 for a
+    // link outside 0..AdjunctNum; a decoding failure (error 6 or 9, see the decoders) goes back to the
+    // caller with the steps before it done.
+    void PotocalToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong);
+
+    // The command stack (last in, first out). AddCommand fails with error 6 beyond 32767 commands.
+    void AddCommand(const QString& InCommand);
+    Integer GetCommandNum() const;
+    QString GetCommand() const;  // the top command, or the empty text
+    QString DelCommand();        // pops the top command; always returns the empty text
+
+    // Loses the link: not connected, alarm flag 16 set, the values it fed cleared, then MachineDisConnect
+    // and EventAlarm for the changed flags.
+    void DisConnect(Integer LinkMun);
+    void SetSensorType(Integer InType);
+
+    void GetAlarmAndError(AlarmFlags& Err) const;
+    void GetUpsSTATUS(UpsFlags& Err) const;
+    void GetUpsAlarm(UpsFlags& Err) const;
+    Single GetMachineMun() const;
+    EnumConnectType GetConnectType(Integer LinkMun) const;
+    Single GetLineMun(Integer LinkMun) const;
+    Single GetOutput_power() const { return values_.Output_power; }
+    Single GetAC_voltage_phase_R() const { return values_.AC_voltage_phase_R; }
+    Single GetAC_voltage_phase_S() const { return values_.AC_voltage_phase_S; }
+    Single GetAC_voltage_phase_T() const { return values_.AC_voltage_phase_T; }
+    Single GetAC_output_current_L1() const { return values_.AC_output_current_L1; }
+    Single GetAC_output_current_L2() const { return values_.AC_output_current_L2; }
+    Single GetAC_frequency() const { return values_.AC_frequency; }
+    Single GetDC_Bus_Positive_voltage() const { return values_.DC_Bus_Positive_voltage; }
+    Single GetDC_Bus_Negative_voltage() const { return values_.DC_Bus_Negative_voltage; }
+    Single GetInverter_internal_temperature() const { return values_.Inverter_internal_temperature; }
+    Single GetInverter_internal_temperature2() const { return values_.Inverter_internal_temperature2; }
+    Single GetDC1_input_voltage() const { return values_.DC1_input_voltage; }
+    Single GetDC2_input_voltage() const { return values_.DC2_input_voltage; }
+    Single GetDC1_input_current() const { return values_.DC1_input_current; }
+    Single GetDC2_input_current() const { return values_.DC2_input_current; }
+    Single GetInput_power1() const { return values_.Input_power1; }
+    Single GetInput_power2() const { return values_.Input_power2; }
+    double GetTotal_power() const { return values_.Total_power; }
+    bool GetIsConnect(Integer LinkMun) const;
+    Single GetIllumination(Integer Index) const; // Index 0..2
+    Single GetTemperature(Integer Index) const;  // Index 0..2
+    QString GetHumanName() const { return setup_.HumanName; }
+    double GetSaveMoney() const;
+    double GetSaveCO2() const;
+    Single GetBattery_Voltage() const { return values_.Battery_Voltage; }
+    Single GetBattery_charge_current() const { return values_.Battery_charge_current; }
+    Single GetBattery_discharge_current() const { return values_.Battery_discharge_current; }
+    Single GetBattery_charge_Power() const { return values_.Battery_charge_Power; }
+    double GetBattery_charge_TotalPower() const { return values_.Battery_charge_TotalPower; }
+    QString GetMachineModel() const { return setup_.MachineModel; }
+    QString GetTableName() const { return setup_.TableName; }
+    Integer UPSNum() const { return setup_.UPSNum; }
+    Single GetUPS_Load() const { return values_.UPS_Load; }
+    Single GetUPS_Battery_Capacity() const { return values_.UPS_Battery_Capacity; }
+    Single GetUPS_OutVol() const { return values_.UPS_OutVol; }
+    Single GetUPS_OutFrequency() const { return values_.UPS_OutFrequency; }
+    // Whether the model provides the value with this ValueIndex; Index is a number or a numeric text,
+    // rounded half to even. Error 13 for a text that is no number, 9 outside 0..50.
+    bool GetHaveInfomation(const QVariant& Index) const;
+    QString GetModeName() const { return values_.ModeName; }
+    Single GetEffect() const; // efficiency in percent, at most 99
+    Integer GetMachine_Type() const { return setup_.MachineType; }
+    bool GetHaveBattery() const { return setup_.HaveBattery; }
+    // 2 when an error flag is set, else 1 when an alarm flag is set (16: some link not connected), else 0.
+    Integer GetHealth() const;
+    Integer AdjunctNum() const { return setup_.AdjunctNum; }
+    bool HaveSensor() const { return setup_.HaveSensor; }
+    Integer TempatureNum() const { return setup_.TempatureNum; }
+    Integer IlluminationNum() const { return setup_.IlluminationNum; }
+    // Counts a missed poll; the fourth in a row loses a connected link (DisConnect).
+    void AddErrorConnect(Integer LinkMun);
+    void ClearErrorTime(Integer LinkMun);
+    // Copies mun bytes of Mem from InPoint on into the register image from JbusPoint on, stopping at the
+    // first byte outside either array.
+    void SetMemory(Long InPoint, Integer mun, const QByteArray& Mem, Long JbusPoint);
+    // Copies image bytes Point..Point+mun-1 into Mem(Point..), stopping at the first index outside either.
+    void GetMemory(Integer Point, Integer mun, QByteArray& Mem) const;
+
+    // The host's poll stage (0 send, 1 read) and two variables no code uses; the control never touches them.
+    Integer Stage = 0;
+    Integer Thread = 0;
+    Integer ThreadMax = 0;
+
+signals:
+    void MachineConnect(lv::Integer LinkIndex);
+    void MachineDisConnect(lv::Integer LinkIndex);
+    void MachineNoise(lv::Integer LinkIndex);
+    // AlarmIndex is the AlarmWord number 0..63, Stage the flag's new state.
+    void EventAlarm(lv::Integer AlarmIndex, bool Stage);
+
+private:
+    struct Setup {
+        Integer MachineMun = 0;
+        QString TableName;
+        QString HumanName;
+        QString MachineModel;
+        Integer MachineType = JbusInverter;
+        bool HaveBattery = false;
+        bool HaveSensor = false;
+        Integer AdjunctNum = 0;
+        Integer TempatureNum = 0;
+        Integer IlluminationNum = 0;
+        Integer UPSNum = 0;
+        double MoneyRate = 0;
+        double CO2Rate = 0;
+        Integer SensorType = 0;
+        std::array<bool, 51> HaveInfo{};
+    };
+
+    void JbusToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong);
+    void AsciiToData(const QByteArray& InData, Integer LinkMun);
+    void CheckAlarmChange();
+    void ClearLinkData(Integer LinkMun);
+    // Creates the device's three tables in Data1.mdb when they are missing (set-up step 6).
+    void CreateDeviceTables();
+
+    void fillLinks(const QString& SetStr);
+    // Link LinkMun, or error 9 outside 0..AdjunctNum (and always before Init).
+    void checkLink(Integer LinkMun) const;
+    ConnectObj& link(Integer LinkMun);
+    const ConnectObj& link(Integer LinkMun) const;
+    void countBadReply(Integer LinkMun);
+    void countGoodReply(Integer LinkMun);
+    void markConnected(Integer LinkMun);
+    bool allLinksConnected() const;
+
+    Setup setup_;
+    std::vector<ConnectObj> Links;
+    DeviceValues values_;
+    RegisterImage JbusMemory;
+    FlagBits AlarmBits{};
+    FlagBits ErrorBits{};
+    FlagBits UpsStatusBits{};
+    FlagBits UpsAlarmBits{};
+    FlagBits OldAlarmBits{};
+    FlagBits OldErrorBits{};
+    QStringList Commands; // index CommandNum - 1 is the top
+};
+
+} // namespace lv

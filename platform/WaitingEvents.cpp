@@ -1,0 +1,14 @@
+// One pass over the waiting events of the GUI thread.
+#include "WaitingEvents.h"
+
+#include <QCoreApplication>
+
+namespace lv {
+
+void letWaitingEventsRun()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace lv
