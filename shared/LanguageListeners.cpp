@@ -1,6 +1,8 @@
 // The handlers of the windows that follow a change of language.
 #include "LanguageListeners.h"
 
+#include "FormOpen.h"
+
 #include <array>
 
 namespace lv {
@@ -13,6 +15,17 @@ std::array<std::function<void()>, kListenerCount>& handlers()
 {
     static std::array<std::function<void()>, kListenerCount> all;
     return all;
+}
+
+// The FormOpen number of a window that is re-texted only while it is loaded; 0 for the others.
+int formNumber(int listener)
+{
+    switch (LanguageListeners::Listener(listener)) {
+    case LanguageListeners::Listener::MonitorWindow: return 1;
+    case LanguageListeners::Listener::MailSettingsWindow: return 5;
+    case LanguageListeners::Listener::EventLogWindow: return 6;
+    default: return 0;
+    }
 }
 
 } // namespace
@@ -37,7 +50,8 @@ void LanguageListeners::notifyAll()
     for (int i = 0; i < kListenerCount; ++i) {
         // A copy, so a handler that clears itself (a window that closes) does not destroy what is running.
         const std::function<void()> handler = handlers()[i];
-        if (handler)
+        const int form = formNumber(i);
+        if (handler && (form == 0 || FormOpen::isSet(form)))
             handler();
     }
 }

@@ -1,6 +1,7 @@
 // Set.qcf: the round trip of the 18 lines, the reader's stopping rules, the protected SMS password and the
 // first-run language.
 #include "LvError.h"
+#include "ScopedEnvironment.h"
 #include "SecretBox.h"
 #include "SetFile.h"
 #include "TempProgramFolder.h"
@@ -19,18 +20,9 @@ namespace {
 // A program folder, fresh settings globals and a private XDG config folder for the key file.
 class SetFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
-        settings() = SettingsGlobals{};
-    }
+    void SetUp() override { settings() = SettingsGlobals{}; }
     void TearDown() override
     {
-        if (savedConfigHome_.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", savedConfigHome_);
         settings() = SettingsGlobals{};
         QLocale::setDefault(QLocale::system());
     }
@@ -51,7 +43,7 @@ protected:
 
     test::TempProgramFolder folder_;
     QTemporaryDir configHome_;
-    QByteArray savedConfigHome_;
+    test::ScopedEnvironment configHomeSet_{"XDG_CONFIG_HOME", configHome_.path().toUtf8()};
 };
 
 TEST_F(SetFileTest, SavedSettingsReadBackExceptTheOneShotFlags)
