@@ -14,9 +14,24 @@ QString errorText(int number)
     case TypeMismatch: return QStringLiteral("Type mismatch");
     case FileNotFound: return QStringLiteral("File not found");
     case PathNotFound: return QStringLiteral("Path not found");
-    case DatabaseFull: return QStringLiteral("Database is full");
     case DatabaseError: return QStringLiteral("Database engine error");
+    case TableExists: return QStringLiteral("Table already exists");
+    case UpdateWithoutEdit: return QStringLiteral("Update or CancelUpdate without AddNew or Edit");
+    case NoCurrentRecord: return QStringLiteral("No current record");
+    case DatabaseNotFound: return QStringLiteral("Could not find file");
+    case DatabaseReadOnly: return QStringLiteral("Cannot update; database or object is read-only");
+    case DatabaseFull: return QStringLiteral("Database is full");
+    case ColumnNotFound: return QStringLiteral("Unknown column name");
+    case TableNotFound: return QStringLiteral("Cannot find the input table");
+    case InvalidName: return QStringLiteral("Not a valid name");
     case SqlNotUnderstood: return QStringLiteral("Statement not understood");
+    case FieldTooSmall: return QStringLiteral("The field is too small to accept the amount of data");
+    case RecordDeleted: return QStringLiteral("Record is deleted");
+    case DatabaseLocked: return QStringLiteral("Currently locked");
+    case ItemNotFound: return QStringLiteral("Item not found in this collection");
+    case UnrecognizedDatabase: return QStringLiteral("Unrecognized database format");
+    case ObjectClosed: return QStringLiteral("Object invalid or no longer set");
+    case ConversionError: return QStringLiteral("Data type conversion error");
     default: return QStringLiteral("Application-defined error");
     }
 }

@@ -15,9 +15,24 @@ enum ErrorNumber : int {
     TypeMismatch = 13,
     FileNotFound = 53,
     PathNotFound = 76,
-    DatabaseFull = 3036,
-    DatabaseError = 3000,   // any other database engine failure
-    SqlNotUnderstood = 3131 // a statement outside the dialect the DAO layer accepts
+    DatabaseError = 3000,        // any other database engine failure
+    TableExists = 3010,          // SELECT ... INTO a table that is already there
+    UpdateWithoutEdit = 3020,    // Update or a field assignment without AddNew or Edit
+    NoCurrentRecord = 3021,      // at EOF/BOF, or the recordset is empty
+    DatabaseNotFound = 3024,     // the database file does not exist
+    DatabaseReadOnly = 3027,     // the recordset or the file cannot be written
+    DatabaseFull = 3036,         // SQLITE_FULL or the size cap reached
+    ColumnNotFound = 3061,       // a name in the statement is no column of its table
+    TableNotFound = 3078,        // the statement names a table that does not exist
+    InvalidName = 3125,          // an identifier with characters other than letters, digits, underscore
+    SqlNotUnderstood = 3131,     // a statement outside the dialect the DAO layer accepts
+    FieldTooSmall = 3163,        // a text longer than its column's declared width
+    RecordDeleted = 3167,        // the current row was deleted
+    DatabaseLocked = 3260,       // another connection holds the lock longer than the busy timeout
+    ItemNotFound = 3265,         // no field (table) of that name or position
+    UnrecognizedDatabase = 3343, // the file is not a database
+    ObjectClosed = 3420,         // the database or recordset was closed
+    ConversionError = 3421       // a value that its column's type cannot take
 };
 
 // The standard text of an error number; "Application-defined error" for numbers without one.

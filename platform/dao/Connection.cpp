@@ -1,0 +1,133 @@
+// Opening a database file the way every user of the suite's databases shares it: read/write, never
+// created, WAL journal (readers and the one writer do not block each other), a short busy timeout so a
+// lock held elsewhere fails a call quickly instead of stalling the user interface, and a page limit that
+// makes the size cap an ordinary "database full".
+#include "Connection.h"
+
+#include "Database.h"
+#include "LvError.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace lv::dao {
+
+std::shared_ptr<Connection> Connection::open(const QString& path, qint64 sizeCap)
+{
+    if (!QFileInfo(path).isFile())
+        throw LvError(DatabaseNotFound, path);
+    std::shared_ptr<Connection> c(new Connection(path));
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errstr(rc));
+        c->close();
+        throw LvError(DatabaseError, QStringLiteral("open %1: %2").arg(path, message));
+    }
+    sqlite3_extended_result_codes(c->db_, 1);
+    // A double-quoted name that is no column must fail, not turn silently into a text literal.
+    sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(c->db_, Database::kBusyTimeoutMs);
+    // The first statement reads the file header, so a file that is no database fails here (3343).
+    c->run(QStringLiteral("PRAGMA journal_mode=WAL"));
+    c->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // 8 MB of page cache holds a day of 5-second rows with their index pages, so a day's range reads
+    // as fast from a year's table as from a day's.
+    c->run(QStringLiteral("PRAGMA cache_size=-8000"));
+    Statement pageSize = c->prepare(QStringLiteral("PRAGMA page_size"));
+    pageSize.step();
+    const qint64 pageBytes = qMax<qint64>(512, pageSize.column(0).toLongLong());
+    c->run(QStringLiteral("PRAGMA max_page_count=%1").arg(qMax<qint64>(1, sizeCap / pageBytes)));
+    return c;
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::close()
+{
+    // close_v2 lets statements still held by recordsets finish on their own; the file is released when
+    // the last of them is finalized.
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void Connection::requireOpen() const
+{
+    if (!db_)
+        throw LvError(ObjectClosed, QStringLiteral("database %1 is closed").arg(path_));
+}
+
+Statement Connection::prepare(const QString& sql, const QVariantList& params) const
+{
+    requireOpen();
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, sql);
+    Statement s(this, stmt);
+    s.bind(params);
+    return s;
+}
+
+void Connection::run(const QString& sql, const QVariantList& params) const
+{
+    Statement s = prepare(sql, params);
+    while (s.step()) {
+    }
+}
+
+qint64 Connection::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+
+QString Connection::declaredType(const QString& table, const QString& column) const
+{
+    requireOpen();
+    const char* declared = nullptr;
+    if (sqlite3_table_column_metadata(db_, "main", table.toUtf8().constData(), column.toUtf8().constData(), &declared,
+                                      nullptr, nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        return QString();
+    return QString::fromUtf8(declared);
+}
+
+void Connection::fail(int resultCode, const QString& what) const
+{
+    const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    const QString detail = QStringLiteral("%1: %2 [%3]").arg(what, message, path_);
+    int number = DatabaseError;
+    switch (resultCode & 0xff) {
+    case SQLITE_FULL:
+        number = DatabaseFull;
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        number = DatabaseLocked;
+        break;
+    case SQLITE_READONLY:
+        number = DatabaseReadOnly;
+        break;
+    case SQLITE_NOTADB:
+        number = UnrecognizedDatabase;
+        break;
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table")))
+            number = TableNotFound;
+        else if (message.startsWith(QLatin1String("no such column")) || message.contains(QLatin1String("has no column named")))
+            number = ColumnNotFound;
+        else if (message.startsWith(QLatin1String("table")) && message.endsWith(QLatin1String("already exists")))
+            number = TableExists;
+        break;
+    default:
+        break;
+    }
+    throw LvError(number, detail);
+}
+
+} // namespace lv::dao

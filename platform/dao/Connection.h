@@ -1,0 +1,46 @@
+// One open SQLite connection of the DAO layer. With Statement it is the only code that talks to the SQLite
+// C API, and the one place that turns the engine's result codes into the suite's error numbers.
+#pragma once
+
+#include "Statement.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+
+namespace lv::dao {
+
+class Connection {
+public:
+    // Errors: 3024, 3343, 3260, 3000 (see Database::OpenDatabase).
+    static std::shared_ptr<Connection> open(const QString& path, qint64 sizeCap);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool isOpen() const { return db_ != nullptr; }
+    // Fails with 3420 when closed.
+    void requireOpen() const;
+    void close();
+    const QString& path() const { return path_; }
+
+    Statement prepare(const QString& sql, const QVariantList& params = {}) const;
+    // Prepares, binds and steps a statement that returns no rows.
+    void run(const QString& sql, const QVariantList& params = {}) const;
+    // The row identity given to the last row this connection inserted.
+    qint64 lastInsertRowId() const;
+    // The declared type of a table's column, empty when unknown.
+    QString declaredType(const QString& table, const QString& column) const;
+
+    // Throws the LvError for an engine result code, with the engine's message and `what` as detail.
+    [[noreturn]] void fail(int resultCode, const QString& what) const;
+
+private:
+    explicit Connection(const QString& path) : path_(path) {}
+    QString path_;
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace lv::dao

@@ -1,0 +1,74 @@
+// A database file of the suite (Data1.mdb, Event.mdb, LangData.mdb): an SQLite file opened shared, in WAL
+// mode with a short busy timeout, that accepts the Jet dialect of SQL the suite writes (see JetSql.h) and
+// hands out recordsets over it. Member names follow the DAO objects the suite was written against.
+//
+// A Database is a handle: copies share one connection. Close() ends the connection for every copy; the
+// recordsets opened on it then fail with 3420. Every failure throws LvError with a Jet-like number.
+#pragma once
+
+#include "Recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+namespace lv {
+
+namespace dao {
+class Connection;
+}
+
+class Database {
+public:
+    Database() = default; // a closed handle; every operation on it fails with 3420
+
+    // Opens an existing database file for shared reading and writing. Nothing is created: a missing file
+    // fails. Errors: 3024 file not found, 3343 not a database, 3260 locked past the busy timeout, 3000 other.
+    static Database OpenDatabase(const QString& path);
+
+    bool isOpen() const;
+    QString path() const;
+
+    // Runs one statement that returns no rows: "SELECT * Into [T] From [base]" (a copy of the columns with
+    // their declared types, and of the rows), "CREATE INDEX name on T (col)" (index names belong to their
+    // table) and "DELETE FROM T [WHERE ...]". Errors: 3131 not in the dialect, 3125 invalid name,
+    // 3078 table missing, 3061 column missing, 3010 table exists (INTO), 3036 database full,
+    // 3260 locked, 3027 read-only, 3420 closed, 3000 other.
+    void Execute(const QString& sql);
+
+    // Opens a dynaset over a SELECT of the dialect. A "select * from T" or "select * from T where ..."
+    // over one table is updatable (AddNew, Edit, Delete); aggregate queries are read-only.
+    // Errors: 3131, 3125, 3078, 3061, 3260, 3420, 3000 (as Execute).
+    Recordset OpenRecordset(const QString& sql);
+
+    // The names of the tables, in the order they were created (TableDefs). Errors: 3420, 3000.
+    QStringList TableDefs() const;
+    // True when a table of exactly this name (letter case included) exists. Errors: 3420, 3000.
+    bool HasTable(const QString& name) const;
+    // Drops the table of exactly this name with its indexes (TableDefs.Delete).
+    // Errors: 3125 invalid name, 3265 no such table, 3260 locked, 3036, 3420, 3000.
+    void DeleteTableDef(const QString& name);
+
+    // Ends the connection (for every copy of this handle). Closing a closed handle does nothing.
+    void Close();
+
+    // The size a database file may reach before writes fail with 3036; 2 GiB unless lowered (tests).
+    // Applies to connections opened afterwards.
+    static void setSizeCap(int64_t bytes);
+    static int64_t sizeCap();
+    static constexpr int64_t kDefaultSizeCap = int64_t(2) * 1024 * 1024 * 1024;
+    // How long a statement waits for another connection's lock before failing with 3260.
+    static constexpr int kBusyTimeoutMs = 250;
+
+private:
+    explicit Database(std::shared_ptr<dao::Connection> connection);
+    std::shared_ptr<dao::Connection> connection_;
+};
+
+// True when `name` may stand in SQL as a table, column or index name: letters A-Z and a-z, digits and
+// underscore only, 1 to 64 characters. Table names read from files go through this check before they
+// reach SQL.
+bool isValidIdentifier(const QString& name);
+
+} // namespace lv

@@ -1,0 +1,294 @@
+// Recordsets: moving and counting as a dynaset does, fields by position and name, value conversions on
+// assignment and on reading, and adding, editing, deleting and finding rows.
+#include "DaoFixture.h"
+
+#include <QDateTime>
+
+using namespace lv;
+using lv::test::addRow;
+using lv::test::addSchedule;
+using lv::test::columnTexts;
+using lv::test::createDeviceTables;
+using lv::test::errorOf;
+
+namespace {
+
+class RecordsetTest : public lv::test::DaoTest {
+protected:
+    // A device table with `rows` raw rows, one a minute from 2024/3/5 00:00:00.
+    Database withRows(int rows)
+    {
+        Database db = open(QStringLiteral("Data1.mdb"));
+        createDeviceTables(db, QStringLiteral("00001"));
+        for (int i = 0; i < rows; ++i)
+            addRow(db, QStringLiteral("00001"), DateTime(2024, 3, 5).addMinutes(i).toDbText(), i);
+        return db;
+    }
+};
+
+TEST_F(RecordsetTest, AnEmptyRecordsetIsAtBofAndEofAndHasNoCurrentRow)
+{
+    Database db = withRows(0);
+    Recordset rs = db.OpenRecordset(QStringLiteral("select * from 00001"));
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_EQ(errorOf([&] { rs.MoveFirst(); }), NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.MoveLast(); }), NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.Fields(0).Value(); }), NoCurrentRecord);
+}
+
+TEST_F(RecordsetTest, RecordCountGrowsAsRowsAreReadAndIsCompleteAfterMoveLast)
+{
+    Database db = withRows(3);
+    Recordset rs = db.OpenRecordset(QStringLiteral("select * from 00001"));
+    EXPECT_FALSE(rs.Bof());
+    EXPECT_EQ(rs.RecordCount(), 1);
+    rs.MoveLast();
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs.Fields(1).Value(), QVariant(2.0));
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields(1).Value(), QVariant(0.0));
+    rs.MoveNext();
+    rs.MoveNext();
+    EXPECT_FALSE(rs.Eof());
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), NoCurrentRecord);
+}
+
+TEST_F(RecordsetTest, FieldsAreFoundByPositionAndByNameWithoutRegardToCase)
+{
+    Database db = withRows(1);
+    Recordset rs = db.OpenRecordset(QStringLiteral("select * from 00001"));
+    EXPECT_EQ(rs.FieldCount(), 12);
+    EXPECT_EQ(rs.Fields(QStringLiteral("dateANDtime")).Name(), QStringLiteral("DateAndTime"));
+    EXPECT_EQ(rs.Fields(QStringLiteral("ZEBEEACTINO1")).Value(), rs.Fields(9).Value());
+    EXPECT_EQ(errorOf([&] { rs.Fields(12); }), ItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs.Fields(-1); }), ItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs.Fields(QStringLiteral("Nothing")); }), ItemNotFound);
+    Recordset avg = db.OpenRecordset(QStringLiteral("SELECT  AVG(Output_power) , MIN(DateAndTime) FROM 00001"));
+    EXPECT_EQ(avg.Fields(1).Name(), QStringLiteral("Expr1001"));
+}
+
+// What a column holds after a value is assigned to it, or the error the assignment fails with.
+struct Assignment {
+    const char* name;
+    const char* database;
+    const char* table;
+    const char* column;
+    QVariant assigned;
+    QVariant stored; // as read back
+    int error;       // 0 when the assignment succeeds
+};
+
+void PrintTo(const Assignment& a, std::ostream* out)
+{
+    *out << a.name;
+}
+
+class Assignments : public lv::test::DaoTest, public ::testing::WithParamInterface<Assignment> {};
+
+TEST_P(Assignments, ConvertToTheColumnsType)
+{
+    const Assignment& a = GetParam();
+    Database db = open(QString::fromLatin1(a.database));
+    const QString sql = QStringLiteral("select * from ") + QString::fromLatin1(a.table);
+    Recordset rs = db.OpenRecordset(sql);
+    rs.AddNew();
+    const int error = errorOf([&] { rs.Fields(QString::fromLatin1(a.column)).setValue(a.assigned); });
+    EXPECT_EQ(error, a.error);
+    rs.Update();
+    rs = db.OpenRecordset(sql);
+    const QVariant stored = rs.Fields(QString::fromLatin1(a.column)).Value();
+    EXPECT_EQ(stored, a.error ? QVariant() : a.stored) << stored.toString().toStdString();
+    EXPECT_EQ(stored.typeId(), a.error ? QMetaType::UnknownType : a.stored.typeId());
+}
+
+QVariant date(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return QVariant::fromValue(DateTime(y, mo, d, h, mi, s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, Assignments,
+    ::testing::Values(
+        Assignment{"integer_whole", "Data1.mdb", "Event", "EventMun", 35, 35, 0},
+        Assignment{"integer_half_down_to_even", "Data1.mdb", "Event", "EventMun", 12.5, 12, 0},
+        Assignment{"integer_half_up_to_even", "Data1.mdb", "Event", "EventMun", 13.5, 14, 0},
+        Assignment{"integer_from_text", "Data1.mdb", "Event", "MachineMun", QStringLiteral(" 7 "), 7, 0},
+        Assignment{"integer_true_is_minus_one", "Data1.mdb", "Event", "MachineMun", true, -1, 0},
+        Assignment{"integer_overflow", "Data1.mdb", "Event", "EventMun", 32768, QVariant(), Overflow},
+        Assignment{"integer_from_word", "Data1.mdb", "Event", "EventMun", QStringLiteral("x"), QVariant(),
+                   ConversionError},
+        Assignment{"integer_from_date", "Data1.mdb", "Event", "EventMun", date(2024, 1, 1), QVariant(), ConversionError},
+        Assignment{"long_top", "Data1.mdb", "base", "Total_power", 2147483647.4, 2147483647, 0},
+        Assignment{"long_overflow", "Data1.mdb", "base", "Total_power", 2147483648.0, QVariant(), Overflow},
+        Assignment{"single_keeps_single_precision", "Data1.mdb", "base", "Output_power", 1.1, double(1.1f), 0},
+        Assignment{"single_overflow", "Data1.mdb", "base", "Output_power", 1e39, QVariant(), Overflow},
+        Assignment{"single_from_empty_text", "Data1.mdb", "base", "Output_power", QString(""), QVariant(),
+                   ConversionError},
+        Assignment{"null_stays_null", "Data1.mdb", "base", "Output_power", QVariant(), QVariant(), 0},
+        Assignment{"boolean_false", "Data1.mdb", "Event", "Type", false, false, 0},
+        Assignment{"boolean_from_text", "Data1.mdb", "Event", "Type", QStringLiteral("True"), true, 0},
+        Assignment{"boolean_from_number", "Data1.mdb", "Event", "Type", -1, true, 0},
+        Assignment{"boolean_from_word", "Data1.mdb", "Event", "Type", QStringLiteral("Yes"), QVariant(), ConversionError},
+        Assignment{"text_from_number", "Data1.mdb", "Event", "MachineName", 42, QStringLiteral("42"), 0},
+        Assignment{"text_too_long", "Data1.mdb", "Event", "MachineName", QString(256, QLatin1Char('a')), QVariant(),
+                   FieldTooSmall},
+        Assignment{"text_unicode", "LangData.mdb", "LangData", "Lang10",
+                   QString::fromUtf8("\xef\xbc\xad\xef\xbc\xb3 \xef\xbc\xb0\xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf"),
+                   QString::fromUtf8("\xef\xbc\xad\xef\xbc\xb3 \xef\xbc\xb0\xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf"),
+                   0},
+        Assignment{"datetime_from_timestamp_text", "Data1.mdb", "Event", "DateANDTime",
+                   QStringLiteral("2024/3/5 08:07:09"), date(2024, 3, 5, 8, 7, 9), 0},
+        Assignment{"datetime_from_text_with_two_blanks", "Data1.mdb", "Event", "DateANDTime",
+                   QStringLiteral("2024/3/5  08:07:09"), date(2024, 3, 5, 8, 7, 9), 0},
+        Assignment{"datetime_from_qdatetime", "Data1.mdb", "Event", "DateANDTime",
+                   QDateTime(QDate(2024, 3, 5), QTime(8, 7, 9)), date(2024, 3, 5, 8, 7, 9), 0},
+        Assignment{"datetime_from_four_digit_form", "Data1.mdb", "base", "DateAndTime",
+                   QStringLiteral("2024/03/05 08:07:09"), date(2024, 3, 5, 8, 7, 9), 0},
+        Assignment{"datetime_from_word", "Data1.mdb", "Event", "DateANDTime", QStringLiteral("today"), QVariant(),
+                   ConversionError},
+        Assignment{"datetime_impossible", "Data1.mdb", "Event", "DateANDTime", QStringLiteral("2024/2/30 00:00:00"),
+                   QVariant(), ConversionError},
+        Assignment{"date_keeps_the_day_only", "Event.mdb", "schedule", "date", QStringLiteral("2010/8/5 13:00:00"),
+                   date(2010, 8, 5), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordsetTest, TextFormsFollowTheColumnType)
+{
+    Database db = open(QStringLiteral("Event.mdb"));
+    addSchedule(db, 1, QStringLiteral("2010/8/5"), QStringLiteral("T"), QStringLiteral("Null"));
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Select *  From [schedule]")).Fields(QStringLiteral("date")).Text(),
+              QStringLiteral("2010/8/5"));
+
+    Database data = open(QStringLiteral("Data1.mdb"));
+    Recordset rs = data.OpenRecordset(QStringLiteral("select * from Event"));
+    rs.AddNew();
+    rs.Fields(0).setValue(QStringLiteral("2024/3/5 00:00:00"));
+    rs.Fields(4).setValue(true);
+    EXPECT_EQ(rs.Fields(0).Text(), QStringLiteral("2024/3/5 00:00:00"));
+    EXPECT_EQ(rs.Fields(0).Value().toString(), QStringLiteral("2024/3/5 00:00:00"));
+    EXPECT_EQ(rs.Fields(4).Text(), QStringLiteral("True"));
+    EXPECT_EQ(rs.Fields(2).Text(), QString());
+    Recordset base = data.OpenRecordset(QStringLiteral("select * from base"));
+    base.AddNew();
+    base.Fields(1).setValue(1.1);
+    EXPECT_EQ(base.Fields(1).Text(), QStringLiteral("1.1"));
+}
+
+TEST_F(RecordsetTest, AFailedAssignmentLosesThatColumnOnly)
+{
+    Database db = open(QStringLiteral("Data1.mdb"));
+    Recordset rs = db.OpenRecordset(QStringLiteral("select * from Event"));
+    rs.AddNew();
+    rs.Fields(0).setValue(QStringLiteral("2024/3/5 08:07:09"));
+    EXPECT_EQ(errorOf([&] { rs.Fields(3).setValue(70000); }), Overflow);
+    rs.Fields(4).setValue(true);
+    rs.Update();
+    rs = db.OpenRecordset(QStringLiteral("select * from Event"));
+    EXPECT_TRUE(rs.Fields(3).IsNull());
+    EXPECT_EQ(rs.Fields(4).Value(), QVariant(true));
+}
+
+TEST_F(RecordsetTest, AnAddedRowIsSavedWithoutReadingTheTableAndIsNotShownBythatRecordset)
+{
+    Database db = withRows(50);
+    Recordset rs = db.OpenRecordset(QStringLiteral("select * from 00001"));
+    rs.AddNew();
+    EXPECT_TRUE(rs.Fields(1).IsNull());
+    rs.Fields(0).setValue(QStringLiteral("2024/3/6 00:00:00"));
+    rs.Update();
+    EXPECT_EQ(rs.RecordCount(), 1); // only the first row has been read
+    EXPECT_EQ(rs.Fields(0).Text(), QStringLiteral("2024/3/5 00:00:00"));
+    rs.MoveLast();
+    EXPECT_EQ(rs.RecordCount(), 50);
+    Recordset again = db.OpenRecordset(QStringLiteral("select * from 00001"));
+    again.MoveLast();
+    EXPECT_EQ(again.RecordCount(), 51);
+}
+
+TEST_F(RecordsetTest, EditChangesTheCurrentRowAndCancelUpdateDropsTheChange)
+{
+    Database db = withRows(3);
+    Recordset rs = db.OpenRecordset(QStringLiteral("select * from 00001"));
+    EXPECT_EQ(errorOf([&] { rs.Fields(1).setValue(5); }), UpdateWithoutEdit);
+    EXPECT_EQ(errorOf([&] { rs.Update(); }), UpdateWithoutEdit);
+    rs.MoveNext();
+    rs.Edit();
+    rs.Fields(1).setValue(99);
+    EXPECT_EQ(rs.Fields(1).Value(), QVariant(99.0));
+    rs.Update();
+    EXPECT_EQ(rs.Fields(1).Value(), QVariant(99.0));
+    rs.Edit();
+    rs.Fields(1).setValue(7);
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.Fields(1).Value(), QVariant(99.0));
+    rs.MoveLast();
+    EXPECT_EQ(rs.RecordCount(), 3); // the edited row is not met twice
+    EXPECT_EQ(columnTexts(db.OpenRecordset(QStringLiteral("select * from 00001")), 1),
+              (QStringList{QStringLiteral("0"), QStringLiteral("99"), QStringLiteral("2")}));
+}
+
+TEST_F(RecordsetTest, DeleteLeavesADeletedCurrentRowThatMovesPassOver)
+{
+    Database db = withRows(3);
+    Recordset rs = db.OpenRecordset(QStringLiteral("select * from 00001"));
+    rs.Delete();
+    EXPECT_EQ(errorOf([&] { rs.Fields(1).Value(); }), RecordDeleted);
+    EXPECT_EQ(errorOf([&] { rs.Delete(); }), RecordDeleted);
+    EXPECT_EQ(errorOf([&] { rs.Edit(); }), RecordDeleted);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields(1).Value(), QVariant(1.0));
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields(1).Value(), QVariant(1.0));
+    rs.MoveLast();
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(columnTexts(db.OpenRecordset(QStringLiteral("select * from 00001")), 1),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+TEST_F(RecordsetTest, FindNextStartsAfterTheCurrentRow)
+{
+    Database db = open(QStringLiteral("Event.mdb"));
+    for (int n = 1; n <= 4; ++n)
+        addSchedule(db, n, QStringLiteral("2010/8/5"), n % 2 ? QStringLiteral("T") : QStringLiteral("D1"),
+                    QStringLiteral("Null"));
+    Recordset rs = db.OpenRecordset(QStringLiteral("Select *  From [schedule]"));
+    rs.FindFirst(QStringLiteral("[event] = 'T'"));
+    EXPECT_EQ(rs.Fields(0).Value(), QVariant(1));
+    rs.FindNext(QStringLiteral("[event] = 'T'"));
+    EXPECT_EQ(rs.Fields(0).Value(), QVariant(3));
+    rs.FindNext(QStringLiteral("[event] = 'T'"));
+    EXPECT_TRUE(rs.NoMatch());
+    EXPECT_EQ(rs.Fields(0).Value(), QVariant(3));
+    EXPECT_EQ(errorOf([&] { rs.FindFirst(QStringLiteral("[event] = 'T'; DROP TABLE schedule")); }), SqlNotUnderstood);
+    EXPECT_EQ(errorOf([&] { rs.FindFirst(QStringLiteral("[no such] = 1")); }), InvalidName);
+}
+
+TEST_F(RecordsetTest, AggregateRecordsetsAreReadOnly)
+{
+    Database db = withRows(2);
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT  SUM(Output_power)  FROM 00001"));
+    EXPECT_EQ(rs.Fields(0).Value(), QVariant(1.0));
+    EXPECT_EQ(errorOf([&] { rs.AddNew(); }), DatabaseReadOnly);
+    EXPECT_EQ(errorOf([&] { rs.Edit(); }), DatabaseReadOnly);
+    EXPECT_EQ(errorOf([&] { rs.FindFirst(QStringLiteral("[Output_power] = 1")); }), DatabaseReadOnly);
+}
+
+TEST_F(RecordsetTest, AClosedRecordsetFails)
+{
+    Database db = withRows(1);
+    Recordset rs = db.OpenRecordset(QStringLiteral("select * from 00001"));
+    Field field = rs.Fields(0);
+    rs.Close();
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_EQ(errorOf([&] { rs.Eof(); }), ObjectClosed);
+    EXPECT_EQ(errorOf([&] { field.Value(); }), ObjectClosed);
+    EXPECT_EQ(errorOf([&] { Recordset().MoveNext(); }), ObjectClosed);
+    rs.Close();
+}
+
+} // namespace
