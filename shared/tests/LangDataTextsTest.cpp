@@ -80,10 +80,11 @@ Table LangDataTexts::table_;
 
 TEST_F(LangDataTexts, OneRowPerTextNumberInOrderWithTwelveColumns)
 {
-    EXPECT_EQ(table_.header, QStringList({QStringLiteral("TextNumber"), QStringLiteral("English"), QStringLiteral("ChineseTraditional"),
-                                          QStringLiteral("ChineseSimplified"), QStringLiteral("Korean"), QStringLiteral("French"),
-                                          QStringLiteral("Spanish"), QStringLiteral("Portuguese"), QStringLiteral("German"),
-                                          QStringLiteral("Italian"), QStringLiteral("Dutch"), QStringLiteral("Japanese")}));
+    // The column names of table LangData: the text number, then languages 0 (English) to 10 (Japanese).
+    QStringList header{QStringLiteral("TextNumber")};
+    for (int c = 0; c < lv::kLanguageCount; ++c)
+        header << QStringLiteral("Lang%1").arg(c);
+    EXPECT_EQ(table_.header, header);
     ASSERT_EQ(table_.rows.size(), lv::kTextCount);
     for (int n = 0; n < table_.rows.size(); ++n) {
         EXPECT_EQ(table_.rows[n].size(), 1 + lv::kLanguageCount) << "row " << n << ": a tab inside a text?";
@@ -111,7 +112,8 @@ TEST_F(LangDataTexts, TextsFitThePlacesTheyGo)
         }
         // Brackets would end a field of the TextSender and e-mail command lines; <, >, & and " would break
         // the web pages, which put the texts in unescaped.
-        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\[\\]<>&\"]"))));
+        static const QRegularExpression breaking(QStringLiteral("[\\[\\]<>&\"]"));
+        EXPECT_FALSE(text.contains(breaking));
         // Names and units go into comma-separated headers and layout lines.
         if (n < 50 || (n >= 360 && n < 410) || n == 342) {
             EXPECT_FALSE(text.contains(QLatin1Char(',')));
