@@ -41,7 +41,8 @@ public:
     bool startUp(const QString& commandLine);
 
     // Reads "\Config.qcf": poll interval, save period, devices and links. Stops at the first missing line
-    // or field and at a 16-bit number out of range, keeping what it set before.
+    // or field (error 9) and at a 16-bit number out of range (error 6), which it reports to the caller,
+    // keeping what it set before.
     void ReadConfigFile();
 
     // The link control of a kind and index; nullptr when the array has no such element.

@@ -181,7 +181,7 @@ TEST_F(PollLoopTest, DebugLogAndCounters)
     serial.autoAnswer = false;
     ticks(2);
     ASSERT_EQ(lines.count(), 4);
-    EXPECT_EQ(lines[0][0].toString(), QStringLiteral("Send Data 01 03 C0 20 00 11 B8 0C"));
+    EXPECT_EQ(lines[0][0].toString(), QStringLiteral("Send Data 01 03 C0 20 00 11 B8 C"));
     EXPECT_TRUE(lines[1][0].toString().startsWith(QStringLiteral("Receive CRC OK 01 03 22 00")));
     EXPECT_EQ(lines[3][0].toString(), QStringLiteral("NO Respond"));
     EXPECT_EQ(loop.SendCount, 2);

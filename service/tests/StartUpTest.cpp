@@ -64,7 +64,7 @@ TEST_F(StartUpTest, ReadsTheSettingsEditorsExample)
 TEST_F(StartUpTest, MissingFileLeavesTheTimerStoppedAndElementZero)
 {
     lv::Main main;
-    main.ReadConfigFile();
+    EXPECT_ANY_THROW(main.ReadConfigFile());
     EXPECT_EQ(main.poll.Timer1.interval(), 0);
     EXPECT_EQ(main.MachineMax, 0);
     EXPECT_EQ(main.machines.size(), 1u);
@@ -77,7 +77,7 @@ TEST_F(StartUpTest, ReadingEndsAtTheFirstShortLine)
     config[4] = QStringLiteral("00001&2&T&3&5&0,RJ45,1,RS232&Hybrid&Roof&3.36&0.638");
     folder.write(QStringLiteral("Config.qcf"), lines(config));
     lv::Main main;
-    main.ReadConfigFile();
+    EXPECT_ANY_THROW(main.ReadConfigFile());
     ASSERT_EQ(main.machines.size(), 2u);
     EXPECT_EQ(main.machines[0]->GetMachineModel(), QStringLiteral("VR1020"));
     EXPECT_EQ(main.machines[1]->GetMachineModel(), QString());
@@ -88,7 +88,7 @@ TEST_F(StartUpTest, TwoSerialLinksWithoutTheOtherCountsAreStillConfigured)
 {
     folder.write(QStringLiteral("Config.qcf"), lines({"500", "5", "0", "2", "1&9600,n,8,1", "3&19200,n,8,1"}));
     lv::Main main;
-    main.ReadConfigFile();
+    EXPECT_ANY_THROW(main.ReadConfigFile());
     ASSERT_EQ(main.serialLinks.size(), 2u);
     EXPECT_EQ(main.serialLinks[1]->CommPort(), 3);
     EXPECT_EQ(main.serialLinks[1]->Settings(), QStringLiteral("19200,n,8,1"));
