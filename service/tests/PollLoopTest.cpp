@@ -139,6 +139,14 @@ TEST_F(PollLoopTest, LinkControlThatDoesNotExistIsAMissedPollAndSendsNothing)
     EXPECT_EQ(serial.sent.size(), 1u);
 }
 
+TEST_F(PollLoopTest, SerialLinkThatAsksForASetUpGetsNothing)
+{
+    addDevice(QStringLiteral("VR1020"), QStringLiteral("0,RS232"), 1);
+    FakeLink& serial = addLink(lv::RS232, 0, true);
+    EXPECT_EQ(ticks(2), QStringList({"0.0.0 U", "0.0.0 S"}));
+    EXPECT_EQ(serial.sent, std::vector<QByteArray>{withCrc(bytes({0x01, 0x03, 0xC0, 0x00, 0x00, 0x14}))});
+}
+
 TEST_F(PollLoopTest, RefusedDevicesAreNotPolled)
 {
     addDevice(QStringLiteral("VR1020"), QStringLiteral("0,RS232"), 1);
