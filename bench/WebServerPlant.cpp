@@ -1,6 +1,7 @@
 // The plant behind the web server's load benchmark (bench/web-load): the real WebServer on the port given,
 // serving the Net/ folder of the program folder ($LUMIVOLTA_HOME) in language 0, for ten inverters fed one
-// reply each. It runs until SIGTERM or SIGINT, whose handler only sets a flag.
+// reply each. It prints the port it listens on (a free one for port 0) and runs until SIGTERM or SIGINT,
+// whose handler only sets a flag.
 //
 //   bench_web_server <port>
 #include "Clock.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv)
     server.StartWebServer(lv::Integer(QString::fromLocal8Bit(argv[1]).toInt()));
     if (server.listeningPort() == 0)
         return 1;
+    std::printf("%u\n", unsigned(server.listeningPort()));
+    std::fflush(stdout);
 
     std::signal(SIGTERM, [](int) { g_stop = 1; });
     std::signal(SIGINT, [](int) { g_stop = 1; });

@@ -29,16 +29,18 @@ HttpRequestReader::Status HttpRequestReader::add(const QByteArray& bytes)
 
 bool HttpRequestReader::findHeaderEnd()
 {
-    // Search only as far as the cap allows, plus the length of the marker, so a flood of header bytes
-    // costs no more than one capped scan.
-    const QByteArray window = buffer_.left(limits_.headerBytes + 4);
-    const qsizetype crlf = window.indexOf("\r\n\r\n");
-    const qsizetype lf = window.indexOf("\n\n");
+    // Only the bytes that are new are searched (with three before them, where a marker may have begun), so
+    // a request dripping in byte by byte costs one scan in all. A header past the cap is refused by the
+    // caller, so the buffer never grows beyond the cap and one read.
+    const qsizetype from = std::max(0, searched_ - 3);
+    searched_ = int(buffer_.size());
+    const qsizetype crlf = buffer_.indexOf("\r\n\r\n", from);
+    const qsizetype lf = buffer_.indexOf("\n\n", from);
     if (crlf < 0 && lf < 0)
         return false;
     // The earlier of the two ends wins.
-    const qsizetype crlfEnd = crlf < 0 ? window.size() + 4 : crlf + 4;
-    const qsizetype lfEnd = lf < 0 ? window.size() + 4 : lf + 2;
+    const qsizetype crlfEnd = crlf < 0 ? buffer_.size() + 4 : crlf + 4;
+    const qsizetype lfEnd = lf < 0 ? buffer_.size() + 4 : lf + 2;
     headerLength_ = int(std::min(crlfEnd, lfEnd));
     return true;
 }

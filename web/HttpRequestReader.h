@@ -24,6 +24,9 @@ public:
     Status add(const QByteArray& bytes);
     Status status() const { return status_; }
 
+    // The most bytes a request can have; a connection need not buffer more.
+    int largestRequest() const { return limits_.headerBytes + 4 + limits_.bodyBytes; }
+
     // The whole request, header and body, once Complete.
     QByteArray request() const { return status_ == Status::Complete ? buffer_.left(headerLength_ + bodyLength_) : QByteArray(); }
 
@@ -38,6 +41,7 @@ private:
     Status status_ = Status::Incomplete;
     QByteArray buffer_;
     int headerLength_ = -1; // bytes up to and with the empty line, -1 until it has arrived
+    int searched_ = 0;      // bytes already searched for the empty line
     int bodyLength_ = 0;
 };
 

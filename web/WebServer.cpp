@@ -141,6 +141,8 @@ void WebServer::acceptConnections()
         c = Connection{};
         c.socket = socket;
         c.reader = HttpRequestReader(limits_.request);
+        // Qt holds no more of a connection's bytes than one request can have.
+        socket->setReadBufferSize(c.reader.largestRequest());
         c.acceptedAt = c.lastProgress = ticks();
 
         connect(socket, &QTcpSocket::readyRead, this, [this, index, socket] {
