@@ -4,27 +4,32 @@
 #include "LvError.h"
 
 #include <QStringList>
+#include <array>
+#include <optional>
 
 namespace lv {
 
 namespace {
 
-// The date parts of an argument, or nothing to do when it names no date.
-QStringList dateParts(const QString& arg)
+// The first `count` numbers of the date of an argument "<machine>&T1=<year>%2F<month>[%2F<day>]", all read
+// before any is used; nothing when the argument names no date.
+std::optional<std::array<Integer, 3>> readDate(const QString& arg, int count)
 {
+    if (!arg.contains(QLatin1String("T1")))
+        return std::nullopt;
     const QStringList pieces = arg.split(QLatin1Char('&'));
     if (pieces.size() < 2)
         throw LvError(SubscriptOutOfRange, QStringLiteral("date argument without its date"));
     QString date = pieces[1];
     date.remove(QStringLiteral("T1="));
-    return date.split(QStringLiteral("%2F"));
-}
-
-Integer part(const QStringList& parts, int index)
-{
-    if (index >= parts.size())
-        throw LvError(SubscriptOutOfRange, QStringLiteral("date argument without part %1").arg(index + 1));
-    return toInteger(leadingNumber(parts[index]));
+    const QStringList parts = date.split(QStringLiteral("%2F"));
+    std::array<Integer, 3> numbers{};
+    for (int i = 0; i < count; ++i) {
+        if (i >= parts.size())
+            throw LvError(SubscriptOutOfRange, QStringLiteral("date argument without part %1").arg(i + 1));
+        numbers[size_t(i)] = toInteger(leadingNumber(parts[i]));
+    }
+    return numbers;
 }
 
 } // namespace
@@ -41,26 +46,19 @@ Integer WebState::MachineIndex() const
 
 void WebState::ParseMonthArg(const QString& arg)
 {
-    if (!arg.contains(QLatin1String("T1")))
-        return;
-    const QStringList parts = dateParts(arg);
-    const Integer year = part(parts, 0);
-    const Integer month = part(parts, 1);
-    WebYear = year;
-    WebMonth = month;
+    if (const auto date = readDate(arg, 2)) {
+        WebYear = (*date)[0];
+        WebMonth = (*date)[1];
+    }
 }
 
 void WebState::ParseDateArg(const QString& arg)
 {
-    if (!arg.contains(QLatin1String("T1")))
-        return;
-    const QStringList parts = dateParts(arg);
-    const Integer year = part(parts, 0);
-    const Integer month = part(parts, 1);
-    const Integer day = part(parts, 2);
-    WebYear = year;
-    WebMonth = month;
-    WebDay = day;
+    if (const auto date = readDate(arg, 3)) {
+        WebYear = (*date)[0];
+        WebMonth = (*date)[1];
+        WebDay = (*date)[2];
+    }
 }
 
 } // namespace lv

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <sys/socket.h>
 
 namespace lv {
 namespace {
@@ -31,6 +32,8 @@ public:
         socket.write(bytes);
         socket.flush();
     }
+    // Closes the sending side only, as clients do that have said all they have to say.
+    void finishSending() { ::shutdown(int(socket.socketDescriptor()), SHUT_WR); }
     QByteArray reply()
     {
         EXPECT_TRUE(test::waitUntil([this] { return closed; })) << "the server did not close the connection";
@@ -153,6 +156,14 @@ TEST_F(ServerTest, PostSplitAcrossReadsIsOneRequest)
     EXPECT_TRUE(reply.startsWith(htmlHead));
     EXPECT_TRUE(reply.contains("<td align='center'>2010/8/3 10:00:00</td>"));
     EXPECT_EQ(server.state().WebDay, 3);
+}
+
+TEST_F(ServerTest, ClientThatStopsSendingStillGetsItsReply)
+{
+    RawClient client(port);
+    client.send("GET /about.htm HTTP/1.0\r\n\r\n");
+    client.finishSending();
+    EXPECT_TRUE(client.reply().contains("text 277"));
 }
 
 TEST_F(ServerTest, FileRepliesCarryTheirTemplates)
