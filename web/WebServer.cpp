@@ -44,7 +44,7 @@ QString localAddress()
 
 } // namespace
 
-WebServer::WebServer(WebHost& host, QObject* parent)
+WebServer::WebServer(const WebHost& host, QObject* parent)
     : QObject(parent), host_(host), engine_(host, state_), Timer1(this, 1000, true)
 {
     FormOpen::set(kWebServerForm, true);
@@ -72,7 +72,6 @@ WebServer::~WebServer()
 void WebServer::StartWebServer(Integer port)
 {
     closeAllConnections();
-    WebPort_ = port;
     DefaultPage_ = QStringLiteral("index.htm");
     server_.close();
     if (!server_.listen(QHostAddress::Any, quint16(port))) {
@@ -216,23 +215,21 @@ void WebServer::readRequest(int index, QTcpSocket* socket)
 
 void WebServer::handleRequest(int index)
 {
-    Connection& c = connection(index);
-    const QString text = QString::fromUtf8(c.reader.request());
+    const QString text = QString::fromUtf8(connection(index).reader.request());
     QByteArray reply;
     try {
+        // Other methods ask for no path and get the default page.
         const WebRequest request = WebRequest::read(text);
-        if (request.method != WebRequest::Method::Other)
-            c.RequestPath = request.path;
         if (request.method == WebRequest::Method::Post) {
             const qsizetype key = text.indexOf(kArgumentKey);
             state_.WebArg = key < 0 ? QString() : text.mid(key + kArgumentKey.size());
             // Only these pages post a date; their names compare exactly.
-            if (c.RequestPath == QLatin1String("/GraphicShow.htm") || c.RequestPath == QLatin1String("/eventdata.htm"))
+            if (request.path == QLatin1String("/GraphicShow.htm") || request.path == QLatin1String("/eventdata.htm"))
                 state_.ParseDateArg(state_.WebArg);
-            else if (c.RequestPath == QLatin1String("/eventselect.htm"))
+            else if (request.path == QLatin1String("/eventselect.htm"))
                 state_.ParseMonthArg(state_.WebArg);
         }
-        reply = replyFor(c.RequestPath);
+        reply = replyFor(request.path);
     } catch (const std::exception&) {
         // A request line without its blank or a date argument that cannot be read: nothing to serve.
         reply = ReplyHeaders::BadRequest();

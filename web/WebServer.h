@@ -44,7 +44,7 @@ public:
     };
 
     // Loads the server (FormOpen(8) set); it does not listen until StartWebServer.
-    explicit WebServer(WebHost& host, QObject* parent = nullptr);
+    explicit WebServer(const WebHost& host, QObject* parent = nullptr);
     ~WebServer() override;
 
     // Listens on `port` on every address (0: a free port, for tests), with "index.htm" as the default page,
@@ -65,7 +65,6 @@ public:
     WebState& state() { return state_; }
     const WebState& state() const { return state_; }
 
-    Integer WebPort() const { return WebPort_; }
     // The highest index of the connection sockets created so far; 0 when none.
     Long SocketCount() const { return Long(connections_.size()); }
     // "http://", the local address, ":", the port, "/index.htm"; empty until listening has started.
@@ -84,7 +83,6 @@ private:
     struct Connection {
         QTcpSocket* socket = nullptr; // nullptr: the socket is closed and its index may be reused
         HttpRequestReader reader;
-        QString RequestPath;          // the path of the request in hand, empty while there is none
         bool replying = false;
         int64_t acceptedAt = 0;       // clock ticks in ms
         int64_t lastProgress = 0;
@@ -109,7 +107,7 @@ private:
     bool owns(int index, const QTcpSocket* socket) const;
     Connection& connection(int index) { return connections_[size_t(index - 1)]; }
 
-    WebHost& host_;
+    const WebHost& host_;
     WebState state_;
     TemplateEngine engine_;
     Limits limits_;
@@ -117,7 +115,6 @@ private:
     std::vector<Connection> connections_; // Winsock1(1 .. SocketCount)
     LvTimer Timer1;
     QStringList List1;
-    Integer WebPort_ = 0;
     QString DefaultPage_;
     QString WebUrl_;
     QByteArray WebFileBytes;        // the file last read: the body of every non-HTML reply
