@@ -9,8 +9,6 @@ namespace {
 
 class Calendar : public test::WebTest {
 protected:
-    ~Calendar() override { Clock::setInstance(nullptr); }
-
     void event(const char* time, int flag, bool raised, int machine = 1, const char* name = "Roof")
     {
         Database db = data1();
@@ -88,8 +86,7 @@ TEST_F(Calendar, MonthStartingOnSaturdayFillsSixRows)
 
 TEST_F(Calendar, TodayIsColouredOnlyInItsOwnYear)
 {
-    ManualClock clock(DateTime(2010, 8, 12, 9, 0, 0));
-    Clock::setInstance(&clock);
+    const test::FixedClock clock(DateTime(2010, 8, 12, 9, 0, 0));
     EXPECT_TRUE(calendar.BuildMonthCalendar(2010, 8).contains(QStringLiteral("<td bgcolor=#99CCFF onclick = 'postdata(12);'>12<br></td>")));
     EXPECT_FALSE(calendar.BuildMonthCalendar(2011, 8).contains(QStringLiteral("#99CCFF")));
 }

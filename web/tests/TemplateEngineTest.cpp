@@ -194,12 +194,12 @@ TEST_F(Tags, FailureStopsTheExpansionAtTheTag)
 
 TEST_F(Tags, CurrentTime)
 {
-    ManualClock clock(DateTime(2024, 3, 5, 8, 7, 9));
-    Clock::setInstance(&clock);
-    EXPECT_EQ(tag("GETTime"), QStringLiteral("08:07:09"));
-    clock.set(DateTime(2024, 3, 5, 23, 0, 1));
+    {
+        const test::FixedClock clock(DateTime(2024, 3, 5, 8, 7, 9));
+        EXPECT_EQ(tag("GETTime"), QStringLiteral("08:07:09"));
+    }
+    const test::FixedClock clock(DateTime(2024, 3, 5, 23, 0, 1));
     EXPECT_EQ(tag("GETTime"), QStringLiteral("23:00:01"));
-    Clock::setInstance(nullptr);
 }
 
 } // namespace

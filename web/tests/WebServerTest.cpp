@@ -95,6 +95,7 @@ const QByteArray htmlHead = "HTTP/1.1 200 OK\r\nCache-Control: private\r\nConten
 
 TEST_F(ServerTest, EveryPageRendersWithLiveValues)
 {
+    const test::FixedClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // the pages show the time of day
     const QByteArray index = curl({url("/")});
     EXPECT_TRUE(index.startsWith(htmlHead));
     EXPECT_EQ(index, curl({url("/index.htm")}));

@@ -3,6 +3,7 @@
 // current language.
 #pragma once
 
+#include "Clock.h"
 #include "DaoFixture.h"
 #include "DeviceTestSupport.h"
 #include "Language.h"
@@ -67,6 +68,18 @@ inline void setNumberedTexts()
         language().LangText[size_t(n)] = QStringLiteral("text %1").arg(n);
     settings().MoneyUnit = QStringLiteral("EUR");
 }
+
+// A clock that stands at `t` for the life of the object.
+class FixedClock {
+public:
+    explicit FixedClock(DateTime t) : clock_(t) { Clock::setInstance(&clock_); }
+    ~FixedClock() { Clock::setInstance(nullptr); }
+    FixedClock(const FixedClock&) = delete;
+    FixedClock& operator=(const FixedClock&) = delete;
+
+private:
+    ManualClock clock_;
+};
 
 // Lets the event loop run (the server answers in it) until `done` or the time is up; whether it got done.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
