@@ -13,8 +13,8 @@ namespace lv {
 // The design size and the larger and smaller sizes looked at by default.
 QList<QSize> gallerySizes();
 
-// Writes total-<language>-<w>x<h>.png, single-..., hybrid-... and arraymap-... into `folder` for each size and returns
-// the paths written. Empty when the folder cannot be written.
+// Writes total-<language>-<w>x<h>.png, single-..., hybrid-... and arraymap-... into `folder` for each
+// size and returns the paths written. Empty when the folder cannot be written.
 QStringList renderGallery(const QString& folder, const QString& language, const QList<QSize>& sizes);
 
 } // namespace lv

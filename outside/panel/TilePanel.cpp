@@ -192,7 +192,8 @@ void TilePanel::mousePressEvent(QMouseEvent* event)
 void TilePanel::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
-    emit PanelMouseMove(classicButton(event->buttons()), classicShift(event->modifiers()), Single(p.x()), Single(p.y()));
+    emit PanelMouseMove(classicButton(event->buttons()), classicShift(event->modifiers()), Single(p.x()),
+                        Single(p.y()));
 }
 
 void TilePanel::mouseReleaseEvent(QMouseEvent* event)
