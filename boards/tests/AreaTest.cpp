@@ -158,6 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"rows_outside_0_to_9_are_skipped",
                       QStringLiteral("10,5,A,0,5,1,22\r\n-1,6,B,0,5,1,22\r\n70000,7,C,0,5,1,22\r\n1,8,D,0,5,1,22"),
                       QStringLiteral("1,8,D,0,5,1,22\r\n")},
+        // Found by fuzzing: a line break inside a line would split the saved line, or be cut by the host's
+        // trimming of the saved text.
+        RoundTripCase{"line_breaks_inside_a_line_become_blanks",
+                      QStringLiteral("0,5,Ti\ntle,0,5,1,22\r\n0,6,B,1,3\x05\n"),
+                      QStringLiteral("0,5,Ti tle,0,5,1,22\r\n0,6,B,1,3\x05 \r\n")},
         RoundTripCase{"empty_text", QString(), QString()},
         RoundTripCase{"only_a_line_end", QStringLiteral("\r\n"), QString()},
         RoundTripCase{"short_and_odd_panel_lines",

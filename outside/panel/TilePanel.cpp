@@ -63,6 +63,17 @@ Integer classicShift(Qt::KeyboardModifiers modifiers)
     return out;
 }
 
+// The layout is a text of lines: a line break inside a panel's line (only a damaged file or a caller's
+// text can bring one) becomes a blank, so the panel never writes a line that splits in two, or whose
+// ending the host's trimming of the saved text would cut.
+QString withoutLineBreaks(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
 } // namespace
 
 TilePanel::TilePanel(QWidget* parent)
@@ -99,7 +110,7 @@ int TilePanel::cardWidth(const QString& card)
 
 void TilePanel::LoadPanelLine(const QString& line)
 {
-    const QStringList fields = line.split(QLatin1Char(',')).mid(1); // the row field is the host's
+    const QStringList fields = withoutLineBreaks(line).split(QLatin1Char(',')).mid(1); // the row field is the host's
     const Integer machine = readInteger(fields.value(0));
     head_ = fields.mid(0, 3);
     cards_ = splitCards(fields.mid(3));
@@ -114,7 +125,7 @@ void TilePanel::AddComponent(const QString& Component)
     // A panel read from a short line gets the fields a card must stand behind.
     while (head_.size() < 3)
         head_ << (head_.size() == 2 ? QStringLiteral("0") : QString());
-    cards_ << Component;
+    cards_ << withoutLineBreaks(Component);
     fitToCards();
 }
 

@@ -31,10 +31,11 @@ public:
 
     explicit TilePanel(QWidget* parent = nullptr);
 
-    // Takes title, machine number, flag and cards from a whole layout line, row field included. Fails with
-    // error 6, leaving the panel as it was, when the machine number leaves the 16-bit range.
+    // Takes title, machine number, flag and cards from a whole layout line, row field included; a CR or LF
+    // in the line becomes a blank. Fails with error 6, leaving the panel as it was, when the machine number
+    // leaves the 16-bit range.
     void LoadPanelLine(const QString& line);
-    // Adds one card; the panel widens by the card's width and raises `PanelResize`.
+    // Adds one card (a CR or LF in it becomes a blank); the panel widens by the card's width and raises `PanelResize`.
     void AddComponent(const QString& Component);
     // The panel line without the row field.
     QString GetSetupString() const;

@@ -2,6 +2,7 @@
 // The map loads it, writes it out, and a fresh map loading what was written must write the same text
 // again: whatever the reader made of the input, saving and loading never changes or loses a panel.
 #include "Area.h"
+#include "Tools.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -15,6 +16,8 @@ QApplication* application = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Skipped lines are logged; thousands of runs would only fill the output.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     application = new QApplication(*argc, *argv);
     return 0;
 }
@@ -29,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         first.Initobj(layout);
         written = first.GetSetupString();
     }
+    // Stored as the monitor window stores it: trailing line ends removed.
     QString stored = written;
-    while (stored.endsWith(QLatin1Char('\n')) || stored.endsWith(QLatin1Char('\r')))
-        stored.chop(1);
+    lv::TrimLineEnds(stored);
     lv::Area second;
     second.resize(400, 300);
     second.Initobj(stored);
