@@ -160,6 +160,11 @@ struct HalfMadeCase {
     const char* name;
     std::vector<const char*> present;
 };
+void PrintTo(const HalfMadeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 class HalfMadeDevice : public Logging, public ::testing::WithParamInterface<HalfMadeCase> {};
 
@@ -249,6 +254,11 @@ struct CounterCase {
     const char* counter; // field 16 of the ASCII reply
     const char* stored;  // column 11 of the raw and the average row; nullptr: the raw row is lost
 };
+void PrintTo(const CounterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 class Counter : public Logging, public ::testing::WithParamInterface<CounterCase> {};
 
@@ -411,6 +421,11 @@ struct SlotCase {
     const char* start;
     const char* average; // of columns 1 to 10; empty when no raw row lies in the slot
 };
+void PrintTo(const SlotCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 // Raw rows of 00003 around the slots of the cases; 1000 marks rows that must stay outside every slot.
 class AverageSlot : public Logging, public ::testing::WithParamInterface<SlotCase> {
