@@ -1,9 +1,7 @@
-// FailureNotes: one log line per lasting failure of a logging call.
+// FailureNotes: the steps of a logging call and the log lines of their failures.
 #include "FailureNotes.h"
 
 #include "LvError.h"
-
-#include <QDebug>
 
 namespace lv {
 
@@ -12,38 +10,32 @@ bool FailureNotes::attempt(const QString& table, const char* step, const std::fu
     try {
         work();
         return true;
-    } catch (const LvError& e) {
-        if (failedWith)
-            *failedWith = e.number();
-        log(table, QStringLiteral("%1/%2").arg(QLatin1String(step)).arg(e.number()),
-            QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromStdString(e.what())));
     } catch (const std::exception& e) {
-        if (failedWith)
-            *failedWith = 0;
-        log(table, QLatin1String(step), QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromStdString(e.what())));
+        if (failedWith) {
+            const auto* error = dynamic_cast<const LvError*>(&e);
+            *failedWith = error ? error->number() : 0;
+        }
+        report(table, QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromStdString(e.what())));
     }
     return false;
 }
 
 void FailureNotes::note(const QString& table, const char* what)
 {
-    log(table, QLatin1String(what), QLatin1String(what));
+    report(table, QLatin1String(what));
 }
 
 void FailureNotes::endCall()
 {
     if (!failedInCall_)
-        logged_.clear();
+        log_.clear();
     failedInCall_ = false;
 }
 
-void FailureNotes::log(const QString& table, const QString& key, const QString& text)
+void FailureNotes::report(const QString& table, const QString& text)
 {
     failedInCall_ = true;
-    if (logged_.contains(key))
-        return;
-    logged_.insert(key);
-    qWarning().noquote() << QStringLiteral("%1 %2: %3").arg(QLatin1String(operation_), table, text);
+    log_.report(QStringLiteral("%1 %2: %3").arg(QLatin1String(operation_), table, text));
 }
 
 } // namespace lv
