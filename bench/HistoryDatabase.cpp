@@ -43,7 +43,8 @@ QString historyFolder(int devices, int days)
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (int n = 1; n <= devices; ++n) {
         sqlite3_stmt* insert = nullptr;
-        const QByteArray sql = QStringLiteral("INSERT INTO \"%1\" VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(deviceTable(n)).toUtf8();
+        const QByteArray sql =
+            QStringLiteral("INSERT INTO \"%1\" VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(deviceTable(n)).toUtf8();
         sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr);
         for (int64_t i = 0; i < int64_t(days) * kRowsPerDay; ++i) {
             const QByteArray time = dao::storageText(historyStart().addSeconds(i * 5)).toUtf8();

@@ -37,8 +37,8 @@ QString averageQuery(const QString& table, const DateTime& start, const DateTime
     for (size_t i = 0; i + 1 < kAveragedColumns.size(); ++i)
         sql += QStringLiteral(" AVG(%1) ,").arg(QLatin1String(kAveragedColumns[i]));
     sql += QStringLiteral(" AVG(%1) ").arg(QLatin1String(kAveragedColumns.back()));
-    return sql + QStringLiteral(" FROM ") + table + QStringLiteral("  Where [DateAndTime]  Between #") + start.toDbText()
-        + QStringLiteral("# And #") + end.toDbText() + QLatin1Char('#');
+    return sql + QStringLiteral(" FROM ") + table + QStringLiteral("  Where [DateAndTime]  Between #")
+        + start.toDbText() + QStringLiteral("# And #") + end.toDbText() + QLatin1Char('#');
 }
 
 } // namespace
@@ -191,7 +191,8 @@ void DeviceLog::addAverage(FailureNotes& notes, const QString& suffix, const Dat
     Recordset target;
     Recordset averages;
     const QString targetTable = table_ + suffix;
-    const bool opened = notes.attempt(targetTable, "open database", [&] { db = Database::OpenDatabase(databasePath()); });
+    const bool opened =
+        notes.attempt(targetTable, "open database", [&] { db = Database::OpenDatabase(databasePath()); });
     const bool targetOpen = opened && notes.attempt(targetTable, "open table", [&] {
         target = db.OpenRecordset(QStringLiteral("select * from ") + targetTable);
     });
@@ -203,7 +204,8 @@ void DeviceLog::addAverage(FailureNotes& notes, const QString& suffix, const Dat
         notes.attempt(targetTable, "set time", [&] { target.Fields(0).setValue(start.toDbText()); });
         if (averaged) {
             for (int c = 1; c <= 10; ++c)
-                notes.attempt(targetTable, "set average", [&] { target.Fields(c).setValue(averages.Fields(c - 1).Value()); });
+                notes.attempt(targetTable, "set average",
+                              [&] { target.Fields(c).setValue(averages.Fields(c - 1).Value()); });
         }
         notes.attempt(targetTable, "set counter", [&] { target.Fields(11).setValue(toLong(counter)); });
         notes.attempt(targetTable, "save row", [&] { target.Update(); });
@@ -220,9 +222,12 @@ void DeviceLog::AddEvent(const DateTime& InTime, Integer InMachineMun, const QSt
     const QString table = QStringLiteral("Event");
     Database db;
     Recordset rs;
-    const bool opened = eventNotes_.attempt(table, "open database", [&] { db = Database::OpenDatabase(databasePath()); });
-    if (opened && eventNotes_.attempt(table, "open table", [&] { rs = db.OpenRecordset(QStringLiteral("select * from Event")); })
-        && eventNotes_.attempt(table, "add row", [&] { rs.AddNew(); })) {
+    const bool opened =
+        eventNotes_.attempt(table, "open database", [&] { db = Database::OpenDatabase(databasePath()); });
+    const bool tableOpen = opened && eventNotes_.attempt(table, "open table", [&] {
+        rs = db.OpenRecordset(QStringLiteral("select * from Event"));
+    });
+    if (tableOpen && eventNotes_.attempt(table, "add row", [&] { rs.AddNew(); })) {
         // A column that cannot take its value stays empty; the rest of the row is written.
         eventNotes_.attempt(table, "set time", [&] { rs.Fields(0).setValue(InTime.toDbText()); });
         eventNotes_.attempt(table, "set machine", [&] { rs.Fields(1).setValue(InMachineMun); });

@@ -8,10 +8,12 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <gmock/gmock.h>
 #include <sqlite3.h>
 
 using namespace lv;
 using namespace lv::test;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -77,7 +79,8 @@ protected:
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE", -1, &s, nullptr);
+        const char* sql = "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE";
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
         const QByteArray name = table.toUtf8();
         sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_step(s);
@@ -191,7 +194,8 @@ TEST_P(HalfMadeDevice, InitMakesEachMissingTableAndKeepsTheOthers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, HalfMadeDevice,
-    ::testing::Values(HalfMadeCase{"raw_only", {"00001"}}, HalfMadeCase{"raw_and_five_minute", {"00001", "00001SpeedN"}},
+    ::testing::Values(HalfMadeCase{"raw_only", {"00001"}},
+                      HalfMadeCase{"raw_and_five_minute", {"00001", "00001SpeedN"}},
                       HalfMadeCase{"hourly_only", {"00001SpeedH"}},
                       HalfMadeCase{"other_letter_case_counts_as_present", {"00001speedn"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -229,7 +233,7 @@ TEST_F(Logging, InitWithoutTheDatabaseStillSetsUpTheDevice)
     EXPECT_EQ(m.AdjunctNum(), 1);
     EXPECT_EQ(alarmFlags(m)[16], true);
     ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines[0].startsWith(QLatin1String("CreateDeviceTables 00001: list tables: error 3024"))) << log.lines[0].toStdString();
+    EXPECT_THAT(log.lines[0].toStdString(), StartsWith("CreateDeviceTables 00001: list tables: error 3024"));
 }
 
 TEST_F(Logging, RawRowCarriesTheTimestampTextAndTheLatestValues)
@@ -274,8 +278,9 @@ TEST_P(Counter, RoundedHalfToEvenIntoColumn11)
     ASSERT_EQ(average.size(), 1);
     if (GetParam().stored) {
         ASSERT_EQ(raw.size(), 1);
-        EXPECT_TRUE(raw[0].endsWith(QLatin1Char('|') + QLatin1String(GetParam().stored))) << raw[0].toStdString();
-        EXPECT_TRUE(average[0].endsWith(QLatin1Char('|') + QLatin1String(GetParam().stored))) << average[0].toStdString();
+        const std::string column11 = std::string("|") + GetParam().stored;
+        EXPECT_THAT(raw[0].toStdString(), ::testing::EndsWith(column11));
+        EXPECT_THAT(average[0].toStdString(), ::testing::EndsWith(column11));
     } else {
         // Beyond the 32-bit range: the raw row is lost, the average row keeps the rest with column 11 empty.
         EXPECT_TRUE(raw.isEmpty());
@@ -312,7 +317,7 @@ TEST_F(Logging, FullDatabaseDeletesTheOldestDayOfTheRawTableOnly)
     LogCapture log;
     const int written = logUntilFull(m);
     ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines[0].startsWith(QLatin1String("AddToDataBase 00001: write row: error 3036"))) << log.lines[0].toStdString();
+    EXPECT_THAT(log.lines[0].toStdString(), StartsWith("AddToDataBase 00001: write row: error 3036"));
     EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/3 ")), 0);
     EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/4 ")), fourthOfMarch);
     EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/5 ")), written); // not the failed call's row
@@ -348,8 +353,8 @@ TEST_F(Logging, FullDatabaseWithoutAnOldestRawTimeDeletesNothingAndLosesEveryRaw
     EXPECT_EQ(rows(QStringLiteral("00001SpeedN"), 1), QStringList{"2024/3/3 12:00:00"});
     // Logged once for the three failed calls: the full database, and the purge that finds nothing to delete.
     ASSERT_EQ(log.lines.size(), 2) << log.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.lines[0].startsWith(QLatin1String("AddToDataBase 00001: write row: error 3036"))) << log.lines[0].toStdString();
-    EXPECT_TRUE(log.lines[1].startsWith(QLatin1String("DelOldestDay 00001: database full"))) << log.lines[1].toStdString();
+    EXPECT_THAT(log.lines[0].toStdString(), StartsWith("AddToDataBase 00001: write row: error 3036"));
+    EXPECT_THAT(log.lines[1].toStdString(), StartsWith("DelOldestDay 00001: database full"));
 }
 
 TEST_F(Logging, MissingRawTableLosesTheRowAndAveragesKeepTimeAndCounter)
@@ -363,7 +368,7 @@ TEST_F(Logging, MissingRawTableLosesTheRowAndAveragesKeepTimeAndCounter)
     m.AddToDataBase();
     EXPECT_FALSE(tables().contains(QStringLiteral("00003")));
     ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines[0].startsWith(QLatin1String("AddToDataBase 00003: write row: error 3078"))) << log.lines[0].toStdString();
+    EXPECT_THAT(log.lines[0].toStdString(), StartsWith("AddToDataBase 00003: write row: error 3078"));
 
     m.Add5Min(lv::now());
     m.Add1HourS(lv::now());
@@ -457,10 +462,13 @@ TEST_P(AverageSlot, AveragesTheSlotThatContainsTheTimeBothEndsIncluded)
         machine.Add5Min(c.inTime);
     EXPECT_FALSE(connectionOpen());
     const QString average = QLatin1String(c.average);
-    const QString columns = average.isEmpty() ? QString(9, QLatin1Char('|')) : QStringList(10, average).join(QLatin1Char('|'));
-    EXPECT_EQ(rows(QStringLiteral("00003") + (c.hourly ? QStringLiteral("SpeedH") : QStringLiteral("SpeedN"))),
-              QStringList{QLatin1String(c.start) + QLatin1Char('|') + columns + QStringLiteral("|98765")});
-    EXPECT_TRUE(rows(QStringLiteral("00003") + (c.hourly ? QStringLiteral("SpeedN") : QStringLiteral("SpeedH"))).isEmpty());
+    const QString columns =
+        average.isEmpty() ? QString(9, QLatin1Char('|')) : QStringList(10, average).join(QLatin1Char('|'));
+    const QString written = c.hourly ? QStringLiteral("00003SpeedH") : QStringLiteral("00003SpeedN");
+    const QString other = c.hourly ? QStringLiteral("00003SpeedN") : QStringLiteral("00003SpeedH");
+    const QString row = QLatin1String(c.start) + QLatin1Char('|') + columns + QStringLiteral("|98765");
+    EXPECT_EQ(rows(written), QStringList{row});
+    EXPECT_TRUE(rows(other).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, AverageSlot,
@@ -470,7 +478,8 @@ INSTANTIATE_TEST_SUITE_P(Slots, AverageSlot,
         SlotCase{"five_minutes_12_59_59", false, DateTime(2024, 3, 5, 12, 59, 59), "2024/3/5 12:55:00", "55"},
         SlotCase{"five_minutes_start_row_counts_in_both_slots", false, DateTime(2024, 3, 5, 12, 10, 0),
                  "2024/3/5 12:10:00", "35"},
-        SlotCase{"hour_end_row_counts_in_both_hours", true, DateTime(2024, 3, 5, 13, 30, 0), "2024/3/5 13:00:00", "530"},
+        SlotCase{"hour_end_row_counts_in_both_hours", true, DateTime(2024, 3, 5, 13, 30, 0), "2024/3/5 13:00:00",
+                 "530"},
         SlotCase{"five_minutes_end_of_day", false, DateTime(2024, 3, 5, 23, 57, 0), "2024/3/5 23:55:00", "75"},
         SlotCase{"hour_end_of_day", true, DateTime(2024, 3, 5, 23, 10, 0), "2024/3/5 23:00:00", "75"},
         SlotCase{"five_minutes_without_raw_rows", false, DateTime(2024, 3, 5, 12, 30, 0), "2024/3/5 12:30:00", ""}),
