@@ -2,12 +2,11 @@
 // machine type on a serial and a TCP link, all served by plantsim. In debug mode the program logs every
 // frame it sends and every reply it reads; each device must be asked for every block of its poll cycle
 // and its replies must reach the program exactly as the simulator sent them.
+#include "E2eProcess.h"
 #include "TempProgramFolder.h"
 
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -15,44 +14,8 @@
 
 namespace {
 
-// A running program, ended with SIGTERM at the end of the test.
-class Program {
-public:
-    Program(const QString& path, const QStringList& arguments, const QString& home)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LUMIVOLTA_HOME"), home);
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        process.setProcessEnvironment(env);
-        process.start(path, arguments);
-    }
-    ~Program()
-    {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-    QString readAll()
-    {
-        output += QString::fromUtf8(process.readAllStandardOutput());
-        output += QString::fromUtf8(process.readAllStandardError());
-        return output;
-    }
-    QProcess process;
-    QString output;
-};
-
-// A free TCP port below 32768: the TCP link takes 16-bit signed port numbers.
-quint16 freeLowPort()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const auto port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, port))
-            return port;
-    }
-    return 0;
-}
+using lv::test::Program;
+using lv::test::freeLowPort;
 
 // Frames as normalised hex ("01 03 C0 00"), from the debug log's tokens ("C" is 0x0C) or plantsim's.
 QString normalised(const QString& tokens)

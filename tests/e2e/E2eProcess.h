@@ -1,0 +1,51 @@
+// Helpers of the end-to-end tests: the real programs run as child processes on a temporary program folder.
+#pragma once
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+
+namespace lv::test {
+
+// A running program, ended with SIGTERM at the end of the test.
+class Program {
+public:
+    Program(const QString& path, const QStringList& arguments, const QString& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMIVOLTA_HOME"), home);
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process.setProcessEnvironment(env);
+        process.start(path, arguments);
+    }
+    ~Program()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+    QString readAll()
+    {
+        output += QString::fromUtf8(process.readAllStandardOutput());
+        output += QString::fromUtf8(process.readAllStandardError());
+        return output;
+    }
+    QProcess process;
+    QString output;
+};
+
+// A free TCP port below 32768: the TCP link takes 16-bit signed port numbers.
+inline quint16 freeLowPort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const auto port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
+    return 0;
+}
+
+} // namespace lv::test

@@ -1,0 +1,168 @@
+// The main road from outside, as a user meets it: Lumivolta started on a temporary program folder with a
+// small plant served by two plantsim processes (the serial lines and the network adapter apart, so the
+// network side can be killed alone). The sun stands still at noon, so the values and energy counters the
+// simulator serves are known. Real time runs: raw rows every two seconds; the 5-minute and hourly rows
+// need minutes of real time and are left to the logging tests.
+#include "E2eProcess.h"
+#include "SmtpListener.h"
+#include "TempProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using lv::test::Program;
+
+// One number read from Data1.mdb, or -1 when the query gives no row or the database cannot be read yet.
+double queryNumber(const QString& database, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    double result = -1;
+    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL)
+            result = sqlite3_column_double(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+// The body of a page of the web server, empty when it does not answer.
+QString webPage(const QString& path)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, 81);
+    if (!socket.waitForConnected(2000))
+        return {};
+    socket.write(QStringLiteral("GET %1 HTTP/1.1\r\nHost: localhost\r\n\r\n").arg(path).toUtf8());
+    QByteArray reply;
+    while (socket.waitForReadyRead(2000))
+        reply += socket.readAll();
+    return QString::fromUtf8(reply);
+}
+
+// Port 81 free for this user: the web part of the road needs root or CAP_NET_BIND_SERVICE.
+bool webPortFree()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::Any, 81);
+}
+
+// The shipped databases (copied, they are written) and the web root and the e-mail program (linked)
+// from the folder the program was built into.
+void stageProgramFolder(const lv::test::TempProgramFolder& home)
+{
+    const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
+    QDir().mkpath(home.file(QStringLiteral("database")));
+    for (const QString& name : QDir(built.filePath(QStringLiteral("database"))).entryList(QDir::Files))
+        QFile::copy(built.filePath(QStringLiteral("database/") + name), home.file(QStringLiteral("database/") + name));
+    for (const QString& name : {QStringLiteral("Net"), QStringLiteral("Epistra")})
+        QFile::link(built.filePath(name), home.file(name));
+}
+
+QStringList plantsimArguments(const QString& home, const QStringList& words)
+{
+    return QStringList{QStringLiteral("--folder"), home, QStringLiteral("--start"), QStringLiteral("2024-06-21 12:00"),
+                       QStringLiteral("--speed"), QStringLiteral("0"), QStringLiteral("--control"),
+                       home + QStringLiteral("/control.txt")}
+           + words;
+}
+
+bool ready(Program& sim)
+{
+    return QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000);
+}
+
+TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
+{
+    lv::test::TempProgramFolder home;
+    stageProgramFolder(home);
+    const quint16 tcpPort = lv::test::freeLowPort();
+    ASSERT_NE(tcpPort, 0);
+    lv::test::SmtpListener smtp;
+    ASSERT_NE(smtp.port(), 0);
+
+    const QStringList serialWords = {"serial", "1", "inverter", "1", "kw=5", "energy=12345", "sensor", "2",
+                                     "serial", "2", "ascii", "7"};
+    const QStringList tcpWords = {"tcp", QString::number(tcpPort), "hybrid", "4", "ups=33", "energy=23456"};
+    Program serialSim(QStringLiteral(PLANTSIM_PATH), plantsimArguments(home.path(), serialWords), home.path());
+    auto tcpSim = std::make_unique<Program>(QStringLiteral(PLANTSIM_PATH), plantsimArguments(home.path(), tcpWords), home.path());
+    ASSERT_TRUE(ready(serialSim)) << qPrintable(serialSim.output);
+    ASSERT_TRUE(ready(*tcpSim)) << qPrintable(tcpSim->output);
+
+    const QStringList config = {
+        "150", "2", "3",
+        "00000&1&T&2&2&0,RS232,0,RS232&VR1020&Roof inverter&0.25&0.638&-1",
+        "00001&7&F&1&1&1,RS232&W58A&Garage inverter&0.25&0.638&-1",
+        "00002&4&F&1&1&0,RJ45&Hybrid&Hybrid with battery&0.25&0.638&33",
+        "2", "1&9600,n,8,1", "2&9600,n,8,1", "0", "1", QStringLiteral("%1&127.0.0.1").arg(tcpPort), ""};
+    home.write(QStringLiteral("Config.qcf"), config.join(QStringLiteral("\r\n")).toUtf8());
+    // Mail on every alarm to the loopback listener; the web server only where port 81 can be bound.
+    const bool web = webPortFree();
+    const QString allFlags(64, QLatin1Char('T'));
+    const QString noFlags(64, QLatin1Char('F'));
+    const QStringList settings = {
+        QStringLiteral("127.0.0.1:%1").arg(smtp.port()), "Lumivolta", "plant@example.com", "Operator",
+        "operator@example.com", "Plant alarm", allFlags, "0", "", "", "", "", noFlags, "0",
+        web ? "T" : "F", "EUR", "F", "F", ""};
+    home.write(QStringLiteral("Set.qcf"), settings.join(QStringLiteral("\r\n")).toUtf8());
+
+    Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {QStringLiteral("\\Debug")}, home.path());
+    const QString data = home.file(QStringLiteral("database/Data1.mdb"));
+    auto rows = [&](const char* table) {
+        return queryNumber(data, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
+    };
+
+    // Every device connects and its raw rows carry what the simulator serves: power at noon, the sensor's
+    // irradiance, and the energy counters the plant was started with (the frozen sun adds nothing).
+    for (const char* table : {"00000", "00001", "00002"})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rows(table) >= 2; }, 60000))
+            << table << "\n" << qPrintable(lumivolta.readAll());
+    const QString latest = QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY DateAndTime DESC LIMIT 1");
+    EXPECT_EQ(queryNumber(data, latest.arg("Total_power", "00000")), 12345);
+    EXPECT_EQ(queryNumber(data, latest.arg("Total_power", "00002")), 23456);
+    EXPECT_GT(queryNumber(data, latest.arg("Output_power", "00000")), 0);
+    EXPECT_GT(queryNumber(data, latest.arg("Output_power", "00001")), 0);
+    EXPECT_GT(queryNumber(data, latest.arg("ZebeeActino1", "00000")), 0);
+    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("AUTOLED.txt"))));
+
+    // Alarm 3 raised in the simulator: one event row, one e-mail naming the device, and the day's event
+    // page shows it.
+    home.write(QStringLiteral("control.txt"), "1 flags=3\n");
+    const QString raised = QStringLiteral("SELECT COUNT(*) FROM Event WHERE MachineMun = 1 AND EventMun = 3 AND Type <> 0");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queryNumber(data, raised) >= 1; }, 30000)) << qPrintable(lumivolta.readAll());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !smtp.messages.isEmpty(); }, 30000)) << qPrintable(lumivolta.readAll());
+    if (!smtp.messages.isEmpty())
+        EXPECT_TRUE(smtp.messages.first().contains(QStringLiteral("Roof inverter"))) << qPrintable(smtp.messages.first());
+    if (web)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return webPage(QStringLiteral("/eventdata.htm")).contains(QStringLiteral("Roof inverter")); }, 10000));
+    else
+        std::printf("Road: port 81 cannot be bound here (needs root or CAP_NET_BIND_SERVICE); the web page was not checked\n");
+
+    // The network adapter goes away: the hybrid (element 2) loses its link; back again, it reconnects and
+    // logs raw rows once more.
+    tcpSim->process.kill();
+    tcpSim->process.waitForFinished(5000);
+    const QRegularExpression disconnected(QStringLiteral("Machine2(Adjunct\\d+)?Disconnect"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lumivolta.readAll().contains(disconnected); }, 60000)) << qPrintable(lumivolta.output);
+    const qsizetype lostAt = lumivolta.output.lastIndexOf(disconnected);
+    tcpSim = std::make_unique<Program>(QStringLiteral(PLANTSIM_PATH), plantsimArguments(home.path(), tcpWords), home.path());
+    ASSERT_TRUE(ready(*tcpSim)) << qPrintable(tcpSim->output);
+    const QRegularExpression connected(QStringLiteral("Machine2(Adjunct\\d+)?Connect"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lumivolta.readAll().indexOf(connected, lostAt) >= 0; }, 60000)) << qPrintable(lumivolta.output);
+    const double before = rows("00002");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows("00002") > before; }, 30000));
+    EXPECT_EQ(lumivolta.process.state(), QProcess::Running);
+}
+
+} // namespace
