@@ -125,9 +125,10 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
 
     // Every device connects and its raw rows carry what the simulator serves: power at noon, the sensor's
     // irradiance, and the energy counters the plant was started with (the frozen sun adds nothing).
-    for (const char* table : {"00000", "00001", "00002"})
-        EXPECT_TRUE(QTest::qWaitFor([&] { return rows(table) >= 2; }, 60000))
-            << table << "\n" << qPrintable(lumivolta.readAll());
+    const auto everyDeviceLogs = [&] { return rows("00000") >= 2 && rows("00001") >= 2 && rows("00002") >= 2; };
+    ASSERT_TRUE(QTest::qWaitFor(everyDeviceLogs, 60000))
+        << "raw rows " << rows("00000") << ", " << rows("00001") << ", " << rows("00002") << "\n"
+        << qPrintable(lumivolta.readAll());
     const QString latest = QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY DateAndTime DESC LIMIT 1");
     EXPECT_EQ(queryNumber(data, latest.arg("Total_power", "00000")), 12345);
     EXPECT_EQ(queryNumber(data, latest.arg("Total_power", "00002")), 23456);
@@ -142,8 +143,9 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
     const QString raised = QStringLiteral("SELECT COUNT(*) FROM Event WHERE MachineMun = 1 AND EventMun = 3 AND Type <> 0");
     EXPECT_TRUE(QTest::qWaitFor([&] { return queryNumber(data, raised) >= 1; }, 30000)) << qPrintable(lumivolta.readAll());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !smtp.messages.isEmpty(); }, 30000)) << qPrintable(lumivolta.readAll());
-    if (!smtp.messages.isEmpty())
+    if (!smtp.messages.isEmpty()) {
         EXPECT_TRUE(smtp.messages.first().contains(QStringLiteral("Roof inverter"))) << qPrintable(smtp.messages.first());
+    }
     if (web)
         EXPECT_TRUE(QTest::qWaitFor([&] { return webPage(QStringLiteral("/eventdata.htm")).contains(QStringLiteral("Roof inverter")); }, 10000));
     else
