@@ -9,6 +9,7 @@
 
 #include "DateTime.h"
 #include "PollLoop.h"
+#include "TrayStatus.h"
 #include "Values.h"
 
 #include <QObject>
@@ -61,6 +62,16 @@ public:
 
     // Starts the web server on a port; not set in a program built without one.
     std::function<void(int port)> StartWebServer;
+    // Stops the web server at shutdown; not set in a program built without one.
+    std::function<void()> StopWebServer;
+
+    // The shutdown sequence up to the end of the process, which is the caller's: lets waiting events run,
+    // sets ExitLumivolta, stops the timers, the web server and the tray icon, disconnects every link, drops
+    // the devices and closes the windows. Every step runs even when an earlier one failed; a second call
+    // while one runs returns at once.
+    void ShutdownProgram();
+    // False until shutdown begins.
+    bool ExitLumivolta = false;
 
     bool DebugMode = false;
     QString ProgramName;
@@ -74,6 +85,9 @@ public:
     DateTime LastHourTime;
     DateTime StartTime;
 
+    // The tray icon with Timer3; the shell gives it the icon.
+    TrayStatus tray{ProgramName, StatusLevel};
+
     // The debug view, made by start-up in debug mode only.
     DebugView* debugView() const { return debugView_.get(); }
 
@@ -82,6 +96,7 @@ private:
     void enableTimers();
 
     StartupShell* shell_;
+    bool shuttingDown_ = false;
     std::unique_ptr<DebugView> debugView_;
 };
 
