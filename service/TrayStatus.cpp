@@ -11,7 +11,6 @@ namespace lv {
 
 namespace {
 
-constexpr int kTimer3Interval = 1000;
 constexpr int kStatusTexts[] = {272, 218, 219};
 constexpr int kOpenCaption = 426;
 constexpr int kCloseCaption = 427;
@@ -28,7 +27,6 @@ QString GetStatusText(Integer level)
 TrayStatus::TrayStatus(const QString& programName, const Integer& statusLevel, QObject* parent)
     : QObject(parent), programName_(programName), statusLevel_(statusLevel)
 {
-    Timer3.setInterval(kTimer3Interval);
     connect(&Timer3, &LvTimer::tick, this, [this] { guardBoundary("Timer3", [this] { Timer3Tick(); }); });
 }
 

@@ -32,7 +32,7 @@ public:
     TrayIcon* icon() const { return icon_; }
 
     // Timer3: one second; the tick adds the icon and switches itself off once the icon is there.
-    LvTimer Timer3;
+    LvTimer Timer3{nullptr, 1000, false};
     void Timer3Tick();
 
     // Shows `level`: loads its picture and, while the icon exists, changes picture and tip. Before the icon
