@@ -175,6 +175,9 @@ void Main::enableTimers()
 {
     // Enabled only now, after Config.qcf was read: a tick during start-up would poll half-made arrays.
     poll.Timer1.setEnabled(true);
+    // Timer3 adds the tray icon; a program without an icon has nothing for it to do.
+    if (tray.icon())
+        tray.Timer3.setEnabled(true);
 }
 
 void Main::ReadConfigFile()

@@ -9,6 +9,7 @@
 
 #include "DateTime.h"
 #include "PollLoop.h"
+#include "TrayStatus.h"
 #include "Values.h"
 
 #include <QObject>
@@ -60,6 +61,14 @@ public:
     // The poll loop and its timer Timer1.
     PollLoop poll;
 
+    // The shutdown sequence up to the end of the process, which is the caller's: lets waiting events run,
+    // sets ExitLumivolta, stops the timers, the web server and the tray icon, disconnects every link, drops
+    // the devices and closes the windows. Every step runs even when an earlier one failed; a second call
+    // while one runs returns at once.
+    void ShutdownProgram();
+    // Set at the very start of the shutdown; windows and the web server agree to unload only then.
+    bool ExitLumivolta = false;
+
     bool DebugMode = false;
     QString ProgramName;
     Integer StatusLevel = 0;
@@ -69,8 +78,8 @@ public:
     DateTime LastHourTime;
     DateTime StartTime;
 
-    // Set at the very start of the shutdown; windows and the web server agree to unload only then.
-    bool ExitLumivolta = false;
+    // The tray icon with Timer3; the shell gives it the icon.
+    TrayStatus tray{ProgramName, StatusLevel};
 
     // The debug view, made by start-up in debug mode only.
     DebugView* debugView() const { return debugView_.get(); }
@@ -85,6 +94,7 @@ private:
 
     class WebHostOfMain;
     StartupShell* shell_;
+    bool shuttingDown_ = false;
     std::unique_ptr<DebugView> debugView_;
     std::unique_ptr<WebHostOfMain> webHost_;
     std::unique_ptr<WebServer> webServer_;

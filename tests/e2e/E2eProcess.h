@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 namespace lv::test {
 
@@ -16,6 +17,8 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LUMIVOLTA_HOME"), home);
+        // Its own runtime folder: a copy running elsewhere for this user would otherwise take the start.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         process.setProcessEnvironment(env);
@@ -32,6 +35,7 @@ public:
         output += QString::fromUtf8(process.readAllStandardError());
         return output;
     }
+    QTemporaryDir runtime;
     QProcess process;
     QString output;
 };
