@@ -1,0 +1,92 @@
+// Cost of one poll tick of the main program with 32 devices (12 Modbus inverters, 12 ASCII inverters on
+// two pseudo-terminals, 8 hybrid inverters with their UPS parts behind one TCP adapter), the plant served
+// by the simulator in the same event loop. Each iteration is one tick of Timer1 followed by one turn of the
+// event loop, which delivers the replies and runs the plant's side; the turn is timed with the tick. Ticks
+// follow each other at once, so a reply still on its way counts as no reply, as when the interval is short.
+#include "Main.h"
+#include "Plant.h"
+#include "ProgramFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace lv;
+
+namespace {
+
+quint16 freeLowPort()
+{
+    for (quint16 port = 21000; port < 32000; ++port) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
+    return 0;
+}
+
+void PollTick32Devices(benchmark::State& state)
+{
+    QTemporaryDir home;
+    ProgramFolder::setPath(home.path());
+    const quint16 port = freeLowPort();
+    QString words = QStringLiteral("serial 1");
+    QStringList lines;
+    auto table = [&] { return QStringLiteral("%1").arg(lines.size(), 5, 10, QLatin1Char('0')); };
+    for (int a = 1; a <= 12; ++a) {
+        words += QStringLiteral(" inverter %1").arg(a);
+        lines << QStringLiteral("%1&%2&F&1&1&0,RS232&VR1020&Inverter %2&0.25&0.638&-1").arg(table()).arg(a);
+    }
+    words += QStringLiteral(" serial 2");
+    for (int a = 1; a <= 12; ++a) {
+        words += QStringLiteral(" ascii %1").arg(a);
+        lines << QStringLiteral("%1&%2&F&1&1&1,RS232&W58A&Ascii %2&0.25&0.638&-1").arg(table()).arg(a);
+    }
+    words += QStringLiteral(" tcp %1").arg(port);
+    for (int a = 101; a <= 108; ++a) {
+        words += QStringLiteral(" hybrid %1 ups=%2").arg(a).arg(a - 68);
+        lines << QStringLiteral("%1&%2&F&1&1&0,RJ45&Hybrid&Hybrid %2&0.25&0.638&%3").arg(table()).arg(a).arg(a - 68);
+    }
+    QStringList config = {QStringLiteral("100"), QStringLiteral("5"), QString::number(lines.size())};
+    config << lines << QStringLiteral("2") << QStringLiteral("1&9600,n,8,1") << QStringLiteral("2&9600,n,8,1")
+           << QStringLiteral("0") << QStringLiteral("1") << QStringLiteral("%1&127.0.0.1").arg(port) << QString();
+    QFile file(home.filePath(QStringLiteral("Config.qcf")));
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write Config.qcf");
+    file.write(config.join(QStringLiteral("\r\n")).toUtf8());
+    file.close();
+
+    QDir(home.path()).mkpath(QStringLiteral("database"));
+    QFile::copy(QStringLiteral(LV_SHIPPED_DATABASES "/Data1.mdb"), home.filePath(QStringLiteral("database/Data1.mdb")));
+
+    sim::Plant plant;
+    sim::PlantConfig plantConfig;
+    QString error;
+    if (!sim::PlantConfig::parse(sim::PlantConfig::words(words), plantConfig, error) || !plant.start(plantConfig, error))
+        qFatal("the plant did not start: %s", qPrintable(error));
+
+    Main window;
+    window.ReadConfigFile();
+    for (auto _ : state) {
+        window.poll.tick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    ProgramFolder::setPath({});
+}
+BENCHMARK(PollTick32Devices)->Unit(benchmark::kMicrosecond)->MinTime(5.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
