@@ -1,0 +1,20 @@
+// The font setter shared by the windows and controls.
+#include "ControlFont.h"
+
+#include "ClassicFont.h"
+#include "LvError.h"
+
+namespace lv {
+
+void setChildFontNames(QWidget& control, const QString& FontString)
+{
+    for (QWidget* child : control.findChildren<QWidget*>()) {
+        passOver([&] {
+            QFont font = child->font();
+            setFontName(font, FontString);
+            child->setFont(font);
+        });
+    }
+}
+
+} // namespace lv

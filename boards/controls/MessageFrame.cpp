@@ -1,0 +1,85 @@
+// The boards' frame of raised alarms.
+#include "MessageFrame.h"
+
+#include "LvError.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace lv {
+
+namespace {
+
+constexpr int kRaisedAlarmText = 100; // text number of the raised alarm of flag 0
+
+} // namespace
+
+MessageFrame::MessageFrame(QWidget* parent, QSize size, QRect listGeometry)
+    : QWidget(parent), list_(this)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(255, 192, 192));
+    setPalette(p);
+    setAutoFillBackground(true);
+    resize(size);
+    list_.setGeometry(listGeometry);
+    list_.setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void MessageFrame::paintEvent(QPaintEvent*)
+{
+    // A pink plate with a darker edge and its caption above the list.
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    p.setPen(QColor(200, 120, 120));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(QRect(8, 0, width() - 16, list_.y()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Message"));
+}
+
+QStringList MessageFrame::lines() const
+{
+    QStringList out;
+    for (int i = 0; i < list_.count(); ++i)
+        out << list_.item(i)->text();
+    return out;
+}
+
+void MessageFrame::showRaisedAlarms(const QList<bool>& flags, const LangTextArray& texts)
+{
+    const bool any = flags.contains(true);
+    setVisible(any);
+    if (!any)
+        return;
+    list_.hide();
+    list_.clear();
+    for (int i = 0; i < flags.size(); ++i) {
+        if (!flags[i])
+            continue;
+        const int number = kRaisedAlarmText + i;
+        if (number >= int(texts.size()))
+            throw LvError(SubscriptOutOfRange, QStringLiteral("alarm text %1").arg(number));
+        list_.addItem(texts[size_t(number)]);
+    }
+    list_.show();
+}
+
+void MessageFrame::mousePressEvent(QMouseEvent* event)
+{
+    guardBoundary("MessageFrame mouse down", [&] { pressPoint_ = event->position(); });
+}
+
+void MessageFrame::mouseMoveEvent(QMouseEvent* event)
+{
+    // The frame follows the pointer while the left button alone is held: positions are relative to the
+    // frame, which has moved by the previous step.
+    guardBoundary("MessageFrame mouse move", [&] {
+        if (event->buttons() != Qt::LeftButton)
+            return;
+        const QPointF delta = event->position() - pressPoint_;
+        move(x() + qRound(delta.x()), y() + qRound(delta.y()));
+    });
+}
+
+} // namespace lv

@@ -1,0 +1,107 @@
+// The board gallery: builds each board as the monitor window does (font, texts, machine, data), sizes
+// it and grabs it.
+#include "Gallery.h"
+
+#include "Clock.h"
+#include "HybridObj.h"
+#include "NewSingle.h"
+#include "SampleTexts.h"
+#include "TotalObj.h"
+
+#include <QDir>
+#include <QPixmap>
+
+namespace lv {
+
+namespace {
+
+QStringList sampleValues()
+{
+    QStringList values;
+    for (int i = 0; i <= 50; ++i)
+        values << QString();
+    const std::pair<int, const char*> shown[] = {
+        {0, "3.52"},  {1, "231"},   {4, "15.2"},  {6, "50.0"},  {11, "356"}, {12, "349"},  {13, "5.1"},
+        {14, "4.9"},  {15, "1.82"}, {16, "1.71"}, {17, "12850"}, {20, "845"}, {22, "31.5"}, {25, "832"},
+        {27, "30.8"}, {30, "851"},  {32, "32.1"}, {34, "9011"},  {41, "42"},  {42, "87"},   {43, "230"},
+        {44, "50.0"}, {47, "58214"}, {49, "40826"},
+    };
+    for (const auto& [i, text] : shown)
+        values[i] = QString::fromLatin1(text);
+    return values;
+}
+
+QList<bool> flags(std::initializer_list<int> raised)
+{
+    QList<bool> out(64, false);
+    for (int i : raised)
+        out[i] = true;
+    return out;
+}
+
+QString grab(QWidget& board, QSize size, const QString& path)
+{
+    // Like the monitor window, a host window holds the board and sizes it; only this board shows.
+    QWidget* host = board.parentWidget();
+    for (QWidget* other : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        other->setVisible(other == &board);
+    host->resize(size);
+    board.setGeometry(QRect(QPoint(0, 0), size));
+    return board.grab().save(path) ? path : QString();
+}
+
+} // namespace
+
+QList<QSize> gallerySizes()
+{
+    return {QSize(799, 452), QSize(1200, 700), QSize(560, 330)};
+}
+
+QStringList renderGallery(const QString& folder, const QString& language, const QList<QSize>& sizes)
+{
+    if (!QDir().mkpath(folder))
+        return {};
+    // A fixed time, so the clock reads the same in every render.
+    const ManualClock clock(DateTime(2024, 6, 21, 12, 30, 45));
+    Clock::setInstance(&clock);
+
+    const LangTextArray texts = sampleTexts(language);
+    const QString font = sampleFontName(language);
+    // The monitor window gives these two boards the reference face where the language uses the plain one.
+    const QString chainFont = font == latinFontName() ? QStringLiteral("MS Reference Sans Serif") : font;
+    const QStringList values = sampleValues();
+
+    QWidget host;
+    host.show();
+
+    TotalObj total(&host);
+    total.SetFont(chainFont);
+    total.InitLanguage(texts);
+    total.InitMachine(texts[342], QString(), QString(), true);
+    total.InData(values, flags({}), true);
+
+    NewSingle single(&host);
+    single.SetFont(chainFont);
+    single.InitLanguage(texts);
+    single.InitMachine(QStringLiteral("Inverter 1"), QString(), QString(), true);
+    single.InData(values, flags({0, 33}), true);
+
+    HybridObj hybrid(&host);
+    hybrid.SetFont(font);
+    hybrid.InitLanguage(texts);
+    hybrid.InitMachine(QStringLiteral("Hybrid 2"), 3);
+    hybrid.InData(values, flags({3, 18, 19}), flags({}), true);
+
+    QStringList written;
+    for (const QSize& size : sizes) {
+        const QString suffix = QStringLiteral("-%1-%2x%3.png").arg(language).arg(size.width()).arg(size.height());
+        written << grab(total, size, folder + QStringLiteral("/total") + suffix)
+                << grab(single, size, folder + QStringLiteral("/single") + suffix)
+                << grab(hybrid, size, folder + QStringLiteral("/hybrid") + suffix);
+    }
+    Clock::setInstance(nullptr);
+    written.removeAll(QString());
+    return written;
+}
+
+} // namespace lv

@@ -1,0 +1,37 @@
+// One simulated device on a port of the plant: which requests it takes, and its answer to one of them. The
+// port checks the frame (CRC or check byte) and applies the chosen misbehaviours; the device only answers.
+#pragma once
+
+#include "PlantConfig.h"
+
+#include <QByteArray>
+
+namespace lv::sim {
+
+class SimDevice {
+public:
+    explicit SimDevice(const DeviceSpec& spec) : spec_(spec), behaviour_(spec.behaviour) {}
+    virtual ~SimDevice() = default;
+    SimDevice(const SimDevice&) = delete;
+    SimDevice& operator=(const SimDevice&) = delete;
+
+    const DeviceSpec& spec() const { return spec_; }
+    // The behaviour in force: the configured one, as the control file changes it.
+    Behaviour& behaviour() { return behaviour_; }
+    void resetBehaviour() { behaviour_ = spec_.behaviour; }
+
+    // True when a Modbus request to `address` (an ASCII request for device `number`) is this device's.
+    virtual bool takesModbus(int /*address*/) const { return false; }
+    virtual bool takesAscii(int /*number*/) const { return false; }
+    // The reply to a well-formed request that this device takes, at simulated time `t`; empty for none.
+    virtual QByteArray answer(const QByteArray& request, double t) = 0;
+
+protected:
+    // A per-device number that keeps devices of one plant from moving in lockstep.
+    uint32_t seed() const { return uint32_t(spec_.address) * 7919u + 17u; }
+
+    DeviceSpec spec_;
+    Behaviour behaviour_;
+};
+
+} // namespace lv::sim
