@@ -1,0 +1,66 @@
+// The logging timer of the main window.
+#include "LoggingTimer.h"
+
+#include "Clock.h"
+#include "DataBoard.h"
+#include "LvError.h"
+#include "Machine.h"
+
+#include <cstdlib>
+
+namespace lv {
+
+LoggingTimer::LoggingTimer(MachineList machines, const DateTime& startUpTime, QObject* parent)
+    : QObject(parent)
+    , Last5MinTime(startUpTime)
+    , LastHourTime(startUpTime)
+    , Timer2(this, 1000, false)
+    , machines_(std::move(machines))
+{
+    connect(&Timer2, &LvTimer::tick, this, [this] { guardBoundary("Timer2", [this] { tick(); }); });
+}
+
+LoggingTimer::Passes LoggingTimer::takeDuePasses(const DateTime& now)
+{
+    if (TimeSpend == 0)
+        TimeSpend = 5;
+    Passes passes;
+    passes.raw = now.second() % TimeSpend == 0;
+    // The boundaries count without their sign, so a clock set back by five minutes also makes a pass.
+    if (std::llabs(DateTime::minuteBoundaries(Last5MinTime, now)) >= 5) {
+        passes.fiveMinute = Last5MinTime;
+        Last5MinTime = now;
+    }
+    if (std::llabs(DateTime::hourBoundaries(LastHourTime, now)) >= 1) {
+        passes.hour = LastHourTime;
+        LastHourTime = now;
+    }
+    return passes;
+}
+
+void LoggingTimer::tick()
+{
+    const Passes passes = takeDuePasses(now());
+    const std::vector<Machine*> machines = machines_();
+    // Each device's calls stand alone: a device that fails (one never set up has no link 0) is passed
+    // over and the others still log.
+    const auto forEachConnected = [&machines](const std::function<void(Machine&)>& call) {
+        for (Machine* m : machines)
+            passOver([&] {
+                if (m->GetIsConnect(0))
+                    call(*m);
+            });
+    };
+    if (passes.raw)
+        forEachConnected([](Machine& m) { m.AddToDataBase(); });
+    passOver([&] {
+        if (!dataBoardPresent())
+            WriteDataBoard(machines);
+    });
+    if (passes.fiveMinute)
+        forEachConnected([&](Machine& m) { m.Add5Min(*passes.fiveMinute); });
+    if (passes.hour)
+        forEachConnected([&](Machine& m) { m.Add1HourS(*passes.hour); });
+}
+
+} // namespace lv

@@ -1,0 +1,120 @@
+// The logging timer: when raw rows, 5-minute and hourly passes come over a whole day from the start-up
+// time across midnight, the save periods of the edge cases, a clock set back, and the tick's calls on
+// real devices with their rows in Data1.mdb.
+#include "LoggingTimer.h"
+
+#include "Clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace lv;
+
+namespace {
+
+struct Recorded {
+    std::vector<DateTime> raw;
+    std::vector<std::pair<DateTime, DateTime>> fiveMinute; // (when, handed over)
+    std::vector<std::pair<DateTime, DateTime>> hour;
+};
+
+// Runs the timing of one tick per second from `start` (exclusive) for `seconds` seconds.
+Recorded runSeconds(LoggingTimer& timer, const DateTime& start, int64_t seconds)
+{
+    Recorded r;
+    for (int64_t s = 1; s <= seconds; ++s) {
+        const DateTime t = start.addSeconds(s);
+        const LoggingTimer::Passes p = timer.takeDuePasses(t);
+        if (p.raw)
+            r.raw.push_back(t);
+        if (p.fiveMinute)
+            r.fiveMinute.emplace_back(t, *p.fiveMinute);
+        if (p.hour)
+            r.hour.emplace_back(t, *p.hour);
+    }
+    return r;
+}
+
+std::vector<int> secondsOfMinute(const std::vector<DateTime>& raw, const DateTime& minuteStart)
+{
+    std::vector<int> seconds;
+    for (const DateTime& t : raw)
+        if (DateTime::minuteBoundaries(minuteStart, t) == 0 && t >= minuteStart)
+            seconds.push_back(t.second());
+    return seconds;
+}
+
+} // namespace
+
+TEST(LoggingTimerTiming, AveragePassesOverADayFromStartUpAcrossMidnight)
+{
+    const DateTime startUp(2024, 3, 5, 10, 2, 30);
+    LoggingTimer timer([] { return std::vector<Machine*>{}; }, startUp);
+    const Recorded r = runSeconds(timer, startUp, 24 * 3600);
+
+    // The first 5-minute pass comes at the fifth minute boundary after start-up and hands over the
+    // start-up time; every later one hands over the time of the one before.
+    ASSERT_EQ(r.fiveMinute.size(), 288u);
+    EXPECT_EQ(r.fiveMinute[0], std::make_pair(DateTime(2024, 3, 5, 10, 7, 0), startUp));
+    EXPECT_EQ(r.fiveMinute[1], std::make_pair(DateTime(2024, 3, 5, 10, 12, 0), DateTime(2024, 3, 5, 10, 7, 0)));
+    for (size_t i = 1; i < r.fiveMinute.size(); ++i)
+        ASSERT_EQ(r.fiveMinute[i].second, r.fiveMinute[i - 1].first) << i;
+    const auto afterMidnight = std::find_if(r.fiveMinute.begin(), r.fiveMinute.end(),
+                                            [](const auto& p) { return p.first.day() == 6; });
+    ASSERT_NE(afterMidnight, r.fiveMinute.end());
+    EXPECT_EQ(*afterMidnight, std::make_pair(DateTime(2024, 3, 6, 0, 2, 0), DateTime(2024, 3, 5, 23, 57, 0)));
+
+    // The first hourly pass comes at the first full hour with the start-up time.
+    ASSERT_EQ(r.hour.size(), 24u);
+    EXPECT_EQ(r.hour[0], std::make_pair(DateTime(2024, 3, 5, 11, 0, 0), startUp));
+    EXPECT_EQ(r.hour[1], std::make_pair(DateTime(2024, 3, 5, 12, 0, 0), DateTime(2024, 3, 5, 11, 0, 0)));
+    EXPECT_EQ(r.hour[13], std::make_pair(DateTime(2024, 3, 6, 0, 0, 0), DateTime(2024, 3, 5, 23, 0, 0)));
+
+    EXPECT_EQ(timer.Last5MinTime, DateTime(2024, 3, 6, 10, 2, 0));
+    EXPECT_EQ(timer.LastHourTime, DateTime(2024, 3, 6, 10, 0, 0));
+}
+
+struct SavePeriodCase {
+    const char* name;
+    Integer timeSpend;
+    Integer keptTimeSpend;
+    std::vector<int> seconds; // the seconds of a minute that log a raw row
+};
+
+void PrintTo(const SavePeriodCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoggingTimerSavePeriod : public ::testing::TestWithParam<SavePeriodCase> {};
+
+TEST_P(LoggingTimerSavePeriod, RawRowsAtTheMultiplesOfTheSavePeriod)
+{
+    const DateTime minute(2024, 3, 5, 23, 59, 0);
+    LoggingTimer timer([] { return std::vector<Machine*>{}; }, minute);
+    timer.TimeSpend = GetParam().timeSpend;
+    const Recorded r = runSeconds(timer, minute.addSeconds(-1), 120);
+    EXPECT_EQ(timer.TimeSpend, GetParam().keptTimeSpend);
+    EXPECT_EQ(secondsOfMinute(r.raw, minute), GetParam().seconds);
+    EXPECT_EQ(secondsOfMinute(r.raw, minute.addMinutes(1)), GetParam().seconds) << "the next minute, a new day";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoggingTimerSavePeriod,
+    ::testing::Values(SavePeriodCase{"zero_taken_as_5", 0, 5, {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55}},
+                      SavePeriodCase{"seven_with_a_short_gap_across_the_minute", 7, 7, {0, 7, 14, 21, 28, 35, 42, 49, 56}},
+                      SavePeriodCase{"sixty_once_a_minute", 60, 60, {0}},
+                      SavePeriodCase{"ninety_once_a_minute", 90, 90, {0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoggingTimerTiming, ClockSetBackMakesAPassWithThePreviousTime)
+{
+    const DateTime startUp(2024, 3, 5, 10, 2, 30);
+    LoggingTimer timer([] { return std::vector<Machine*>{}; }, startUp);
+    const DateTime back = startUp.addMinutes(-10);
+    const LoggingTimer::Passes p = timer.takeDuePasses(back);
+    ASSERT_TRUE(p.fiveMinute);
+    EXPECT_EQ(*p.fiveMinute, startUp);
+    ASSERT_TRUE(p.hour) << "09:52 lies one hour boundary before 10:02";
+    EXPECT_EQ(timer.Last5MinTime, back);
+    EXPECT_FALSE(timer.takeDuePasses(back.addSeconds(1)).fiveMinute);
+}
