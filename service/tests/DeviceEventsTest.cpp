@@ -1,6 +1,7 @@
 // The device events of the main window on real devices: the alarm path from a flag change to the event
 // row and the program starts, both command lines byte for byte (the SMS password on no command line),
-// the tray level over the plant, the monitor tabs, the debug lines and the poll stage after a disconnect.
+// the tray level over the plant, the monitor tabs, the debug lines and the poll stage after a disconnect;
+// and an alarm mailed through the Epistra stand-in to an SMTP listener on raise and on clear.
 #include "DeviceEvents.h"
 
 #include "Clock.h"
@@ -8,8 +9,13 @@
 #include "FormOpen.h"
 #include "Machine.h"
 #include "Processes.h"
+#include "ScopedEnvironment.h"
+#include "SmtpListener.h"
 #include "TempProgramFolder.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,6 +26,16 @@ using namespace lv::test;
 namespace {
 
 const DateTime kAt(2024, 5, 6, 13, 5, 9);
+
+// Lets the event loop run until `done` or the time is up; whether it got done.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
 
 class DeviceEventsTest : public ::testing::Test {
 protected:
@@ -227,4 +243,30 @@ TEST_F(DeviceEventsTest, AlarmIndexOutsideTheFlagsFails)
     addDevice(1, QStringLiteral("A"));
     EXPECT_EQ(errorOf([&] { events.EventAlarm(0, 64, true); }), 9);
     EXPECT_EQ(errorOf([&] { events.EventAlarm(1, 3, true); }), 9) << "no element 1";
+}
+
+TEST_F(DeviceEventsTest, AlarmIsMailedThroughTheStandInOnRaiseAndOnClear)
+{
+    Processes::setStarter(nullptr);
+    SmtpListener listener;
+    const ScopedEnvironment port("LUMIVOLTA_SMTP_PORT", QByteArray::number(listener.port()));
+    ASSERT_TRUE(QFile::link(QStringLiteral(LV_EPISTRA), folder.file(QStringLiteral("Epistra"))));
+    settings.MailFields[0] = QStringLiteral("127.0.0.1");
+    settings.MailAlarmFlags[33] = true;
+    Machine& roof = addDevice(3, QStringLiteral("Roof"));
+    feed(roof, "00");
+
+    feed(roof, "04");
+    EXPECT_EQ(events.StatusLevel, 2);
+    ASSERT_TRUE(waitUntil([&] { return listener.mails().size() == 1; }));
+    clock.advanceSeconds(5);
+    feed(roof, "00");
+    EXPECT_EQ(events.StatusLevel, 0);
+    ASSERT_TRUE(waitUntil([&] { return listener.mails().size() == 2; }));
+
+    EXPECT_EQ(listener.mails()[0].to, QByteArrayList{"<operator@example.org>"});
+    EXPECT_TRUE(listener.mails()[0].data.endsWith(
+        "\r\n\r\ntext 214:\t2024/5/6 13:05:09\r\ntext 215:\t3\r\ntext 216:\tRoof\r\ntext 217:\ttext 133\r\n"));
+    EXPECT_TRUE(listener.mails()[1].data.endsWith(
+        "\r\n\r\ntext 214:\t2024/5/6 13:05:14\r\ntext 215:\t3\r\ntext 216:\tRoof\r\ntext 217:\ttext 311\r\n"));
 }
