@@ -25,6 +25,15 @@ QString ReadTextFile(const QString& path)
 
 bool WriteTextFile(const QString& path, const QString& text)
 {
+    // A replaced file keeps its permissions (Set.qcf stays private); a new one is readable by all.
+    const QFileInfo old(path);
+    return WriteTextFile(path, text,
+                         old.exists() ? old.permissions()
+                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+bool WriteTextFile(const QString& path, const QString& text, QFileDevice::Permissions permissions)
+{
     QByteArray bytes = text.toUtf8();
     bytes.append("\r\n");
     // Unbuffered writes report a short write at once (QSaveFile's buffered flush can hide one).
@@ -33,10 +42,7 @@ bool WriteTextFile(const QString& path, const QString& text)
         qWarning("WriteTextFile(%s): %s", qPrintable(path), qPrintable(temp.errorString()));
         return false;
     }
-    // A replaced file keeps its permissions (Set.qcf stays private); a new one is readable by all.
-    const QFileInfo old(path);
-    temp.setPermissions(old.exists() ? old.permissions()
-                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    temp.setPermissions(permissions);
     const bool written = temp.write(bytes) == bytes.size() && temp.flush() && ::fsync(temp.handle()) == 0;
     if (!written || ::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
         qWarning("WriteTextFile(%s): %s", qPrintable(path), written ? strerror(errno) : qPrintable(temp.errorString()));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <cstdint>
 
@@ -15,6 +16,9 @@ QString ReadTextFile(const QString& path);
 // Replaces the file with the text followed by CR LF. The text goes to a temporary file in the same folder
 // that is renamed over the old one, so a failed write leaves the old file intact. False on any failure.
 bool WriteTextFile(const QString& path, const QString& text);
+// The same with the permissions the file gets, whatever the old file had (Set.qcf: the owner's only). The
+// temporary file has them before the text goes in.
+bool WriteTextFile(const QString& path, const QString& text, QFileDevice::Permissions permissions);
 
 // Removes the CR and LF characters at the end of the text, in place, and returns the result. A text made
 // only of line ends is left as it was.

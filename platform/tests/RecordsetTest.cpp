@@ -101,6 +101,7 @@ TEST_P(Assignments, ConvertToTheColumnsType)
     EXPECT_EQ(error, a.error);
     rs.Update();
     rs = db.OpenRecordset(sql);
+    rs.MoveLast(); // the row just added: a shipped table may hold rows already (LangData holds the texts)
     const QVariant stored = rs.Fields(QString::fromLatin1(a.column)).Value();
     EXPECT_EQ(stored, a.error ? QVariant() : a.stored) << stored.toString().toStdString();
     EXPECT_EQ(stored.typeId(), a.error ? QMetaType::UnknownType : a.stored.typeId());

@@ -250,6 +250,7 @@ const SuiteStatement kStatements[] = {
     // Language table: rows in text-number order whatever order they were written in.
     {"language_table_load", "LangData.mdb",
      [](Database& db) {
+         db.Execute(QStringLiteral("DELETE FROM LangData")); // the shipped texts make way for three rows
          Recordset rs = db.OpenRecordset(QStringLiteral("SELECT  *  FROM LangData"));
          for (int n : {2, 0, 1}) {
              rs.AddNew();

@@ -1,0 +1,140 @@
+// Set.qcf: the description of its 18 lines and the reader and writer built on it.
+#include "SetFile.h"
+
+#include "LvError.h"
+#include "ProgramFolder.h"
+#include "SecretBox.h"
+#include "Tools.h"
+
+#include <QStringList>
+
+namespace lv {
+
+namespace {
+
+using Flags = std::array<bool, kAlarmFlagCount>;
+
+// Character k (from 1) is "T" when flag k - 1 is set.
+QString flagsText(const Flags& flags)
+{
+    QString text;
+    for (const bool flag : flags)
+        text += flag ? QLatin1Char('T') : QLatin1Char('F');
+    return text;
+}
+
+// A flag is set exactly when its character is "T"; a missing character, "t" or anything else clears it.
+void readFlags(Flags& flags, const QString& line)
+{
+    for (int i = 0; i < kAlarmFlagCount; ++i)
+        flags[i] = i < line.size() && line[i] == QLatin1Char('T');
+}
+
+QString flagText(bool flag) { return flag ? QStringLiteral("T") : QStringLiteral("F"); }
+bool readFlag(const QString& line) { return line == QLatin1String("T"); }
+
+// Line 9 in the file: a clear password is taken as it stands (the next save protects it); a protected one
+// that does not open leaves the password empty.
+QString readPassword(const QString& line)
+{
+    if (!SecretBox::isProtected(line))
+        return line;
+    return SecretBox::unprotect(line).value_or(QString());
+}
+
+QString writePassword(const QString& password)
+{
+    if (password.isEmpty())
+        return {};
+    if (auto sealed = SecretBox::protect(password))
+        return *sealed;
+    // Never the clear password: without a key the line stays empty and the password is lost from the file.
+    qWarning("SaveSetFile: the SMS password could not be protected and is not saved");
+    return {};
+}
+
+struct LineFormat {
+    void (*read)(SettingsGlobals&, const QString&);
+    QString (*write)(const SettingsGlobals&);
+};
+
+// The 18 lines of Set.qcf, in file order.
+const std::array<LineFormat, kSetFileLineCount> kLines{{
+    // 0..5: mail server, sender name, sender address, receiver name, receiver address, subject
+    {[](SettingsGlobals& s, const QString& l) { s.MailFields[0] = l; }, [](const SettingsGlobals& s) { return s.MailFields[0]; }},
+    {[](SettingsGlobals& s, const QString& l) { s.MailFields[1] = l; }, [](const SettingsGlobals& s) { return s.MailFields[1]; }},
+    {[](SettingsGlobals& s, const QString& l) { s.MailFields[2] = l; }, [](const SettingsGlobals& s) { return s.MailFields[2]; }},
+    {[](SettingsGlobals& s, const QString& l) { s.MailFields[3] = l; }, [](const SettingsGlobals& s) { return s.MailFields[3]; }},
+    {[](SettingsGlobals& s, const QString& l) { s.MailFields[4] = l; }, [](const SettingsGlobals& s) { return s.MailFields[4]; }},
+    {[](SettingsGlobals& s, const QString& l) { s.MailFields[5] = l; }, [](const SettingsGlobals& s) { return s.MailFields[5]; }},
+    // 6: e-mail alarm flags, 64 characters "T" or "F"
+    {[](SettingsGlobals& s, const QString& l) { readFlags(s.MailAlarmFlags, l); }, [](const SettingsGlobals& s) { return flagsText(s.MailAlarmFlags); }},
+    // 7: SMS gateway index
+    {[](SettingsGlobals& s, const QString& l) { s.SmsFields.SmsGatewayIndex = readInteger(l); },
+     [](const SettingsGlobals& s) { return QString::number(s.SmsFields.SmsGatewayIndex); }},
+    // 8..11: SMS account, password (protected), phone number, api_id
+    {[](SettingsGlobals& s, const QString& l) { s.SmsFields.Account = l; }, [](const SettingsGlobals& s) { return s.SmsFields.Account; }},
+    {[](SettingsGlobals& s, const QString& l) { s.SmsFields.Password = readPassword(l); },
+     [](const SettingsGlobals& s) { return writePassword(s.SmsFields.Password); }},
+    {[](SettingsGlobals& s, const QString& l) { s.SmsFields.PhoneNumber = l; }, [](const SettingsGlobals& s) { return s.SmsFields.PhoneNumber; }},
+    {[](SettingsGlobals& s, const QString& l) { s.SmsFields.ApiId = l; }, [](const SettingsGlobals& s) { return s.SmsFields.ApiId; }},
+    // 12: SMS alarm flags
+    {[](SettingsGlobals& s, const QString& l) { readFlags(s.SmsAlarmFlags, l); }, [](const SettingsGlobals& s) { return flagsText(s.SmsAlarmFlags); }},
+    // 13: language index
+    {[](SettingsGlobals& s, const QString& l) { s.LanguageIndex = readInteger(l); },
+     [](const SettingsGlobals& s) { return QString::number(s.LanguageIndex); }},
+    // 14: web switch
+    {[](SettingsGlobals& s, const QString& l) { s.WebEnabled = readFlag(l); }, [](const SettingsGlobals& s) { return flagText(s.WebEnabled); }},
+    // 15: currency unit
+    {[](SettingsGlobals& s, const QString& l) { s.MoneyUnit = l; }, [](const SettingsGlobals& s) { return s.MoneyUnit; }},
+    // 16, 17: first-run and show-on-start flags; one-shot, so every save clears them
+    {[](SettingsGlobals& s, const QString& l) { s.FirstRun = readFlag(l); }, [](const SettingsGlobals&) { return flagText(false); }},
+    {[](SettingsGlobals& s, const QString& l) { s.ShowOnStart = readFlag(l); }, [](const SettingsGlobals&) { return flagText(false); }},
+}};
+
+QString setFilePath() { return ProgramFolder::file(QStringLiteral("\\Set.qcf")); }
+
+} // namespace
+
+void ReadSetFile()
+{
+    const QStringList lines = ReadTextFile(setFilePath()).split(QStringLiteral("\r\n"));
+    SettingsGlobals& s = settings();
+    for (int i = 0; i < kSetFileLineCount && i < lines.size(); ++i) {
+        try {
+            kLines[i].read(s, lines[i]);
+        } catch (const LvError& e) {
+            qWarning("ReadSetFile: line %d: %s; the lines from there on are not read", i, e.what());
+            return;
+        }
+    }
+    if (s.FirstRun)
+        s.LanguageIndex = languageForLocale(QLocale());
+}
+
+bool SaveSetFile()
+{
+    const SettingsGlobals& s = settings();
+    QString text;
+    for (const LineFormat& line : kLines)
+        text += line.write(s) + QStringLiteral("\r\n");
+    return WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+Integer languageForLocale(const QLocale& locale)
+{
+    switch (locale.language()) {
+    case QLocale::Chinese:
+        if (locale.territory() == QLocale::Taiwan)
+            return 1;
+        return locale.territory() == QLocale::China ? 2 : 0;
+    case QLocale::Korean:
+        return locale.territory() == QLocale::SouthKorea ? 3 : 0;
+    case QLocale::Japanese:
+        return locale.territory() == QLocale::Japan ? 10 : 0;
+    default:
+        return 0;
+    }
+}
+
+} // namespace lv

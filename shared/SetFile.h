@@ -1,0 +1,30 @@
+// Set.qcf, the main program's own settings file: 18 lines of mail, SMS, alarm-flag, language, web,
+// currency, first-run and show-on-start settings, read once at start-up into the settings globals and
+// written back whole from them whenever a setting changes. One table describes the 18 lines for both.
+#pragma once
+
+#include "SettingsGlobals.h"
+
+#include <QLocale>
+
+namespace lv {
+
+constexpr int kSetFileLineCount = 18;
+
+// Reads "\Set.qcf" of the program folder into settings(), line by line in order. The reading stops at
+// the first missing line, and at a number that does not fit 16 bits (error 6, logged), keeping what it
+// took before; a missing file reads as the one line "N". On a first run (line 16 "T") the language is
+// then that of the locale (languageForLocale of QLocale(), the system's unless the program set another).
+// A protected password (line 9) is opened with the user's key; a clear one is taken as it stands.
+void ReadSetFile();
+
+// Writes the 18 lines from settings() to "\Set.qcf", each followed by CR LF, atomically and readable by
+// the owner only. The password is written protected; the first-run and show-on-start lines always "F".
+// Returns whether the file was written; the globals keep their values either way.
+bool SaveSetFile();
+
+// The language column that a first run takes from the locale: Chinese of Taiwan 1, Chinese of China 2,
+// Korean of Korea 3, Japanese of Japan 10, any other 0.
+Integer languageForLocale(const QLocale& locale);
+
+} // namespace lv

@@ -1,0 +1,12 @@
+// The one instance of the settings globals.
+#include "SettingsGlobals.h"
+
+namespace lv {
+
+SettingsGlobals& settings()
+{
+    static SettingsGlobals globals;
+    return globals;
+}
+
+} // namespace lv

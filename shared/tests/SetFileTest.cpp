@@ -1,0 +1,265 @@
+// Set.qcf: the round trip of the 18 lines, the reader's stopping rules, the protected SMS password and the
+// first-run language.
+#include "LvError.h"
+#include "ScopedEnvironment.h"
+#include "SecretBox.h"
+#include "SetFile.h"
+#include "TempProgramFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace lv;
+
+namespace {
+
+// A program folder, fresh settings globals and a private XDG config folder for the key file.
+class SetFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { settings() = SettingsGlobals{}; }
+    void TearDown() override
+    {
+        settings() = SettingsGlobals{};
+        QLocale::setDefault(QLocale::system());
+    }
+
+    // Writes Set.qcf from lines, each followed by CR LF.
+    void writeSetFile(const QStringList& lines) { folder_.write(QStringLiteral("Set.qcf"), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()); }
+    QStringList savedLines() const { return QString::fromUtf8(folder_.read(QStringLiteral("Set.qcf"))).split(QStringLiteral("\r\n")); }
+
+    // The 18 lines of a typical file, line 9 given.
+    static QStringList typicalLines(const QString& password = QStringLiteral("pw"))
+    {
+        return {QStringLiteral("smtp.example.org"), QStringLiteral("Plant"), QStringLiteral("plant@example.org"),
+                QStringLiteral("Operator"), QStringLiteral("op@example.org"), QStringLiteral("Alarm"),
+                QString(64, QLatin1Char('F')), QStringLiteral("1"), QStringLiteral("acct"), password,
+                QStringLiteral("886912345678"), QStringLiteral("api"), QString(64, QLatin1Char('F')),
+                QStringLiteral("3"), QStringLiteral("T"), QStringLiteral("NT$"), QStringLiteral("F"), QStringLiteral("F")};
+    }
+
+    test::TempProgramFolder folder_;
+    QTemporaryDir configHome_;
+    test::ScopedEnvironment configHomeSet_{"XDG_CONFIG_HOME", configHome_.path().toUtf8()};
+};
+
+TEST_F(SetFileTest, SavedSettingsReadBackExceptTheOneShotFlags)
+{
+    SettingsGlobals& s = settings();
+    s.MailFields = {QStringLiteral("mail.example.org"), QStringLiteral("Plant"), QStringLiteral("a@example.org"),
+                    QStringLiteral("Op"), QStringLiteral("b@example.org"), QString::fromUtf8("Störung")};
+    s.MailAlarmFlags[0] = s.MailAlarmFlags[16] = s.MailAlarmFlags[63] = true;
+    s.SmsFields = {-1, QStringLiteral("acct"), QStringLiteral("s3cr3t pass"), QStringLiteral("+886912345678"), QStringLiteral("api7")};
+    s.SmsAlarmFlags[32] = true;
+    s.LanguageIndex = 7;
+    s.WebEnabled = true;
+    s.MoneyUnit = QString::fromUtf8("€");
+    s.FirstRun = true;
+    s.ShowOnStart = true;
+    const SettingsGlobals saved = s;
+    ASSERT_TRUE(SaveSetFile());
+
+    settings() = SettingsGlobals{};
+    ReadSetFile();
+    const SettingsGlobals& r = settings();
+    EXPECT_EQ(r.MailFields, saved.MailFields);
+    EXPECT_EQ(r.MailAlarmFlags, saved.MailAlarmFlags);
+    EXPECT_EQ(r.SmsFields.SmsGatewayIndex, -1);
+    EXPECT_EQ(r.SmsFields.Account, saved.SmsFields.Account);
+    EXPECT_EQ(r.SmsFields.Password, saved.SmsFields.Password);
+    EXPECT_EQ(r.SmsFields.PhoneNumber, saved.SmsFields.PhoneNumber);
+    EXPECT_EQ(r.SmsFields.ApiId, saved.SmsFields.ApiId);
+    EXPECT_EQ(r.SmsAlarmFlags, saved.SmsAlarmFlags);
+    EXPECT_EQ(r.LanguageIndex, 7);
+    EXPECT_TRUE(r.WebEnabled);
+    EXPECT_EQ(r.MoneyUnit, saved.MoneyUnit);
+    EXPECT_FALSE(r.FirstRun);
+    EXPECT_FALSE(r.ShowOnStart);
+
+    // 18 lines each with CR LF, then the writer's own CR LF: the file ends in an empty line.
+    const QStringList lines = savedLines();
+    ASSERT_EQ(lines.size(), 20);
+    EXPECT_EQ(lines[6], QStringLiteral("T") + QString(15, QLatin1Char('F')) + QStringLiteral("T") + QString(46, QLatin1Char('F')) + QStringLiteral("T"));
+    EXPECT_EQ(lines[7], QStringLiteral("-1"));
+    EXPECT_TRUE(SecretBox::isProtected(lines[9]));
+    EXPECT_EQ(lines[14], QStringLiteral("T"));
+    EXPECT_EQ(lines[16], QStringLiteral("F"));
+    EXPECT_EQ(lines[17], QStringLiteral("F"));
+    EXPECT_TRUE(lines[18].isEmpty() && lines[19].isEmpty());
+}
+
+TEST_F(SetFileTest, SavedFileHoldsNoClearPasswordAndIsPrivate)
+{
+    folder_.write(QStringLiteral("Set.qcf"), "old\r\n"); // an old file readable by all
+    QFile::setPermissions(folder_.file(QStringLiteral("Set.qcf")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    settings().SmsFields.Password = QStringLiteral("hunter2-gateway");
+    ASSERT_TRUE(SaveSetFile());
+
+    EXPECT_FALSE(folder_.read(QStringLiteral("Set.qcf")).contains("hunter2"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder_.file(QStringLiteral("Set.qcf"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(SecretBox::keyFilePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(SecretBox::keyFilePath().startsWith(configHome_.path()));
+
+    // Two saves seal the same password differently (fresh nonce), and both open.
+    const QString first = savedLines()[9];
+    ASSERT_TRUE(SaveSetFile());
+    EXPECT_NE(savedLines()[9], first);
+    EXPECT_EQ(SecretBox::unprotect(first).value_or(QString()), QStringLiteral("hunter2-gateway"));
+}
+
+TEST_F(SetFileTest, ClearPasswordIsUsedAndProtectedByTheNextSave)
+{
+    writeSetFile(typicalLines(QStringLiteral("clear-pw")));
+    ReadSetFile();
+    EXPECT_EQ(settings().SmsFields.Password, QStringLiteral("clear-pw"));
+    EXPECT_FALSE(QFileInfo::exists(SecretBox::keyFilePath())) << "reading alone makes no key";
+
+    ASSERT_TRUE(SaveSetFile());
+    const QString line9 = savedLines()[9];
+    EXPECT_TRUE(SecretBox::isProtected(line9));
+    EXPECT_FALSE(line9.contains(QStringLiteral("clear-pw")));
+    settings() = SettingsGlobals{};
+    ReadSetFile();
+    EXPECT_EQ(settings().SmsFields.Password, QStringLiteral("clear-pw"));
+}
+
+TEST_F(SetFileTest, ProtectedPasswordThatDoesNotOpenReadsEmpty)
+{
+    settings().SmsFields.Password = QStringLiteral("sealed");
+    ASSERT_TRUE(SaveSetFile());
+    const QString sealed = savedLines()[9];
+
+    // Sealed under a key that is gone (Set.qcf copied from another user), damaged, or not base64.
+    QFile::remove(SecretBox::keyFilePath());
+    SecretBox::protect(QStringLiteral("x")); // a new key
+    QString damaged = sealed;
+    damaged[damaged.size() - 3] = damaged[damaged.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    for (const QString& line : {sealed, damaged, SecretBox::prefix() + QStringLiteral("***"), SecretBox::prefix()}) {
+        SCOPED_TRACE(line.toStdString());
+        settings() = SettingsGlobals{};
+        writeSetFile(typicalLines(line));
+        ReadSetFile();
+        EXPECT_TRUE(settings().SmsFields.Password.isEmpty());
+        EXPECT_EQ(settings().SmsFields.PhoneNumber, QStringLiteral("886912345678")) << "the lines after it are read";
+    }
+}
+
+TEST_F(SetFileTest, EmptyPasswordStaysAnEmptyLine)
+{
+    ASSERT_TRUE(SaveSetFile());
+    EXPECT_TRUE(savedLines()[9].isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(SecretBox::keyFilePath()));
+}
+
+TEST_F(SetFileTest, FlagsAreSetOnlyByCapitalT)
+{
+    QStringList lines = typicalLines();
+    lines[6] = QStringLiteral("TtF T");       // shorter than 64: the missing flags are False
+    lines[12] = QString(64, QLatin1Char('T'));
+    lines[14] = QStringLiteral("t");
+    lines[16] = QStringLiteral("True");
+    lines[17] = QStringLiteral("T");
+    writeSetFile(lines);
+    ReadSetFile();
+    const SettingsGlobals& s = settings();
+    std::array<bool, kAlarmFlagCount> expected{};
+    expected[0] = expected[4] = true;
+    EXPECT_EQ(s.MailAlarmFlags, expected);
+    EXPECT_TRUE(std::all_of(s.SmsAlarmFlags.begin(), s.SmsAlarmFlags.end(), [](bool f) { return f; }));
+    EXPECT_FALSE(s.WebEnabled);
+    EXPECT_FALSE(s.FirstRun);
+    EXPECT_TRUE(s.ShowOnStart);
+}
+
+TEST_F(SetFileTest, ReadingStopsAtTheFirstMissingLine)
+{
+    writeSetFile(typicalLines().mid(0, 9)); // lines 0..8, then the empty text after the last CR LF
+    ReadSetFile();
+    const SettingsGlobals& s = settings();
+    EXPECT_EQ(s.MailFields[0], QStringLiteral("smtp.example.org"));
+    EXPECT_EQ(s.SmsFields.SmsGatewayIndex, 1);
+    EXPECT_EQ(s.SmsFields.Account, QStringLiteral("acct"));
+    EXPECT_TRUE(s.SmsFields.Password.isEmpty()); // line 9 is the empty text after the last CR LF
+    EXPECT_TRUE(s.SmsFields.PhoneNumber.isEmpty());
+    EXPECT_EQ(s.LanguageIndex, 0);
+    EXPECT_FALSE(s.WebEnabled);
+}
+
+TEST_F(SetFileTest, MissingFileReadsAsTheLetterN)
+{
+    ReadSetFile();
+    const SettingsGlobals& s = settings();
+    EXPECT_EQ(s.MailFields[0], QStringLiteral("N"));
+    EXPECT_TRUE(s.MailFields[1].isEmpty());
+    EXPECT_EQ(s.SmsFields.SmsGatewayIndex, 0);
+    EXPECT_EQ(s.LanguageIndex, 0);
+    EXPECT_FALSE(s.WebEnabled || s.FirstRun || s.ShowOnStart);
+    EXPECT_FALSE(QFileInfo::exists(folder_.file(QStringLiteral("Set.qcf"))));
+}
+
+TEST_F(SetFileTest, NumberOutsideSixteenBitsStopsTheReading)
+{
+    struct Case {
+        int line;
+        const char* text;
+    };
+    for (const Case c : {Case{7, "40000"}, Case{13, "-32769"}}) {
+        SCOPED_TRACE(c.line);
+        settings() = SettingsGlobals{};
+        QStringList lines = typicalLines();
+        lines[c.line] = QString::fromLatin1(c.text);
+        writeSetFile(lines);
+        ReadSetFile();
+        const SettingsGlobals& s = settings();
+        EXPECT_EQ(s.MailFields[5], QStringLiteral("Alarm")); // lines before the number are taken
+        EXPECT_EQ(s.SmsFields.Account.isEmpty(), c.line == 7);
+        EXPECT_EQ(s.LanguageIndex, 0);
+        EXPECT_FALSE(s.WebEnabled); // line 14 is never reached
+    }
+    // Numbers are the leading number of the line, rounded half to even: "2.5x" reads 2, "" reads 0.
+    QStringList lines = typicalLines();
+    lines[7] = QStringLiteral("2.5x");
+    lines[13] = QString();
+    settings() = SettingsGlobals{};
+    writeSetFile(lines);
+    ReadSetFile();
+    EXPECT_EQ(settings().SmsFields.SmsGatewayIndex, 2);
+    EXPECT_EQ(settings().LanguageIndex, 0);
+    EXPECT_TRUE(settings().WebEnabled);
+}
+
+TEST_F(SetFileTest, FirstRunTakesTheLanguageOfTheLocaleAndSavesIt)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("ja_JP")));
+    QStringList lines = typicalLines();
+    lines[16] = QStringLiteral("T");
+    writeSetFile(lines);
+    ReadSetFile();
+    EXPECT_TRUE(settings().FirstRun);
+    EXPECT_EQ(settings().LanguageIndex, 10);
+    ASSERT_TRUE(SaveSetFile());
+    EXPECT_EQ(savedLines()[13], QStringLiteral("10"));
+    EXPECT_EQ(savedLines()[16], QStringLiteral("F"));
+
+    // Without a first run the file's language stands, whatever the locale.
+    settings() = SettingsGlobals{};
+    writeSetFile(typicalLines());
+    ReadSetFile();
+    EXPECT_EQ(settings().LanguageIndex, 3);
+}
+
+TEST(LanguageForLocale, MapsTheFourLocalesOfTheTable)
+{
+    const std::pair<const char*, Integer> cases[] = {
+        {"zh_TW", 1}, {"zh_CN", 2}, {"ko_KR", 3}, {"ja_JP", 10}, {"en_US", 0}, {"de_DE", 0}, {"zh_HK", 0}, {"C", 0}};
+    for (const auto& [name, column] : cases)
+        EXPECT_EQ(languageForLocale(QLocale(QString::fromLatin1(name))), column) << name;
+}
+
+} // namespace
