@@ -32,18 +32,12 @@ protected:
 
     QString eventDb() const { return folder.file(QStringLiteral("database/Event.mdb")); }
 
-    void addRow(Long munber, const char* date, const char* time, const char* event, const char* rept)
+    // A row added as the schedule window adds it.
+    void addRow(const char* date, const char* time, const char* event, const char* rept)
     {
-        Database db = Database::OpenDatabase(eventDb());
-        Recordset rs = db.OpenRecordset(QStringLiteral("Select *  From [schedule]"));
-        rs.AddNew();
-        rs.Fields(QStringLiteral("munber")).setValue(munber);
-        rs.Fields(QStringLiteral("date")).setValue(QString::fromLatin1(date));
-        rs.Fields(QStringLiteral("time")).setValue(QString::fromLatin1(time));
-        rs.Fields(QStringLiteral("event")).setValue(QString::fromLatin1(event));
-        rs.Fields(QStringLiteral("rept")).setValue(QString::fromLatin1(rept));
-        rs.Fields(QStringLiteral("note")).setValue(QString(""));
-        rs.Update();
+        store.openScheduleDb();
+        store.addschdeule(QString::fromLatin1(date), QString::fromLatin1(time), QString::fromLatin1(event),
+                          QString::fromLatin1(rept), QString());
     }
 
     void tickAt(const DateTime& t)
@@ -70,9 +64,9 @@ using Counts = std::vector<Integer>;
 
 TEST_F(ScheduleFiringTest, DueTimedCommandGoesToEveryHybridOnceAtItsMinute)
 {
-    addRow(1, "2010/8/1", "08:30", "T", "Day");
-    addRow(2, "2010/8/5", "08:30", "L", "Null"); // another kind only stops being pending
-    addRow(3, "2010/8/5", "08:29", "T", "Null"); // its minute passed before the list was built
+    addRow("2010/8/1", "08:30", "T", "Day");
+    addRow("2010/8/5", "08:30", "L", "Null"); // another kind only stops being pending
+    addRow("2010/8/5", "08:29", "T", "Null"); // its minute passed before the list was built
 
     // Started at 08:30:10: the first tick builds the list and fires the entry of this minute.
     tickAt(DateTime(2010, 8, 5, 8, 30, 40));
@@ -85,8 +79,8 @@ TEST_F(ScheduleFiringTest, DueTimedCommandGoesToEveryHybridOnceAtItsMinute)
 
 TEST_F(ScheduleFiringTest, TwoEntriesOfOneMinuteGiveTwoCommands)
 {
-    addRow(1, "2010/8/5", "09:00", "T", "Null");
-    addRow(2, "2010/8/5", "09:00", "T", "Null");
+    addRow("2010/8/5", "09:00", "T", "Null");
+    addRow("2010/8/5", "09:00", "T", "Null");
     tickAt(DateTime(2010, 8, 5, 8, 59, 45));
     EXPECT_EQ(commandCounts(), (Counts{0, 0, 0}));
     tickAt(DateTime(2010, 8, 5, 9, 0, 15));
@@ -95,7 +89,7 @@ TEST_F(ScheduleFiringTest, TwoEntriesOfOneMinuteGiveTwoCommands)
 
 TEST_F(ScheduleFiringTest, FirstTickAfterMidnightRebuildsAndFiresTheMidnightEntry)
 {
-    addRow(1, "2010/8/6", "00:00", "T", "Null");
+    addRow("2010/8/6", "00:00", "T", "Null");
     tickAt(DateTime(2010, 8, 5, 23, 59, 50));
     EXPECT_EQ(store.TodaySchedule.count, 0);
     tickAt(DateTime(2010, 8, 6, 0, 0, 20));
@@ -110,7 +104,7 @@ TEST_F(ScheduleFiringTest, FailedRebuildIsTriedAgainAtTheNextTick)
     EXPECT_EQ(store.TodaySchedule.count, 0);
 
     QFile::rename(eventDb() + QStringLiteral(".away"), eventDb());
-    addRow(1, "2010/8/5", "10:00", "T", "Null");
+    addRow("2010/8/5", "10:00", "T", "Null");
     tickAt(DateTime(2010, 8, 5, 10, 0, 30)); // the same day: built now, not tomorrow
     EXPECT_EQ(store.TodaySchedule.count, 1);
     EXPECT_EQ(commandCounts(), (Counts{1, 0, 1}));
@@ -118,7 +112,7 @@ TEST_F(ScheduleFiringTest, FailedRebuildIsTriedAgainAtTheNextTick)
 
 TEST_F(ScheduleFiringTest, TimedEntryWithoutHybridDevicesOnlyStopsBeingPending)
 {
-    addRow(1, "2010/8/5", "08:00", "T", "Null");
+    addRow("2010/8/5", "08:00", "T", "Null");
     Machine onlyInverter;
     initJbus(onlyInverter);
     ScheduleFiring plain(store, [&] { return std::vector<Machine*>{&onlyInverter}; });
