@@ -46,10 +46,6 @@ public:
     // after each alarm event.
     Integer StatusLevel = 1;
 
-    // The mail body and the SMS text of one changed flag of `machine`, at time `at`.
-    QString mailBody(const Machine& machine, Integer AlarmIndex, bool Stage, const DateTime& at) const;
-    QString smsText(const Machine& machine, Integer AlarmIndex, bool Stage) const;
-
 signals:
     // StatusLevel changed: the main program calls SetTrayStatus(level).
     void StatusLevelChanged(lv::Integer level);
@@ -60,7 +56,11 @@ signals:
 
 private:
     Machine& element(int index) const;
+    // The language text of the flag's new state: 100 + i raised, 278 + i cleared.
     QString eventText(Integer AlarmIndex, bool Stage) const;
+    // The four lines of the mail body (date, device number, name, event) and the one line of the SMS.
+    QString mailBody(const Machine& machine, Integer AlarmIndex, bool Stage, const DateTime& at) const;
+    QString smsText(const Machine& machine, Integer AlarmIndex, bool Stage) const;
     void addDebugLine(int index, Integer LinkIndex, const char* linkWord, const char* eventWord);
 
     MachineList machines_;
