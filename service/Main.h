@@ -1,0 +1,88 @@
+// Main: the main program's hidden main window. It owns the Machine array and the three arrays of link
+// controls for the whole run, the poll loop with Timer1, and start-up: the edition's program name, the
+// settings and the language, Config.qcf, and finally the timers. In debug mode ("\Debug") it shows
+// itself as the debug view.
+//
+// The arrays are indexed as Config.qcf numbers them; element 0 of each exists from the start, also
+// when the file configures none, and start-up adds the further ones. Nothing is removed before the end.
+#pragma once
+
+#include "DateTime.h"
+#include "PollLoop.h"
+#include "Values.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lv {
+
+class DebugView;
+class HidLinkObj;
+class LinkPort;
+class Machine;
+class SerialLinkObj;
+class StartupShell;
+// The TCP link control; its class name is also a link kind's, hence the elaborated name.
+using TcpLink = class RJ45;
+
+class Main : public QObject {
+    Q_OBJECT
+public:
+    // `shell` (not owned) runs the start-up steps of the command line, the running copy and the monitor
+    // window; without one those steps are passed by with a log line.
+    explicit Main(StartupShell* shell = nullptr, QObject* parent = nullptr);
+    ~Main() override;
+
+    // Start-up in its order; every step runs even when an earlier one failed. False when the program is
+    // to end at once (the shell handed over to a running copy or acted on a closing switch).
+    bool startUp(const QString& commandLine);
+
+    // Reads "\Config.qcf": poll interval, save period, devices and links. Stops at the first missing line
+    // or field (error 9) and at a 16-bit number out of range (error 6), which it reports to the caller,
+    // keeping what it set before.
+    void ReadConfigFile();
+
+    // The link control of a kind and index; nullptr when the array has no such element.
+    LinkPort* linkAt(EnumConnectType kind, int index) const;
+    // The Machine array from element 0 to the last, for the parts that work over every device.
+    std::vector<Machine*> machineList() const;
+
+    // Control arrays: Machine, SerialLinkObj, HidLinkObj and RJ.
+    std::vector<std::unique_ptr<Machine>> machines;
+    std::vector<std::unique_ptr<SerialLinkObj>> serialLinks;
+    std::vector<std::unique_ptr<HidLinkObj>> hidLinks;
+    std::vector<std::unique_ptr<TcpLink>> tcpLinks;
+
+    // The poll loop and its timer Timer1.
+    PollLoop poll;
+
+    // Starts the web server on a port; not set in a program built without one.
+    std::function<void(int port)> StartWebServer;
+
+    bool DebugMode = false;
+    QString ProgramName;
+    Integer StatusLevel = 0;
+    Integer TimeSpend = 0;
+    Integer MachineMax = 0;
+    Integer WebYear = 0;
+    Integer WebMonth = 0;
+    Integer WebDay = 0;
+    DateTime Last5MinTime;
+    DateTime LastHourTime;
+    DateTime StartTime;
+
+    // The debug view, made by start-up in debug mode only.
+    DebugView* debugView() const { return debugView_.get(); }
+
+private:
+    void configureDevice(int index, const QStringList& fields);
+    void enableTimers();
+
+    StartupShell* shell_;
+    std::unique_ptr<DebugView> debugView_;
+};
+
+} // namespace lv

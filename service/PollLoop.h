@@ -1,0 +1,99 @@
+// Timer1 of the main window: the poll loop. Each tick does one thing for one link of one device:
+// reconnect the link, send its one-time set-up frame, send the next request, or read the reply and hand it
+// to the device's PotocalToData. It visits links 0..AdjunctNum of device 0, then of device 1, and so on,
+// wrapping after the last device. Nothing waits: a request goes out on one tick and its reply is read on
+// the next one, so the interval is also the time a device has to answer.
+//
+// In debug mode it writes the frame log and the counters that the debug view shows.
+#pragma once
+
+#include "ConnectObj.h"
+#include "DateTime.h"
+#include "LvTimer.h"
+#include "RequestFrames.h"
+#include "Values.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace lv {
+
+class LinkPort;
+class Machine;
+
+class PollLoop : public QObject {
+    Q_OBJECT
+public:
+    // The link control of a kind and index in the main window's arrays; nullptr when there is none.
+    using LinkLookup = std::function<LinkPort*(EnumConnectType kind, int index)>;
+
+    // `machines` is the main window's Machine array (element 0 always there); it is read at every tick.
+    PollLoop(const std::vector<std::unique_ptr<Machine>>& machines, LinkLookup links, QObject* parent = nullptr);
+
+    // The poll timer: created stopped; start-up sets its interval from Config.qcf and enables it. Its
+    // ticks run tick() behind the event-loop boundary.
+    LvTimer Timer1;
+
+    // One poll step. Every statement that fails is passed over and the tick goes on with the next one.
+    void tick();
+    // After each reply: takes the link's step count and moves to the next step, or to the next link
+    // after the last step.
+    void AdvanceStep();
+    // Moves to the next link of the device, or to link 0 of the next device to be polled, wrapping.
+    void NextLink();
+
+    // Devices refused at start-up (their addresses do not fit a frame): never polled.
+    std::set<int> RefusedDevices;
+
+    Integer PollMachine = 0;
+    Integer PollLink = 0;
+    Integer PollStep = 0;
+    Integer PollStepCount = 0;
+    LinkPort* CurrentLink = nullptr;
+    RequestState Request; // RequestFrame, ReplyAddress, ReplyLength
+    QByteArray ReplyFrame;
+    QByteArray ReplyBody;
+
+    // Debug view: log lines and counters, only while DebugMode is set.
+    bool DebugMode = false;
+    Long SendCount = 0;
+    Long CrcOkCount = 0;
+    Long CrcFailCount = 0;
+    Long NoRespondCount = 0;
+    DateTime StartTime;
+
+    // The captions of Label1(0..13) at time `now`. Labels 10..13 are left as they are while SendCount is 0.
+    void refreshLabels(std::array<QString, 14>& Label1, const DateTime& now) const;
+
+signals:
+    // A line for the top of the debug log (debug mode only).
+    void DebugLine(const QString& line);
+    // The end of a tick in debug mode: the labels are to be refreshed.
+    void TickDone();
+
+private:
+    Machine& device() const;
+    // Moves from a refused device to link 0 of the next one that is polled.
+    void skipRefused();
+    // The device counts a missed poll on the current link and drops the link when it still counts as
+    // connected; then the loop moves on.
+    void missedPoll(Machine& D);
+    void send(Machine& D);
+    void read(Machine& D);
+    void debugLine(const QString& line);
+
+    const std::vector<std::unique_ptr<Machine>>& machines_;
+    LinkLookup links_;
+    bool serialSetupLogged_ = false;
+};
+
+// The bytes of a frame as the debug log writes them: each byte as a blank and its hexadecimal digits,
+// two digits when both are decimal digits ("01", "14"), else as they come ("C0", "A", "1F").
+QString debugHex(const QByteArray& frame);
+
+} // namespace lv

@@ -1,0 +1,183 @@
+// Start-up of the main window: Config.qcf as the main program reads it, the control arrays, refused
+// addresses, the edition's name, the timers, and the steps handed to the shell.
+#include "HidLinkObj.h"
+#include "Machine.h"
+#include "Main.h"
+#include "RJ45.h"
+#include "SerialLinkObj.h"
+#include "SettingsGlobals.h"
+#include "StartupShell.h"
+#include "TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray lines(const QStringList& l)
+{
+    return (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+// The settings editor's example: a VR1020 on serial port 1, a hybrid over TCP with its sensors on port 2.
+const QStringList exampleConfig = {
+    "500", "5", "2",
+    "00000&1&F&1&1&0,RS232&VR1020&Machine&3.36&0.638&-1",
+    "00001&2&T&3&5&0,RJ45,1,RS232&Hybrid&Roof&3,36&0,638&33",
+    "2", "1&9600,n,8,1", "2&9600,n,8,1", "0", "1", "1000&127.0.0.1", ""};
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override { lv::settings() = lv::SettingsGlobals{}; }
+    lv::test::TempProgramFolder folder;
+};
+
+TEST_F(StartUpTest, ReadsTheSettingsEditorsExample)
+{
+    folder.write(QStringLiteral("Config.qcf"), lines(exampleConfig));
+    lv::Main main;
+    main.ReadConfigFile();
+    EXPECT_EQ(main.poll.Timer1.interval(), 500);
+    EXPECT_EQ(main.TimeSpend, 5);
+    EXPECT_EQ(main.MachineMax, 2);
+    ASSERT_EQ(main.machines.size(), 2u);
+    EXPECT_EQ(main.machines[0]->GetMachine_Type(), lv::JbusInverter);
+    EXPECT_EQ(main.machines[1]->GetMachine_Type(), lv::HybridInverter);
+    EXPECT_EQ(main.machines[1]->AdjunctNum(), 2);
+    EXPECT_EQ(main.machines[1]->GetHumanName(), QStringLiteral("Roof"));
+    EXPECT_EQ(main.machines[1]->GetConnectType(0), lv::RJ45);
+    EXPECT_EQ(main.machines[1]->GetConnectType(2), lv::RS232);
+    EXPECT_EQ(main.machines[1]->GetLineMun(2), 1.0f);
+    ASSERT_EQ(main.serialLinks.size(), 2u);
+    EXPECT_EQ(main.serialLinks[1]->CommPort(), 2);
+    EXPECT_EQ(main.serialLinks[1]->Settings(), QStringLiteral("9600,n,8,1"));
+    EXPECT_EQ(main.serialLinks[1]->InputMode(), lv::SerialLinkObj::Binary);
+    EXPECT_EQ(main.hidLinks.size(), 1u); // element 0 is always there
+    EXPECT_EQ(main.tcpLinks.size(), 1u);
+    EXPECT_EQ(main.linkAt(lv::RS232, 1), main.serialLinks[1].get());
+    EXPECT_EQ(main.linkAt(lv::RS232, 2), nullptr);
+    EXPECT_EQ(main.linkAt(lv::USB, -1), nullptr);
+    EXPECT_TRUE(main.poll.RefusedDevices.empty());
+    // Rates with a decimal comma read with their fraction: 3,36 money and 0,638 kg per kWh of 1 kWh.
+    EXPECT_NEAR(main.machines[1]->GetSaveMoney(), main.machines[0]->GetSaveMoney(), 1e-9);
+}
+
+TEST_F(StartUpTest, MissingFileLeavesTheTimerStoppedAndElementZero)
+{
+    lv::Main main;
+    EXPECT_ANY_THROW(main.ReadConfigFile());
+    EXPECT_EQ(main.poll.Timer1.interval(), 0);
+    EXPECT_EQ(main.MachineMax, 0);
+    EXPECT_EQ(main.machines.size(), 1u);
+}
+
+TEST_F(StartUpTest, ReadingEndsAtTheFirstShortLine)
+{
+    // The second device line has ten fields: it, and every link list, stay unconfigured.
+    QStringList config = exampleConfig;
+    config[4] = QStringLiteral("00001&2&T&3&5&0,RJ45,1,RS232&Hybrid&Roof&3.36&0.638");
+    folder.write(QStringLiteral("Config.qcf"), lines(config));
+    lv::Main main;
+    EXPECT_ANY_THROW(main.ReadConfigFile());
+    ASSERT_EQ(main.machines.size(), 2u);
+    EXPECT_EQ(main.machines[0]->GetMachineModel(), QStringLiteral("VR1020"));
+    EXPECT_EQ(main.machines[1]->GetMachineModel(), QString());
+    EXPECT_EQ(main.serialLinks.size(), 1u);
+}
+
+TEST_F(StartUpTest, TwoSerialLinksWithoutTheOtherCountsAreStillConfigured)
+{
+    folder.write(QStringLiteral("Config.qcf"), lines({"500", "5", "0", "2", "1&9600,n,8,1", "3&19200,n,8,1"}));
+    lv::Main main;
+    EXPECT_ANY_THROW(main.ReadConfigFile());
+    ASSERT_EQ(main.serialLinks.size(), 2u);
+    EXPECT_EQ(main.serialLinks[1]->CommPort(), 3);
+    EXPECT_EQ(main.serialLinks[1]->Settings(), QStringLiteral("19200,n,8,1"));
+}
+
+TEST_F(StartUpTest, AddressesOutsideAByteAreRefused)
+{
+    folder.write(QStringLiteral("Config.qcf"),
+                 lines({"500", "5", "5",
+                        "00000&300&F&1&1&0,RS232&VR1020&Big&0.1&0.1&-1",       // device address
+                        "00001&2&T&256&5&0,RS232,0,RS232&VR1020&Sensor&0.1&0.1&-1", // temperature sensor
+                        "00002&3&F&1&1&0,RJ45&Hybrid&Ups&0.1&0.1&-1",           // UPS part
+                        "00003&123&F&1&1&0,RS232&W58A&Ascii&0.1&0.1&-1",        // ASCII numbers are digits
+                        "00004&4&F&999&999&0,RS232&VR1020&NoSensor&0.1&0.1&-1", // sensor addresses unused
+                        "1", "1&9600,n,8,1", "0", "1", "1000&127.0.0.1"}));
+    lv::Main main;
+    main.ReadConfigFile();
+    EXPECT_EQ(main.poll.RefusedDevices, (std::set<int>{0, 1, 2}));
+    EXPECT_EQ(main.tcpLinks.size(), 1u);
+}
+
+class FakeShell : public lv::StartupShell {
+public:
+    QStringList calls;
+    bool running = false;
+    void setServiceDisplayName(const QString& name) override { calls << "name " + name; }
+    bool ProcessCommandLine(const QString& commandLine, bool exitAllowed) override
+    {
+        calls << QStringLiteral("switches %1 %2").arg(commandLine).arg(exitAllowed);
+        return false;
+    }
+    bool otherCopyRunning() override { return running; }
+    void SendToRunningInstance(const QString& command) override { calls << "send " + command; }
+    void ShutdownProgram() override { calls << "shutdown"; }
+    void ShowMonitorWindow() override { calls << "show"; }
+};
+
+TEST_F(StartUpTest, StepsInOrderAndTheTimerOnlyAtTheEnd)
+{
+    folder.write(QStringLiteral("Config.qcf"), lines(exampleConfig));
+    folder.write(QStringLiteral("Set.qcf"), QByteArray());
+    FakeShell shell;
+    lv::Main main(&shell);
+    EXPECT_FALSE(main.poll.Timer1.enabled());
+    ASSERT_TRUE(main.startUp(QStringLiteral("\\show")));
+    EXPECT_EQ(main.ProgramName, QStringLiteral("Lumivolta"));
+    EXPECT_EQ(main.StatusLevel, 1);
+    EXPECT_FALSE(main.DebugMode);
+    EXPECT_EQ(main.debugView(), nullptr);
+    EXPECT_TRUE(main.poll.Timer1.isRunning());
+    EXPECT_EQ(shell.calls, QStringList({"name Lumivolta", "switches \\show 1", "show"}));
+}
+
+TEST_F(StartUpTest, FirstRunAndShowOnStartGoThroughTheShell)
+{
+    FakeShell shell;
+    lv::Main main(&shell);
+    // Set.qcf is read by start-up; the flags are set on the globals by a file written for the purpose.
+    QStringList set(18, QString());
+    set[16] = QStringLiteral("T");
+    set[17] = QStringLiteral("T");
+    folder.write(QStringLiteral("Set.qcf"), lines(set));
+    ASSERT_TRUE(main.startUp(QString()));
+    EXPECT_EQ(shell.calls.mid(2), QStringList({"switches \\install 0", "show", "show"}));
+    EXPECT_FALSE(lv::settings().FirstRun);
+    EXPECT_FALSE(lv::settings().ShowOnStart);
+}
+
+TEST_F(StartUpTest, RunningCopyTakesOver)
+{
+    FakeShell shell;
+    shell.running = true;
+    lv::Main main(&shell);
+    EXPECT_FALSE(main.startUp(QString()));
+    EXPECT_EQ(shell.calls.mid(2), QStringList({"send Show", "shutdown"}));
+    EXPECT_FALSE(main.poll.Timer1.enabled());
+}
+
+TEST_F(StartUpTest, DebugSwitchMustBeTheWholeCommandLine)
+{
+    lv::Main debug;
+    debug.startUp(QStringLiteral("\\Debug"));
+    EXPECT_TRUE(debug.DebugMode);
+    EXPECT_TRUE(debug.poll.DebugMode);
+    ASSERT_NE(debug.debugView(), nullptr);
+
+    lv::Main both;
+    both.startUp(QStringLiteral("\\Debug \\show"));
+    EXPECT_FALSE(both.DebugMode);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// Lumivolta from outside: started on a temporary program folder whose Config.qcf names one device of each
+// machine type on a serial and a TCP link, all served by plantsim. In debug mode the program logs every
+// frame it sends and every reply it reads; each device must be asked for every block of its poll cycle
+// and its replies must reach the program exactly as the simulator sent them.
+#include "TempProgramFolder.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace {
+
+// A running program, ended with SIGTERM at the end of the test.
+class Program {
+public:
+    Program(const QString& path, const QStringList& arguments, const QString& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMIVOLTA_HOME"), home);
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process.setProcessEnvironment(env);
+        process.start(path, arguments);
+    }
+    ~Program()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+    QString readAll()
+    {
+        output += QString::fromUtf8(process.readAllStandardOutput());
+        output += QString::fromUtf8(process.readAllStandardError());
+        return output;
+    }
+    QProcess process;
+    QString output;
+};
+
+// A free TCP port below 32768: the TCP link takes 16-bit signed port numbers.
+quint16 freeLowPort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const auto port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
+    return 0;
+}
+
+// Frames as normalised hex ("01 03 C0 00"), from the debug log's tokens ("C" is 0x0C) or plantsim's.
+QString normalised(const QString& tokens)
+{
+    QStringList out;
+    for (const QString& t : tokens.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out << QStringLiteral("%1").arg(t.toInt(nullptr, 16), 2, 16, QLatin1Char('0')).toUpper();
+    return out.join(QLatin1Char(' '));
+}
+
+// Request and reply pairs of a log: a request line followed at once by its reply line.
+std::set<std::pair<QString, QString>> exchanges(const QString& log, const QRegularExpression& request, const QRegularExpression& reply)
+{
+    std::set<std::pair<QString, QString>> pairs;
+    QString pending;
+    for (const QString& line : log.split(QLatin1Char('\n'))) {
+        if (const auto m = request.match(line); m.hasMatch())
+            pending = normalised(m.captured(1));
+        else if (const auto r = reply.match(line); r.hasMatch() && !pending.isEmpty())
+            pairs.insert({pending, normalised(r.captured(1))}), pending.clear();
+    }
+    return pairs;
+}
+
+TEST(Acquisition, PollsEveryDeviceOfThePlantAndReadsWhatItServes)
+{
+    lv::test::TempProgramFolder home;
+    const quint16 port = freeLowPort();
+    ASSERT_NE(port, 0);
+
+    Program sim(QStringLiteral(PLANTSIM_PATH),
+                {QStringLiteral("--folder"), home.path(), QStringLiteral("--start"), QStringLiteral("2024-06-21 12:00"),
+                 QStringLiteral("--speed"), QStringLiteral("0"), QStringLiteral("--log"),
+                 QStringLiteral("serial"), QStringLiteral("1"), QStringLiteral("inverter"), QStringLiteral("1"),
+                 QStringLiteral("sensor"), QStringLiteral("2"), QStringLiteral("ascii"), QStringLiteral("7"),
+                 QStringLiteral("ascii-battery"), QStringLiteral("8"),
+                 QStringLiteral("tcp"), QString::number(port), QStringLiteral("hybrid"), QStringLiteral("4"), QStringLiteral("ups=33")},
+                home.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000)) << qPrintable(sim.output);
+
+    // One device of each machine type: a Modbus inverter with its sensors on the same serial line, an
+    // ASCII inverter and an ASCII inverter with battery beside it, a hybrid behind a network adapter.
+    const QStringList config = {
+        "150", "5", "4",
+        "00000&1&T&2&2&0,RS232,0,RS232&VR1020&Inverter&0,25&0.638&-1",
+        "00001&7&F&1&1&0,RS232&W58A&Ascii&0,25&0.638&-1",
+        "00002&8&F&1&1&0,RS232&W69H215G&Battery&0,25&0.638&-1",
+        "00003&4&F&1&1&0,RJ45&Hybrid&Roof&0,25&0.638&33",
+        "1", "1&9600,n,8,1", "0", "1", QStringLiteral("%1&127.0.0.1").arg(port), ""};
+    home.write(QStringLiteral("Config.qcf"), config.join(QStringLiteral("\r\n")).toUtf8());
+
+    Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {QStringLiteral("\\Debug")}, home.path());
+
+    // Every block of every device's cycle, as the requests name them.
+    const QStringList expected = {
+        "01 03 C0 00 00 14 79 C5", "01 03 C0 20 00 11 B8 0C", "01 03 C0 31 00 04 29 C6", // inverter
+        "02 03 00 19 00 01 55 FE", "02 03 00 26 00 02 25 F3",                            // its sensors
+        "02 30 37 33 31 52 61 03 35",                                                    // ASCII 7
+        "02 30 38 33 31 52 61 03 3A",                                                    // ASCII with battery 8
+        "04 03 C0 00 00 14 79 90", "04 03 C0 20 00 11 B8 59", "04 03 C0 31 00 04 29 93", // hybrid
+        "21 03 10 20 00 04 46 63", "21 03 10 40 00 04 46 7D", "21 03 10 60 00 30 46 60", // its UPS part
+    };
+    const QRegularExpression sent(QStringLiteral("^Send Data ([0-9A-F ]+)$"));
+    const QRegularExpression received(QStringLiteral("^Receive CRC (?:OK|FAIL) ([0-9A-F ]+)$"));
+    const QRegularExpression simRequest(QStringLiteral(" <- ([0-9A-F ]+?)\\s*$"));
+    const QRegularExpression simReply(QStringLiteral(" -> ([0-9A-F ]+?)\\s*$"));
+
+    std::set<QString> answered;
+    auto allAnswered = [&] {
+        answered.clear();
+        for (const auto& [request, reply] : exchanges(lumivolta.readAll(), sent, received))
+            answered.insert(request);
+        return std::all_of(expected.begin(), expected.end(), [&](const QString& r) { return answered.count(r); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allAnswered, 60000)) << qPrintable(lumivolta.output);
+
+    // Each reply the program read is one that the simulator sent for that request, byte for byte.
+    const auto served = exchanges(sim.readAll(), simRequest, simReply);
+    const auto read = exchanges(lumivolta.output, sent, received);
+    for (const auto& pair : read)
+        EXPECT_TRUE(served.count(pair)) << "request " << qPrintable(pair.first) << " read " << qPrintable(pair.second);
+    // The Modbus replies pass their CRC; the ASCII ones carry a check byte of their own.
+    EXPECT_FALSE(lumivolta.output.contains(QRegularExpression(QStringLiteral("Receive CRC FAIL 0[14] 03"))));
+    EXPECT_EQ(lumivolta.process.state(), QProcess::Running);
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// One request per connection, assembled across network reads under the size caps.
+#include "HttpRequestReader.h"
+
+#include <QList>
+#include <algorithm>
+
+namespace lv {
+
+HttpRequestReader::Status HttpRequestReader::add(const QByteArray& bytes)
+{
+    if (status_ != Status::Incomplete)
+        return status_;
+    buffer_.append(bytes);
+    if (headerLength_ < 0) {
+        if (!findHeaderEnd()) {
+            if (buffer_.size() > limits_.headerBytes)
+                status_ = Status::Refused;
+            return status_;
+        }
+        if (headerLength_ > limits_.headerBytes || !readBodyLength() || bodyLength_ > limits_.bodyBytes) {
+            status_ = Status::Refused;
+            return status_;
+        }
+    }
+    if (buffer_.size() >= headerLength_ + bodyLength_)
+        status_ = Status::Complete;
+    return status_;
+}
+
+bool HttpRequestReader::findHeaderEnd()
+{
+    // Only the bytes that are new are searched (with three before them, where a marker may have begun), so
+    // a request dripping in byte by byte costs one scan in all. A header past the cap is refused by the
+    // caller, so the buffer never grows beyond the cap and one read.
+    const qsizetype from = std::max(0, searched_ - 3);
+    searched_ = int(buffer_.size());
+    const qsizetype crlf = buffer_.indexOf("\r\n\r\n", from);
+    const qsizetype lf = buffer_.indexOf("\n\n", from);
+    if (crlf < 0 && lf < 0)
+        return false;
+    // The earlier of the two ends wins.
+    const qsizetype crlfEnd = crlf < 0 ? buffer_.size() + 4 : crlf + 4;
+    const qsizetype lfEnd = lf < 0 ? buffer_.size() + 4 : lf + 2;
+    headerLength_ = int(std::min(crlfEnd, lfEnd));
+    return true;
+}
+
+bool HttpRequestReader::readBodyLength()
+{
+    bodyLength_ = 0;
+    bool seen = false;
+    const QList<QByteArray> lines = buffer_.left(headerLength_).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "transfer-encoding")
+            return false;
+        if (name != "content-length")
+            continue;
+        // Digits only: no sign, no blanks inside, nothing that a lenient number reader would half-take.
+        if (value.isEmpty() || value.size() > 9)
+            return false;
+        for (char c : value)
+            if (c < '0' || c > '9')
+                return false;
+        const int length = value.toInt();
+        if (seen && length != bodyLength_)
+            return false;
+        bodyLength_ = length;
+        seen = true;
+    }
+    return true;
+}
+
+} // namespace lv

@@ -1,0 +1,48 @@
+// Gathers one HTTP request from the bytes of one connection, however the network splits them: the header
+// up to its empty line, then exactly as many body bytes as Content-Length names. A request that breaks the
+// size caps or names an unreadable body length is refused, so a client can never make the server hold an
+// unbounded buffer. Bytes after the request are ignored: each connection carries one request.
+#pragma once
+
+#include <QByteArray>
+
+namespace lv {
+
+class HttpRequestReader {
+public:
+    enum class Status { Incomplete, Complete, Refused };
+
+    struct Limits {
+        int headerBytes = 8 * 1024; // request line and header fields, with the empty line
+        int bodyBytes = 64 * 1024;  // the posted arguments of the pages are a few dozen bytes
+    };
+
+    HttpRequestReader() = default;
+    explicit HttpRequestReader(Limits limits) : limits_(limits) {}
+
+    // Takes the next bytes that arrived; once the status is Complete or Refused further bytes change nothing.
+    Status add(const QByteArray& bytes);
+    Status status() const { return status_; }
+
+    // The most bytes a request can have; a connection need not buffer more.
+    int largestRequest() const { return limits_.headerBytes + 4 + limits_.bodyBytes; }
+
+    // The whole request, header and body, once Complete.
+    QByteArray request() const { return status_ == Status::Complete ? buffer_.left(headerLength_ + bodyLength_) : QByteArray(); }
+
+private:
+    // Looks for the empty line that ends the header; CR LF lines and bare LF lines are both taken.
+    bool findHeaderEnd();
+    // Reads Content-Length from the header; false when it is malformed, repeated with other values, or
+    // when the request announces a chunked body, whose length cannot be known in advance.
+    bool readBodyLength();
+
+    Limits limits_;
+    Status status_ = Status::Incomplete;
+    QByteArray buffer_;
+    int headerLength_ = -1; // bytes up to and with the empty line, -1 until it has arrived
+    int searched_ = 0;      // bytes already searched for the empty line
+    int bodyLength_ = 0;
+};
+
+} // namespace lv

@@ -1,0 +1,33 @@
+// The header texts of the server's replies. The four templates and the bad-request reply are the server's
+// own texts, kept byte for byte (their fixed dates, the date and time on two lines, "no -cache"); no reply
+// carries a length, the end of the body is the end of the connection. Files of other types get the least
+// header a browser accepts: a status line and the Content-Type.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace lv {
+
+class ReplyHeaders {
+public:
+    // Each line of a template ends in CR LF; the reply adds one more CR LF before the body.
+    static const QByteArray& HtmlHeader();
+    static const QByteArray& GifHeader();
+    static const QByteArray& JpegHeader();
+    static const QByteArray& BmpHeader();
+
+    // The whole bad-request reply: four lines, the empty line, no body.
+    static const QByteArray& BadRequest();
+
+    enum class Kind { Html, Gif, Jpeg, Bmp, Other };
+    // The kind of reply by the end of the mapped path, without regard to letter case: "gif"; "htm" or
+    // "html"; "jpg" or "jpeg"; "bmp"; anything else.
+    static Kind kindOf(const QString& path);
+
+    // Status line and Content-Type, each ending in CR LF, for a file of kind Other: the type by the
+    // file's extension, "application/octet-stream" for extensions without one.
+    static QByteArray otherHeader(const QString& path);
+};
+
+} // namespace lv

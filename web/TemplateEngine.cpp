@@ -1,0 +1,215 @@
+// Tag expansion of the web pages.
+#include "TemplateEngine.h"
+
+#include "Clock.h"
+#include "HourBars.h"
+#include "LvError.h"
+#include "Machine.h"
+#include "SettingsGlobals.h"
+#include "WebHost.h"
+#include "WebState.h"
+#include "WebTexts.h"
+
+#include <QHash>
+#include <functional>
+#include <numeric>
+
+namespace lv {
+
+namespace {
+
+// Tags that stand for one language text.
+const QHash<QString, int>& textTags()
+{
+    static const QHash<QString, int> tags = {
+        {QStringLiteral("ToutpowerStr"), 17},
+        {QStringLiteral("outpowerStr"), 0},
+        {QStringLiteral("Co2SaveStr"), 34},
+        {QStringLiteral("MoneySaveStr"), 33},
+        {QStringLiteral("MondayStr"), 206},
+        {QStringLiteral("TuesdayStr"), 207},
+        {QStringLiteral("WednesdayStr"), 208},
+        {QStringLiteral("ThursdayStr"), 209},
+        {QStringLiteral("FridayStr"), 210},
+        {QStringLiteral("SaturdayStr"), 211},
+        {QStringLiteral("SundayStr"), 212},
+        {QStringLiteral("TodayStr"), 273},
+        {QStringLiteral("DateStr"), 214},
+        {QStringLiteral("MachineIndexStr"), 215},
+        {QStringLiteral("NameStr"), 216},
+        {QStringLiteral("EventStr"), 217},
+        {QStringLiteral("OperatorInformationStr"), 274},
+        {QStringLiteral("GraphicInformationStr"), 275},
+        {QStringLiteral("EventLogStr"), 276},
+        {QStringLiteral("AboutStr"), 277},
+    };
+    return tags;
+}
+
+// The sensor captions: given for a device with a sensor, and for all devices whenever there is one.
+const QHash<QString, int>& sensorTags()
+{
+    static const QHash<QString, int> tags = {
+        {QStringLiteral("TemperatureStr"), 22},
+        {QStringLiteral("IlluminationStr"), 20},
+        {QStringLiteral("TemperatureUnit"), 382},
+        {QStringLiteral("IlluminationUnit"), 380},
+    };
+    return tags;
+}
+
+constexpr int kAllDevicesText = 342;
+
+} // namespace
+
+const std::array<QString, 4>& TemplateEngine::ButtonHtml()
+{
+    static const std::array<QString, 4> fragments = {
+        QStringLiteral("<p align=\"center\"><input type=\"button\"  onclick = \"postdata('"),
+        QStringLiteral("');\" value=\""),
+        QStringLiteral("\" name=\""),
+        QStringLiteral("\"></p>"),
+    };
+    return fragments;
+}
+
+QString& TemplateEngine::ExpandTemplate(QString& text)
+{
+    qsizetype search = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(QLatin1String("<%"), search);
+        if (open < 0)
+            return text;
+        const qsizetype close = text.indexOf(QLatin1String("%>"), open + 2);
+        if (close < 0)
+            throw LvError(InvalidCall, QStringLiteral("tag without its closing %>"));
+        const QString value = replacement(text.mid(open + 2, close - open - 2));
+        text.replace(open, close + 2 - open, value);
+        search = open + value.size();
+    }
+}
+
+QString TemplateEngine::replacement(const QString& name)
+{
+    // Three tables, one after the other; a later one overrides when it knows the name.
+    QString out;
+    byName(name, out);
+    sensorCaption(name, out);
+    byPrefix(name, out);
+    return out;
+}
+
+void TemplateEngine::byName(const QString& name, QString& out)
+{
+    if (const auto row = textTags().constFind(name); row != textTags().constEnd()) {
+        out = webText(*row);
+        return;
+    }
+    if (name == QLatin1String("TotalPowerStr")) {
+        const Machine* m = chosenMachine();
+        out = m ? m->GetHumanName().toHtmlEscaped() : webText(kAllDevicesText);
+    } else if (name == QLatin1String("GetListButton")) {
+        out = deviceButtons();
+    } else if (name == QLatin1String("GETTime")) {
+        out = now().time().toString(QStringLiteral("HH:mm:ss"));
+    } else if (name == QLatin1String("MoneyUnitStr")) {
+        out = settings().MoneyUnit;
+    } else if (name == QLatin1String("MachineNum")) {
+        out = state_.WebArgMachine().toHtmlEscaped();
+    } else if (name == QLatin1String("CalBar")) {
+        BuildHourBars(host_, state_.HourBars, state_.MachineIndex(), state_.WebYear, state_.WebMonth, state_.WebDay);
+        out.clear(); // the tag only fills HourBars
+    } else if (name == QLatin1String("ForceYear")) {
+        out = QString::number(state_.WebYear);
+    } else if (name == QLatin1String("ForceMonth")) {
+        out = QString::number(state_.WebMonth);
+    } else if (name == QLatin1String("ForceDay")) {
+        out = QString::number(state_.WebDay);
+    } else if (name == QLatin1String("EventTable")) {
+        out = calendar_.BuildMonthCalendar(state_.WebYear, state_.WebMonth);
+    } else if (name == QLatin1String("DayEventTable")) {
+        out = calendar_.BuildDayEventTable(state_.WebYear, state_.WebMonth, state_.WebDay);
+    }
+}
+
+void TemplateEngine::sensorCaption(const QString& name, QString& out)
+{
+    const auto row = sensorTags().constFind(name);
+    if (row == sensorTags().constEnd())
+        return;
+    const Machine* m = chosenMachine();
+    const bool shown = m ? m->HaveSensor() : !host_.Machines().empty();
+    out = shown ? webText(*row) : QString();
+}
+
+void TemplateEngine::byPrefix(const QString& name, QString& out)
+{
+    const QString prefix = name.left(4);
+    // A sum over the chosen device or over all of them.
+    auto total = [this](const std::function<double(const Machine&)>& value) {
+        if (const Machine* m = chosenMachine())
+            return value(*m);
+        double sum = 0;
+        for (const Machine* m : host_.Machines())
+            sum += value(*m);
+        return sum;
+    };
+    // A sensor reading of the chosen device, or the mean over the devices with a sensor; empty without one.
+    auto sensorReading = [this](Single (Machine::*reading)(Integer) const) {
+        if (const Machine* m = chosenMachine())
+            return m->HaveSensor() ? formatNumber((m->*reading)(0), QStringLiteral("0")) : QString();
+        double sum = 0;
+        int count = 0;
+        for (const Machine* m : host_.Machines())
+            if (m->HaveSensor()) {
+                sum += (m->*reading)(0);
+                ++count;
+            }
+        return count ? formatNumber(sum / count, QStringLiteral("0")) : QString();
+    };
+
+    if (prefix == QLatin1String("OPNK")) {
+        out = formatNumber(total([](const Machine& m) { return double(m.GetOutput_power()); }), QStringLiteral("0.00"));
+    } else if (prefix == QLatin1String("TOPK")) {
+        out = formatNumber(total([](const Machine& m) { return m.GetTotal_power(); }), QStringLiteral("0"));
+    } else if (prefix == QLatin1String("SMon")) {
+        out = formatNumber(total([](const Machine& m) { return m.GetSaveMoney(); }), QStringLiteral("0.0"));
+    } else if (prefix == QLatin1String("SA2O")) {
+        out = formatNumber(total([](const Machine& m) { return m.GetSaveCO2(); }), QStringLiteral("0.0"));
+    } else if (prefix == QLatin1String("BAPW")) {
+        const Integer hour = toInteger(leadingNumber(name.mid(4)));
+        if (hour < 0 || hour > 23)
+            throw LvError(SubscriptOutOfRange, QStringLiteral("hour %1").arg(hour));
+        out = formatNumber(state_.HourBars[size_t(hour)], QStringLiteral("0.0"));
+    } else if (prefix == QLatin1String("TDOP")) {
+        out = formatNumber(std::accumulate(state_.HourBars.begin(), state_.HourBars.end(), 0.0), QStringLiteral("0.0"));
+    } else if (prefix == QLatin1String("TEMP")) {
+        out = sensorReading(&Machine::GetTemperature);
+    } else if (prefix == QLatin1String("ILLU")) {
+        out = sensorReading(&Machine::GetIllumination);
+    }
+}
+
+Machine* TemplateEngine::chosenMachine() const
+{
+    const Integer index = state_.MachineIndex();
+    if (index == -1)
+        return nullptr;
+    const std::vector<Machine*> machines = host_.Machines();
+    if (index < 0 || size_t(index) >= machines.size())
+        throw LvError(SubscriptOutOfRange, QStringLiteral("device %1").arg(index));
+    return machines[size_t(index)];
+}
+
+QString TemplateEngine::deviceButtons() const
+{
+    const auto& b = ButtonHtml();
+    QString out = b[0] + QStringLiteral("-1") + b[1] + webText(kAllDevicesText) + b[2] + QStringLiteral("3") + b[3];
+    const std::vector<Machine*> machines = host_.Machines();
+    for (size_t i = 0; i < machines.size(); ++i)
+        out += b[0] + formatNumber(double(i), QStringLiteral("00")) + b[1] + machines[i]->GetHumanName().toHtmlEscaped() +
+               b[2] + QString::number(i + 4) + b[3];
+    return out;
+}
+
+} // namespace lv

@@ -1,0 +1,55 @@
+// The page template engine: replaces every "<%" name "%>" tag of a page by a text of the current language,
+// a live value of one device or of all devices, the chosen date, the row of device buttons, an hourly
+// energy value, or a whole table (month calendar, day event list).
+//
+// The search resumes behind each replacement, so nothing a replacement carries (a device name holding
+// "<%") is ever taken for a tag. Device names and posted text are HTML-escaped; the language texts are
+// the program's own and go in as they are.
+#pragma once
+
+#include "EventCalendar.h"
+#include "Values.h"
+
+#include <QString>
+#include <array>
+
+namespace lv {
+
+class Machine;
+class WebHost;
+struct WebState;
+
+class TemplateEngine {
+public:
+    TemplateEngine(const WebHost& host, WebState& state) : host_(host), state_(state) {}
+
+    // Expands every tag of `text` in place and returns it. A tag without "%>", a chosen device that the
+    // Machine array lacks (error 9) for a tag that reads a device, an hour outside 0..23 in "BAPW" (9), or a
+    // failing calendar or day table ends the expansion at that tag with the error: `text` then holds the
+    // page as expanded so far, the failing tag and everything behind it as written. Error 5 for the tag
+    // without its end.
+    QString& ExpandTemplate(QString& text);
+
+    // The four fragments of a device button, joined with the argument, the label and the name between them.
+    static const std::array<QString, 4>& ButtonHtml();
+
+private:
+    QString replacement(const QString& name);
+    // The three tables; each sets `out` only when it knows the name.
+    // First: the tag by its whole name.
+    void byName(const QString& name, QString& out);
+    // Second: the sensor captions.
+    void sensorCaption(const QString& name, QString& out);
+    // Third: the values by the first four characters of the name.
+    void byPrefix(const QString& name, QString& out);
+
+    // The chosen device, or nullptr for all devices; error 9 for an index the Machine array lacks.
+    Machine* chosenMachine() const;
+    QString deviceButtons() const;
+
+    const WebHost& host_;
+    WebState& state_;
+    EventCalendar calendar_;
+};
+
+} // namespace lv

@@ -1,0 +1,21 @@
+// What one request asks for: its method and the path of its request line, read the way the pages' links
+// and forms send them. Methods compare exactly ("get" is no GET); any other method asks for nothing and
+// gets the default page.
+#pragma once
+
+#include <QString>
+
+namespace lv {
+
+struct WebRequest {
+    enum class Method { Get, Post, Other };
+    Method method = Method::Other;
+    // The path as sent, up to the blank before the protocol ("/GraphicShow.htm"); empty for Other.
+    QString path;
+
+    // Reads the request line of `text` (the whole request as text). A GET or POST whose request line has
+    // no blank after the path fails with error 5.
+    static WebRequest read(const QString& text);
+};
+
+} // namespace lv

@@ -1,0 +1,326 @@
+// The HTTP server: listening socket, connection sockets, request handling and file replies.
+#include "WebServer.h"
+
+#include "Clock.h"
+#include "FormOpen.h"
+#include "LvError.h"
+#include "ReplyHeaders.h"
+#include "WebHost.h"
+#include "WebPaths.h"
+#include "WebRequest.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QNetworkInterface>
+#include <QTcpSocket>
+#include <limits>
+
+namespace lv {
+
+namespace {
+
+constexpr int kWebServerForm = 8;
+const QString kArgumentKey = QStringLiteral("MachineIndexArgu=");
+
+int64_t ticks()
+{
+    return Clock::instance().tickCount();
+}
+
+// The date and time in the system's general format, as the log lines begin.
+QString logTime()
+{
+    return QLocale::system().toString(now().toQDateTime(), QLocale::ShortFormat);
+}
+
+// The address shown in the web address: the first IPv4 address of the machine that is not loopback.
+QString localAddress()
+{
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    return QStringLiteral("127.0.0.1");
+}
+
+} // namespace
+
+WebServer::WebServer(const WebHost& host, QObject* parent)
+    : QObject(parent), host_(host), engine_(host, state_), Timer1(this, 1000, true)
+{
+    FormOpen::set(kWebServerForm, true);
+    connect(&server_, &QTcpServer::newConnection, this,
+            [this] { guardBoundary("web server accept", [this] { acceptConnections(); }); });
+    connect(&server_, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
+        guardBoundary("web server accept error", [this, error] {
+            WebLog(now().time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("form8 WINSOCKET0出現") +
+                   QString::number(int(error)) + QStringLiteral("錯誤"));
+            // Qt stops accepting after a failed accept (no file descriptors left, for one); the next tick
+            // tries again once connections have been closed.
+            acceptPaused_ = true;
+        });
+    });
+    connect(&Timer1, &LvTimer::tick, this, [this] { guardBoundary("web server Timer1", [this] { Timer1Tick(); }); });
+}
+
+WebServer::~WebServer()
+{
+    closeAllConnections();
+    server_.close();
+    FormOpen::set(kWebServerForm, false);
+}
+
+void WebServer::StartWebServer(Integer port)
+{
+    closeAllConnections();
+    DefaultPage_ = QStringLiteral("index.htm");
+    server_.close();
+    if (!server_.listen(QHostAddress::Any, quint16(port))) {
+        qWarning("listen(port %d): %s", int(quint16(port)), qPrintable(server_.errorString()));
+        WebLog(logTime() + QStringLiteral("HTTP Fail ,  Port") + QString::number(quint16(port)) + QStringLiteral("Error"));
+        return;
+    }
+    acceptPaused_ = false;
+    WebUrl_ = QStringLiteral("http://") + localAddress() + QLatin1Char(':') + QString::number(server_.serverPort()) +
+              QStringLiteral("/index.htm");
+    WebLog(logTime() + QStringLiteral("HTTP URL : ") + QLatin1Char(' ') + WebUrl_);
+}
+
+void WebServer::StopWebServer()
+{
+    server_.close();
+    closeAllConnections();
+}
+
+bool WebServer::Unload()
+{
+    if (!host_.ExitLumivolta())
+        return false;
+    FormOpen::set(kWebServerForm, false);
+    return true;
+}
+
+void WebServer::WebLog(const QString& text)
+{
+    List1.append(text);
+    qInfo("%s", qPrintable(text));
+}
+
+int WebServer::openConnections() const
+{
+    return int(std::count_if(connections_.begin(), connections_.end(), [](const Connection& c) { return c.socket; }));
+}
+
+void WebServer::Timer1Tick()
+{
+    const int64_t t = ticks();
+    for (int i = 1; i <= SocketCount(); ++i) {
+        const Connection& c = connection(i);
+        if (!c.socket)
+            continue;
+        const bool requestLate = !c.replying && t - c.acceptedAt > limits_.requestMs;
+        if (requestLate || t - c.lastProgress > limits_.idleMs)
+            closeConnection(i);
+    }
+    if (acceptPaused_ && server_.isListening()) {
+        acceptPaused_ = false;
+        server_.resumeAccepting();
+    }
+}
+
+void WebServer::acceptConnections()
+{
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        const int index = socketIndexForNewConnection();
+        if (index == 0) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        Connection& c = connection(index);
+        c = Connection{};
+        c.socket = socket;
+        c.reader = HttpRequestReader(limits_.request);
+        // Qt holds no more of a connection's bytes than one request can have.
+        socket->setReadBufferSize(c.reader.largestRequest());
+        c.acceptedAt = c.lastProgress = ticks();
+
+        connect(socket, &QTcpSocket::readyRead, this, [this, index, socket] {
+            guardBoundary("web socket read", [&] { readRequest(index, socket); });
+        });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, index, socket] {
+            if (owns(index, socket))
+                connection(index).lastProgress = ticks();
+        });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this, index, socket] {
+            guardBoundary("web socket error", [&] { socketError(index, socket); });
+        });
+        // The reply is out (or the peer is gone): the socket is closed and its index free again.
+        connect(socket, &QTcpSocket::disconnected, this, [this, index, socket] {
+            if (owns(index, socket))
+                closeConnection(index);
+        });
+        if (socket->bytesAvailable() > 0)
+            readRequest(index, socket);
+    }
+}
+
+int WebServer::socketIndexForNewConnection()
+{
+    for (int i = 1; i <= SocketCount(); ++i)
+        if (!connection(i).socket)
+            return i;
+    if (SocketCount() < limits_.connections) {
+        connections_.emplace_back();
+        return SocketCount();
+    }
+    int stalled = 0;
+    int64_t oldest = std::numeric_limits<int64_t>::max();
+    for (int i = 1; i <= SocketCount(); ++i) {
+        const Connection& c = connection(i);
+        if (!c.replying && c.lastProgress < oldest) {
+            oldest = c.lastProgress;
+            stalled = i;
+        }
+    }
+    if (stalled)
+        closeConnection(stalled);
+    return stalled;
+}
+
+bool WebServer::owns(int index, const QTcpSocket* socket) const
+{
+    return index >= 1 && index <= SocketCount() && connections_[size_t(index - 1)].socket == socket;
+}
+
+void WebServer::readRequest(int index, QTcpSocket* socket)
+{
+    if (!owns(index, socket))
+        return;
+    const QByteArray bytes = socket->readAll();
+    Connection& c = connection(index);
+    if (c.replying || bytes.isEmpty())
+        return; // one request per connection: anything after it is dropped
+    c.lastProgress = ticks();
+    switch (c.reader.add(bytes)) {
+    case HttpRequestReader::Status::Incomplete:
+        return;
+    case HttpRequestReader::Status::Refused:
+        sendReply(index, ReplyHeaders::BadRequest());
+        return;
+    case HttpRequestReader::Status::Complete:
+        handleRequest(index);
+        return;
+    }
+}
+
+void WebServer::handleRequest(int index)
+{
+    const QString text = QString::fromUtf8(connection(index).reader.request());
+    QByteArray reply;
+    try {
+        // Other methods ask for no path and get the default page.
+        const WebRequest request = WebRequest::read(text);
+        if (request.method == WebRequest::Method::Post) {
+            const qsizetype key = text.indexOf(kArgumentKey);
+            state_.WebArg = key < 0 ? QString() : text.mid(key + kArgumentKey.size());
+            // Only these pages post a date; their names compare exactly.
+            if (request.path == QLatin1String("/GraphicShow.htm") || request.path == QLatin1String("/eventdata.htm"))
+                state_.ParseDateArg(state_.WebArg);
+            else if (request.path == QLatin1String("/eventselect.htm"))
+                state_.ParseMonthArg(state_.WebArg);
+        }
+        reply = replyFor(request.path);
+    } catch (const std::exception&) {
+        // A request line without its blank or a date argument that cannot be read: nothing to serve.
+        reply = ReplyHeaders::BadRequest();
+    }
+    sendReply(index, reply);
+}
+
+QByteArray WebServer::replyFor(const QString& requestPath)
+{
+    const QString mapped = MapRequestPath(requestPath, DefaultPage_);
+    const QString file = LocateWebFile(mapped);
+    if (file.isEmpty())
+        return ReplyHeaders::BadRequest();
+    // Tags are expanded only for the exact lower-case endings; the header follows the ending in any case.
+    const bool expand = mapped.endsWith(QLatin1String("htm")) || mapped.endsWith(QLatin1String("html"));
+    const QString page = ReadWebFile(file, expand);
+    switch (ReplyHeaders::kindOf(mapped)) {
+    case ReplyHeaders::Kind::Html:
+        return ReplyHeaders::HtmlHeader() + "\r\n" + page.toUtf8() + "\r\n";
+    case ReplyHeaders::Kind::Gif:
+        return ReplyHeaders::GifHeader() + "\r\n" + WebFileBytes;
+    case ReplyHeaders::Kind::Jpeg:
+        return ReplyHeaders::JpegHeader() + "\r\n" + WebFileBytes;
+    case ReplyHeaders::Kind::Bmp:
+        return ReplyHeaders::BmpHeader() + "\r\n" + WebFileBytes;
+    case ReplyHeaders::Kind::Other:
+        break;
+    }
+    return ReplyHeaders::otherHeader(mapped) + "\r\n" + WebFileBytes;
+}
+
+QString WebServer::ReadWebFile(const QString& file, bool expand)
+{
+    WebFileBytes.clear();
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly))
+        WebFileBytes = f.readAll();
+    else
+        qWarning("open(%s): %s", qPrintable(file), qPrintable(f.errorString()));
+    QString text = QString::fromUtf8(WebFileBytes);
+    if (expand) {
+        try {
+            engine_.ExpandTemplate(text);
+        } catch (const std::exception& e) {
+            qWarning("%s: page expanded up to a failing tag: %s", qPrintable(file), e.what());
+        }
+    }
+    return text;
+}
+
+void WebServer::sendReply(int index, const QByteArray& reply)
+{
+    Connection& c = connection(index);
+    c.replying = true;
+    c.lastProgress = ticks();
+    QTcpSocket* socket = c.socket;
+    socket->write(reply);
+    // Closes once everything is written; the disconnected handler then frees the index. It may run
+    // inside this call, so the connection is not touched afterwards.
+    socket->disconnectFromHost();
+}
+
+void WebServer::socketError(int index, QTcpSocket* socket)
+{
+    if (!owns(index, socket))
+        return;
+    const QAbstractSocket::SocketError error = socket->error();
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return; // the peer's ordinary close; the disconnected handler frees the socket
+    WebLog(now().time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("form8 WINSOCKET") + QString::number(index) +
+           QStringLiteral("出現") + QString::number(int(error)) + QStringLiteral("錯誤"));
+    closeConnection(index);
+}
+
+void WebServer::closeConnection(int index)
+{
+    Connection& c = connection(index);
+    QTcpSocket* socket = c.socket;
+    if (!socket)
+        return;
+    c = Connection{};
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void WebServer::closeAllConnections()
+{
+    for (int i = 1; i <= SocketCount(); ++i)
+        closeConnection(i);
+    connections_.clear();
+}
+
+} // namespace lv

@@ -1,0 +1,124 @@
+// The embedded HTTP server: browsers on the plant's network see live values, hourly energy bars and the
+// event log. It serves the files of the web root "Net" under the program folder, one request and one reply
+// per connection; pages ending in "htm" or "html" go through the template engine first. The last POST of
+// any browser chooses the device and date that every later page shows.
+//
+// The main program constructs it with its WebHost, sets the web date to today (state().WebYear, ...),
+// calls StartWebServer(81) when Set.qcf enables the server, StopWebServer during shutdown, and Unload
+// once ExitLumivolta is set. Nothing reaches the caller: failures go to the server's log lines.
+//
+// Each connection gathers its own request (header, then Content-Length bytes) so slow or split requests
+// never mix. Connections are capped: at the cap a new connection takes the place of the one that has made
+// no progress for the longest time; a request must arrive whole within a time limit, and a connection
+// that moves no byte for a while is closed, so neither idle nor one-byte-a-second clients hold a slot.
+#pragma once
+
+#include "HttpRequestReader.h"
+#include "LvTimer.h"
+#include "TemplateEngine.h"
+#include "Values.h"
+#include "WebState.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+#include <vector>
+
+class QTcpSocket;
+
+namespace lv {
+
+class WebHost;
+
+class WebServer : public QObject {
+    Q_OBJECT
+
+public:
+    struct Limits {
+        int connections = 100; // connection sockets 1..100
+        HttpRequestReader::Limits request;
+        int requestMs = 10000; // from the connection's accept until its request is whole
+        int idleMs = 10000;    // without a byte received or sent
+    };
+
+    // Loads the server (FormOpen(8) set); it does not listen until StartWebServer.
+    explicit WebServer(const WebHost& host, QObject* parent = nullptr);
+    ~WebServer() override;
+
+    // Listens on `port` on every address (0: a free port, for tests), with "index.htm" as the default page,
+    // after closing any earlier listening and connections. Logs the web address, or the failure (port in
+    // use, no right to bind it), and then serves nothing; WebUrl keeps its previous value then.
+    void StartWebServer(Integer port);
+    // Stops listening and closes every connection.
+    void StopWebServer();
+    // The unload request of the main program's shutdown: agreed (and FormOpen(8) cleared) only while the
+    // host's ExitLumivolta is set.
+    bool Unload();
+
+    // Adds a line to the server's log (List1); each line also goes to the program's log output.
+    void WebLog(const QString& text);
+    const QStringList& LogLines() const { return List1; }
+
+    // The device and date the pages show; the main program sets the date to today before it starts.
+    WebState& state() { return state_; }
+    const WebState& state() const { return state_; }
+
+    // The highest index of the connection sockets created so far; 0 when none.
+    Long SocketCount() const { return Long(connections_.size()); }
+    // "http://", the local address, ":", the port, "/index.htm"; empty until listening has started.
+    QString WebUrl() const { return WebUrl_; }
+    // The port listened on (the one asked for, or the free one chosen for port 0); 0 when not listening.
+    quint16 listeningPort() const { return server_.isListening() ? server_.serverPort() : 0; }
+    // The number of connection sockets that hold a connection.
+    int openConnections() const;
+
+    void setLimits(const Limits& limits) { limits_ = limits; }
+
+    // Timer1's work, once a second: closes the connections that are past their time.
+    void Timer1Tick();
+
+private:
+    struct Connection {
+        QTcpSocket* socket = nullptr; // nullptr: the socket is closed and its index may be reused
+        HttpRequestReader reader;
+        bool replying = false;
+        int64_t acceptedAt = 0;       // clock ticks in ms
+        int64_t lastProgress = 0;
+    };
+
+    void acceptConnections();
+    // The index for a new connection: the first closed socket, a new one below the cap, or the one that
+    // has made no progress for the longest time while still reading its request; 0 when every socket is
+    // busy sending a reply.
+    int socketIndexForNewConnection();
+    void readRequest(int index, QTcpSocket* socket);
+    void handleRequest(int index);
+    QByteArray replyFor(const QString& requestPath);
+    // Reads the whole file into WebFileBytes and returns its text, passed through the template engine
+    // when `expand`; a failing expansion leaves the page as expanded up to the failing tag.
+    QString ReadWebFile(const QString& file, bool expand);
+    void sendReply(int index, const QByteArray& reply);
+    void socketError(int index, QTcpSocket* socket);
+    void closeConnection(int index);
+    void closeAllConnections();
+    // True while socket `index` holds this connection (its handlers may run after it was replaced).
+    bool owns(int index, const QTcpSocket* socket) const;
+    Connection& connection(int index) { return connections_[size_t(index - 1)]; }
+
+    const WebHost& host_;
+    WebState state_;
+    TemplateEngine engine_;
+    Limits limits_;
+    QTcpServer server_;             // Winsock1(0), the listening socket
+    std::vector<Connection> connections_; // Winsock1(1 .. SocketCount)
+    LvTimer Timer1;
+    QStringList List1;
+    QString DefaultPage_;
+    QString WebUrl_;
+    QByteArray WebFileBytes;        // the file last read: the body of every non-HTML reply
+    bool acceptPaused_ = false;     // Qt stopped accepting after a failed accept
+};
+
+} // namespace lv

@@ -1,0 +1,341 @@
+// The server over loopback with real clients (curl, Qt's network client, raw sockets): every page with live
+// values of a fake plant, the POST that chooses device and date for every browser, file replies and their
+// headers, escapes refused, and clients that are slow, idle or too many.
+#include "WebServer.h"
+
+#include "FormOpen.h"
+#include "ReplyHeaders.h"
+#include "WebTestSupport.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <sys/socket.h>
+
+namespace lv {
+namespace {
+
+// A client that sends exactly the bytes it is given and keeps what comes back until the server closes.
+class RawClient {
+public:
+    explicit RawClient(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(test::waitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    }
+    void send(const QByteArray& bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    // Closes the sending side only, as clients do that have said all they have to say.
+    void finishSending() { ::shutdown(int(socket.socketDescriptor()), SHUT_WR); }
+    QByteArray reply()
+    {
+        EXPECT_TRUE(test::waitUntil([this] { return closed; })) << "the server did not close the connection";
+        return received;
+    }
+
+    QTcpSocket socket;
+    QByteArray received;
+    bool closed = false;
+};
+
+class ServerTest : public test::WebTest {
+protected:
+    ServerTest()
+    {
+        Machine& roof = plant.addDevice(QStringLiteral("Inv1"), QStringLiteral("Roof <East>"), true);
+        test::FakePlant::feed(roof, 12.34, 5000, 25, 800);
+        test::FakePlant::feed(plant.addDevice(QStringLiteral("Inv2"), QStringLiteral("Barn")), 3.5, 1000);
+        Database db = data1();
+        test::ensureDeviceTables(db, QStringLiteral("Inv1"));
+        test::ensureDeviceTables(db, QStringLiteral("Inv2"));
+        test::addRow(db, QStringLiteral("Inv1SpeedH"), QStringLiteral("2010/8/5 08:00:00"), 1.5);
+        test::addRow(db, QStringLiteral("Inv1SpeedH"), QStringLiteral("2010/8/5 09:00:00"), 2.25);
+        test::addRow(db, QStringLiteral("Inv2SpeedH"), QStringLiteral("2010/8/5 08:00:00"), 0.5);
+        test::addEvent(db, QStringLiteral("2010/8/3 10:00:00"), 1, QStringLiteral("Roof <East>"), 5, true);
+        test::addEvent(db, QStringLiteral("2010/9/2 10:00:00"), 2, QStringLiteral("Barn"), 40, true);
+        db.Close();
+
+        server.state().WebYear = 2010;
+        server.state().WebMonth = 8;
+        server.state().WebDay = 5;
+        server.StartWebServer(0);
+        port = server.listeningPort();
+        EXPECT_NE(port, 0);
+    }
+
+    QString url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(path)); }
+    QByteArray raw(const QByteArray& request)
+    {
+        RawClient client(port);
+        client.send(request);
+        return client.reply();
+    }
+    QByteArray get(const char* path) { return raw("GET " + QByteArray(path) + " HTTP/1.1\r\nHost: plant\r\n\r\n"); }
+    // curl's view: the reply with its header (-i), exactly the path given.
+    QByteArray curl(const QStringList& arguments)
+    {
+        return test::runClient(QStringLiteral("curl"), QStringList{QStringLiteral("-s"), QStringLiteral("-i"),
+                                                                   QStringLiteral("--path-as-is"), QStringLiteral("--max-time"),
+                                                                   QStringLiteral("20")} + arguments);
+    }
+    static QByteArray body(const QByteArray& reply) { return reply.mid(reply.indexOf("\r\n\r\n") + 4); }
+
+    WebServer server{plant};
+    quint16 port = 0;
+};
+
+const QByteArray htmlHead = "HTTP/1.1 200 OK\r\nCache-Control: private\r\nContent-Type: text/html;\r\nPragma: no -cache\r\n\r\n";
+
+TEST_F(ServerTest, EveryPageRendersWithLiveValues)
+{
+    const test::FixedClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // the pages show the time of day
+    const QByteArray index = curl({url("/")});
+    EXPECT_TRUE(index.startsWith(htmlHead));
+    EXPECT_EQ(index, curl({url("/index.htm")}));
+    EXPECT_TRUE(index.contains("<h1 id=\"device\">Roof &lt;East&gt;</h1>"));
+    EXPECT_TRUE(index.contains("<span id=\"power\">12.34</span> kW"));
+    EXPECT_TRUE(index.contains("<span id=\"energy\">5000</span> kWh"));
+    EXPECT_TRUE(index.contains("<span id=\"temperature\">25</span> text 382"));
+    EXPECT_TRUE(index.contains("value=\"Barn\" name=\"5\""));
+    EXPECT_TRUE(index.endsWith("</html>\n\r\n"));
+
+    for (const char* page : {"/index.htm", "/GraphicShow.htm", "/eventselect.htm", "/eventdata.htm", "/about.htm"}) {
+        const QByteArray reply = curl({url(page)});
+        EXPECT_TRUE(reply.startsWith(htmlHead)) << page;
+        EXPECT_FALSE(reply.contains("<%")) << page << " has a tag left";
+        EXPECT_TRUE(reply.contains("text 274")) << page;
+    }
+    const QByteArray graph = curl({url("/GraphicShow.htm")});
+    EXPECT_TRUE(graph.contains("<span id=\"hour8\">1.5</span>"));
+    EXPECT_TRUE(graph.contains("<span id=\"hour9\">2.3</span>"));
+    EXPECT_TRUE(graph.contains("<span id=\"total\">3.8</span>"));
+    EXPECT_TRUE(curl({url("/eventselect.htm")}).contains("'postdata(3);'>3<br><img border=0 src=EventPic0.jpg"));
+}
+
+TEST_F(ServerTest, PostChoosesDeviceAndDateForEveryBrowser)
+{
+    QNetworkAccessManager qt;
+    QNetworkRequest request{QUrl(url("/GraphicShow.htm"))};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    std::unique_ptr<QNetworkReply> posted(qt.post(request, QByteArray("MachineIndexArgu=-1&T1=2010%2F8%2F5")));
+    ASSERT_TRUE(test::waitUntil([&] { return posted->isFinished(); }));
+    EXPECT_EQ(posted->error(), QNetworkReply::NoError) << posted->errorString().toStdString();
+    EXPECT_EQ(posted->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_TRUE(posted->header(QNetworkRequest::ContentTypeHeader).toString().startsWith(QStringLiteral("text/html")));
+    const QByteArray page = posted->readAll();
+    EXPECT_TRUE(page.contains("<span id=\"hour8\">2.0</span>")) << "both devices at 8 o'clock";
+    EXPECT_TRUE(page.contains("<h1 id=\"device\">text 342</h1>"));
+    EXPECT_EQ(server.state().WebArg, QStringLiteral("-1&T1=2010%2F8%2F5"));
+
+    // Another browser, another client: it sees the same choice.
+    EXPECT_TRUE(curl({url("/index.htm")}).contains("<span id=\"power\">15.84</span>"));
+
+    const QByteArray month = curl({QStringLiteral("-d"), QStringLiteral("MachineIndexArgu=01&T1=2010%2F9"), url("/eventselect.htm")});
+    EXPECT_EQ(server.state().WebMonth, 9);
+    EXPECT_EQ(server.state().WebDay, 5) << "a month keeps the day";
+    EXPECT_TRUE(month.contains("'postdata(2);'>2<br><img border=0 src=EventPic1.jpg"));
+
+    std::unique_ptr<QNetworkReply> later(qt.get(QNetworkRequest(QUrl(url("/index.htm")))));
+    ASSERT_TRUE(test::waitUntil([&] { return later->isFinished(); }));
+    EXPECT_TRUE(later->readAll().contains("<h1 id=\"device\">Barn</h1>"));
+}
+
+TEST_F(ServerTest, PostSplitAcrossReadsIsOneRequest)
+{
+    RawClient client(port);
+    client.send("POST /eventdata.htm HTTP/1.1\r\nContent-Length: 35\r\n\r\n");
+    test::waitUntil([] { return false; }, 200);
+    client.send("MachineIndexArgu=00&T1=2010%2F8%2F3");
+    const QByteArray reply = client.reply();
+    EXPECT_TRUE(reply.startsWith(htmlHead));
+    EXPECT_TRUE(reply.contains("<td align='center'>2010/8/3 10:00:00</td>"));
+    EXPECT_EQ(server.state().WebDay, 3);
+}
+
+TEST_F(ServerTest, ClientThatStopsSendingStillGetsItsReply)
+{
+    RawClient client(port);
+    client.send("GET /about.htm HTTP/1.0\r\n\r\n");
+    client.finishSending();
+    EXPECT_TRUE(client.reply().contains("text 277"));
+}
+
+TEST_F(ServerTest, FileRepliesCarryTheirTemplates)
+{
+    folder.write(QStringLiteral("Net/logo.GIF"), "GIF89a-bytes");
+    folder.write(QStringLiteral("Net/photo.jpeg"), "\xFF\xD8jpeg");
+    folder.write(QStringLiteral("Net/plan.bmp"), "BMbytes");
+    folder.write(QStringLiteral("Net/data.txt"), "plain text");
+    EXPECT_EQ(get("/logo.GIF"), ReplyHeaders::GifHeader() + "\r\nGIF89a-bytes");
+    EXPECT_EQ(get("/photo.jpeg"), ReplyHeaders::JpegHeader() + "\r\n\xFF\xD8jpeg");
+    EXPECT_EQ(get("/plan.bmp"), ReplyHeaders::BmpHeader() + "\r\nBMbytes");
+    EXPECT_EQ(get("/data.txt"), "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nplain text");
+    EXPECT_TRUE(get("/post.js").startsWith("HTTP/1.1 200 OK\r\nContent-Type: text/javascript\r\n\r\n// Posts"));
+
+    const QByteArray icon = get("/EventPic0.jpg");
+    EXPECT_TRUE(icon.startsWith("HTTP/1.0 200 OK\r\nServer: Web Server 1.0\r\nDate: Thu, 10 May 2001\r\n23:28:00 +0800 (CST)\r\n"
+                                "media-type: Image/jpeg\r\nMIME-Version: 1.0\r\n\r\n\xFF\xD8"));
+    EXPECT_TRUE(curl({url("/EventPic1.jpg")}).contains("\r\n\r\n\xFF\xD8")) << "curl takes the template";
+}
+
+TEST_F(ServerTest, UpperCasePageNameGetsItsTagsUnexpanded)
+{
+    const QByteArray reply = get("/INDEX.HTM");
+    EXPECT_TRUE(reply.startsWith(htmlHead));
+    EXPECT_TRUE(reply.contains("<%TotalPowerStr%>"));
+}
+
+TEST_F(ServerTest, WhatIsNoFileOfTheWebRootGetsTheBadRequestReply)
+{
+    const QByteArray bad = "HTTP/1.1 400 Bad Request\r\nDate: Wed, 14 Jun 2006 09:45:28 GMT\r\nConnection:Close\r\n"
+                           "Content-Type: text/html\r\n\r\n";
+    folder.write(QStringLiteral("Set.qcf"), "secret settings");
+    folder.write(QStringLiteral("Net/sub/page.htm"), "<p><%ForceYear%></p>");
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("Set.qcf")), folder.file(QStringLiteral("Net/settings.txt"))));
+    ASSERT_TRUE(QFile::link(folder.path(), folder.file(QStringLiteral("Net/up"))));
+
+    EXPECT_EQ(get("/missing.htm"), bad);
+    EXPECT_EQ(get("/sub"), bad);
+    EXPECT_EQ(get("/../Set.qcf"), bad);
+    EXPECT_EQ(get("/..%2fSet.qcf"), bad);
+    EXPECT_EQ(get("/settings.txt"), bad);
+    EXPECT_EQ(get("/up/Set.qcf"), bad);
+    EXPECT_EQ(get("/../database/Data1.mdb"), bad);
+    EXPECT_EQ(curl({url("/../Set.qcf")}), bad);
+    EXPECT_EQ(curl({url("/%2e%2e/Set.qcf")}), bad);
+    EXPECT_EQ(get("/sub/page.htm"), htmlHead + "<p>2010</p>\r\n");
+}
+
+TEST_F(ServerTest, OtherMethodsGetTheDefaultPage)
+{
+    const QByteArray reply = raw("HEAD /missing.htm HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(reply.startsWith(htmlHead));
+    EXPECT_TRUE(reply.contains("Roof &lt;East&gt;"));
+    EXPECT_TRUE(raw("get /missing.htm HTTP/1.1\r\n\r\n").contains("Roof &lt;East&gt;")) << "\"get\" is no GET";
+}
+
+TEST_F(ServerTest, UnreadableRequestsAreAnsweredAndClosed)
+{
+    EXPECT_TRUE(raw("GET /index.htm\r\n\r\n").startsWith("HTTP/1.1 400 Bad Request"));
+    EXPECT_TRUE(raw("GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 400 Bad Request"));
+    EXPECT_TRUE(raw("POST /GraphicShow.htm HTTP/1.1\r\nContent-Length: 23\r\n\r\nMachineIndexArgu=01&T1=").startsWith("HTTP/1.1 400"));
+    EXPECT_EQ(server.state().WebArg, QStringLiteral("01&T1=")) << "set before its date failed";
+    EXPECT_EQ(server.state().WebYear, 2010) << "an unreadable date changes no part of the date";
+    EXPECT_EQ(server.openConnections(), 0);
+}
+
+TEST_F(ServerTest, SlowClientDoesNotHoldUpOthers)
+{
+    RawClient slow(port);
+    const QByteArray request = "GET /about.htm HTTP/1.1\r\nHost: plant\r\n\r\n";
+    int sent = 0;
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        if (sent < request.size())
+            slow.send(request.mid(sent++, 1));
+    });
+    drip.start(1000);
+    test::waitUntil([&] { return sent >= 2; });
+
+    const QByteArray other = curl({url("/index.htm")});
+    EXPECT_TRUE(other.contains("<span id=\"power\">12.34</span>"));
+    EXPECT_LT(sent, request.size()) << "the other client was answered while the slow one was still sending";
+    EXPECT_TRUE(slow.received.isEmpty());
+
+    drip.stop();
+    slow.send(request.mid(sent));
+    EXPECT_TRUE(slow.reply().contains("text 277"));
+}
+
+TEST_F(ServerTest, IdleConnectionsDoNotSilenceTheServer)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    ASSERT_TRUE(test::waitUntil([&] {
+        return std::all_of(idle.begin(), idle.end(), [](const auto& s) { return s->state() != QAbstractSocket::ConnectingState; });
+    }));
+    test::waitUntil([&] { return server.openConnections() >= 100; }, 2000);
+    EXPECT_LE(server.openConnections(), 100);
+    EXPECT_EQ(server.SocketCount(), 100);
+
+    EXPECT_TRUE(curl({url("/index.htm")}).startsWith(htmlHead));
+    EXPECT_LE(server.SocketCount(), 100);
+}
+
+TEST_F(ServerTest, LateAndIdleConnectionsAreClosedByTheTimer)
+{
+    WebServer::Limits limits;
+    limits.requestMs = 100;
+    server.setLimits(limits);
+    RawClient late(port);
+    late.send("GET /ind");
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
+    test::waitUntil([] { return false; }, 250);
+    server.Timer1Tick();
+    EXPECT_TRUE(late.reply().isEmpty());
+    EXPECT_EQ(server.openConnections(), 0);
+}
+
+TEST_F(ServerTest, ClosedSocketsAreReused)
+{
+    {
+        RawClient a(port), b(port), c(port);
+        ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 3; }));
+        EXPECT_EQ(server.SocketCount(), 3);
+        for (RawClient* client : {&a, &b, &c})
+            client->send("GET /about.htm HTTP/1.1\r\n\r\n");
+        for (RawClient* client : {&a, &b, &c})
+            EXPECT_TRUE(client->reply().startsWith(htmlHead));
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 0; }));
+    RawClient next(port);
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
+    EXPECT_EQ(server.SocketCount(), 3);
+}
+
+TEST_F(ServerTest, StartLogsTheAddressAndFailureLeavesTheServerOff)
+{
+    EXPECT_TRUE(server.WebUrl().startsWith(QStringLiteral("http://")));
+    EXPECT_TRUE(server.WebUrl().endsWith(QStringLiteral(":%1/index.htm").arg(port)));
+    EXPECT_TRUE(server.LogLines().last().endsWith(QStringLiteral("HTTP URL :  ") + server.WebUrl()));
+
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
+    const QString address = server.WebUrl();
+    server.StartWebServer(Integer(occupant.serverPort()));
+    EXPECT_TRUE(server.LogLines().last().endsWith(QStringLiteral("HTTP Fail ,  Port%1Error").arg(occupant.serverPort())));
+    EXPECT_EQ(server.listeningPort(), 0);
+    EXPECT_EQ(server.WebUrl(), address);
+}
+
+TEST_F(ServerTest, StopClosesEverythingAndUnloadWaitsForShutdown)
+{
+    RawClient open(port);
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
+    server.StopWebServer();
+    EXPECT_EQ(server.SocketCount(), 0);
+    EXPECT_TRUE(open.reply().isEmpty());
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(test::waitUntil([&] { return refused.state() == QAbstractSocket::UnconnectedState; }));
+
+    EXPECT_TRUE(FormOpen::isSet(8));
+    EXPECT_FALSE(server.Unload());
+    EXPECT_TRUE(FormOpen::isSet(8));
+    plant.exiting = true;
+    EXPECT_TRUE(server.Unload());
+    EXPECT_FALSE(FormOpen::isSet(8));
+}
+
+} // namespace
+} // namespace lv
