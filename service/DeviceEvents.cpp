@@ -27,9 +27,11 @@ QString eventTime(const DateTime& at)
 
 } // namespace
 
-DeviceEvents::DeviceEvents(MachineList machines, const SettingsGlobals& settings, const LangTextArray& LangText, QObject* parent)
+DeviceEvents::DeviceEvents(MachineList machines, Integer& StatusLevel, const SettingsGlobals& settings,
+                           const LangTextArray& LangText, QObject* parent)
     : QObject(parent)
     , machines_(std::move(machines))
+    , StatusLevel_(StatusLevel)
     , settings_(settings)
     , LangText_(LangText)
 {
@@ -99,9 +101,9 @@ void DeviceEvents::EventAlarm(int index, Integer AlarmIndex, bool Stage)
     Integer worst = 0;
     for (Machine* m : machines_())
         worst = std::max(worst, m->GetHealth());
-    if (worst != StatusLevel) {
-        StatusLevel = worst;
-        emit StatusLevelChanged(StatusLevel);
+    if (worst != StatusLevel_) {
+        StatusLevel_ = worst;
+        emit StatusLevelChanged(StatusLevel_);
     }
     if (FormOpen::isSet(kMonitorWindow))
         emit ReNewBar();

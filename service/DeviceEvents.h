@@ -24,9 +24,10 @@ class Machine;
 class DeviceEvents : public QObject {
     Q_OBJECT
 public:
-    // `settings` and `LangText` are read at each event, so changed settings and a new language apply to
-    // the next one.
-    DeviceEvents(MachineList machines, const SettingsGlobals& settings, const LangTextArray& LangText,
+    // `StatusLevel` is the main window's: the health level that the tray icon shows, 1 from start-up,
+    // then the highest GetHealth of the array after each alarm event. `settings` and `LangText` are read at
+    // each event, so changed settings and a new language apply to the next one.
+    DeviceEvents(MachineList machines, Integer& StatusLevel, const SettingsGlobals& settings, const LangTextArray& LangText,
                  QObject* parent = nullptr);
 
     // Connects the four events of `machine`, element `index` of the Machine array, to the handlers below
@@ -41,10 +42,6 @@ public:
     // The debug line, then the element's Stage := 0, so the poll loop sends the device a fresh request.
     void MachineDisConnect(int index, Integer LinkIndex);
     void MachineNoise(int index, Integer LinkIndex);
-
-    // The health level that the tray icon shows: 1 at start-up, then the highest GetHealth of the array
-    // after each alarm event.
-    Integer StatusLevel = 1;
 
 signals:
     // StatusLevel changed: the main program calls SetTrayStatus(level).
@@ -64,6 +61,7 @@ private:
     void addDebugLine(int index, Integer LinkIndex, const char* linkWord, const char* eventWord);
 
     MachineList machines_;
+    Integer& StatusLevel_;
     const SettingsGlobals& settings_;
     const LangTextArray& LangText_;
 };

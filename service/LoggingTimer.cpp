@@ -10,30 +10,32 @@
 
 namespace lv {
 
-LoggingTimer::LoggingTimer(MachineList machines, const DateTime& startUpTime, QObject* parent)
+LoggingTimer::LoggingTimer(MachineList machines, Integer& TimeSpend, DateTime& Last5MinTime, DateTime& LastHourTime,
+                           QObject* parent)
     : QObject(parent)
-    , Last5MinTime(startUpTime)
-    , LastHourTime(startUpTime)
     , Timer2(this, 1000, false)
     , machines_(std::move(machines))
+    , TimeSpend_(TimeSpend)
+    , Last5MinTime_(Last5MinTime)
+    , LastHourTime_(LastHourTime)
 {
     connect(&Timer2, &LvTimer::tick, this, [this] { guardBoundary("Timer2", [this] { tick(); }); });
 }
 
 LoggingTimer::Passes LoggingTimer::takeDuePasses(const DateTime& now)
 {
-    if (TimeSpend == 0)
-        TimeSpend = 5;
+    if (TimeSpend_ == 0)
+        TimeSpend_ = 5;
     Passes passes;
-    passes.raw = now.second() % TimeSpend == 0;
+    passes.raw = now.second() % TimeSpend_ == 0;
     // The boundaries count without their sign, so a clock set back by five minutes also makes a pass.
-    if (std::llabs(DateTime::minuteBoundaries(Last5MinTime, now)) >= 5) {
-        passes.fiveMinute = Last5MinTime;
-        Last5MinTime = now;
+    if (std::llabs(DateTime::minuteBoundaries(Last5MinTime_, now)) >= 5) {
+        passes.fiveMinute = Last5MinTime_;
+        Last5MinTime_ = now;
     }
-    if (std::llabs(DateTime::hourBoundaries(LastHourTime, now)) >= 1) {
-        passes.hour = LastHourTime;
-        LastHourTime = now;
+    if (std::llabs(DateTime::hourBoundaries(LastHourTime_, now)) >= 1) {
+        passes.hour = LastHourTime_;
+        LastHourTime_ = now;
     }
     return passes;
 }

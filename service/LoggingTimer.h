@@ -26,14 +26,12 @@ public:
         std::optional<DateTime> hour;
     };
 
-    // `startUpTime` starts both average passes. Timer2 is created stopped; start-up enables it at its end.
-    LoggingTimer(MachineList machines, const DateTime& startUpTime, QObject* parent = nullptr);
-
-    // The save period in seconds, from line 1 of Config.qcf; the first tick turns 0 into 5.
-    Integer TimeSpend = 0;
-    // Times of the previous 5-minute and hourly passes.
-    DateTime Last5MinTime;
-    DateTime LastHourTime;
+    // The three fields are the main window's: the save period in seconds from line 1 of Config.qcf (the
+    // first tick turns 0 into 5, and the field keeps the 5), and the times of the previous 5-minute and
+    // hourly passes, which start-up sets to the start-up time. Timer2 is created stopped; start-up enables
+    // it at its end.
+    LoggingTimer(MachineList machines, Integer& TimeSpend, DateTime& Last5MinTime, DateTime& LastHourTime,
+                 QObject* parent = nullptr);
 
     // Interval 1000 ms; its ticks run tick() behind the event-loop boundary. Shutdown disables it.
     LvTimer Timer2;
@@ -48,6 +46,9 @@ public:
 
 private:
     MachineList machines_;
+    Integer& TimeSpend_;
+    DateTime& Last5MinTime_;
+    DateTime& LastHourTime_;
 };
 
 } // namespace lv

@@ -91,7 +91,8 @@ protected:
     LangTextArray texts;
     std::vector<ProcessStart> started;
     std::vector<std::unique_ptr<Machine>> machines;
-    DeviceEvents events{[this] { return list(); }, settings, texts};
+    Integer statusLevel = 1; // as start-up leaves it
+    DeviceEvents events{[this] { return list(); }, statusLevel, settings, texts};
 };
 
 } // namespace
@@ -169,7 +170,7 @@ TEST_F(DeviceEventsTest, ProgramThatCannotStartLeavesTheLaterSteps)
     settings.MailAlarmFlags[33] = settings.SmsAlarmFlags[33] = true;
     QSignalSpy tray(&events, &DeviceEvents::StatusLevelChanged);
     feed(roof, "04");
-    EXPECT_EQ(events.StatusLevel, 2);
+    EXPECT_EQ(statusLevel, 2);
     EXPECT_EQ(tray.count(), 1);
 }
 
@@ -178,7 +179,7 @@ TEST_F(DeviceEventsTest, TrayFollowsTheWorstHealthOfThePlant)
     Machine& a = addDevice(1, QStringLiteral("A"));
     Machine& b = addDevice(2, QStringLiteral("B"));
     QSignalSpy tray(&events, &DeviceEvents::StatusLevelChanged);
-    EXPECT_EQ(events.StatusLevel, 1) << "start-up level";
+    EXPECT_EQ(statusLevel, 1) << "start-up level";
     feed(a, "00");
     EXPECT_EQ(tray.count(), 0) << "B is not connected yet (alarm flag 16): the plant stays at 1";
     feed(b, "00");
@@ -191,7 +192,7 @@ TEST_F(DeviceEventsTest, TrayFollowsTheWorstHealthOfThePlant)
     feed(b, "10"); // alarm on the other device: the plant stays at 2
     feed(b, "00");
     EXPECT_EQ(tray.count(), 0);
-    EXPECT_EQ(events.StatusLevel, 2);
+    EXPECT_EQ(statusLevel, 2);
 
     feed(a, "00"); // the handler of the clearing event computes the worst health again
     ASSERT_EQ(tray.count(), 1);
@@ -257,11 +258,11 @@ TEST_F(DeviceEventsTest, AlarmIsMailedThroughTheStandInOnRaiseAndOnClear)
     feed(roof, "00");
 
     feed(roof, "04");
-    EXPECT_EQ(events.StatusLevel, 2);
+    EXPECT_EQ(statusLevel, 2);
     ASSERT_TRUE(waitUntil([&] { return listener.mails().size() == 1; }));
     clock.advanceSeconds(5);
     feed(roof, "00");
-    EXPECT_EQ(events.StatusLevel, 0);
+    EXPECT_EQ(statusLevel, 0);
     ASSERT_TRUE(waitUntil([&] { return listener.mails().size() == 2; }));
 
     EXPECT_EQ(listener.mails()[0].to, QByteArrayList{"<operator@example.org>"});

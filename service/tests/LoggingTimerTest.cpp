@@ -4,12 +4,29 @@
 #include "LoggingTimer.h"
 
 #include "Clock.h"
+#include "DaoFixture.h"
+#include "DeviceTestSupport.h"
+#include "Machine.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace lv;
 
 namespace {
+
+// The main window's fields that the timer works on, as start-up leaves them.
+struct MainFields {
+    explicit MainFields(const DateTime& startUp) : Last5MinTime(startUp), LastHourTime(startUp) {}
+    Integer TimeSpend = 0;
+    DateTime Last5MinTime;
+    DateTime LastHourTime;
+};
+
+std::vector<Machine*> noDevices()
+{
+    return {};
+}
 
 struct Recorded {
     std::vector<DateTime> raw;
@@ -48,7 +65,8 @@ std::vector<int> secondsOfMinute(const std::vector<DateTime>& raw, const DateTim
 TEST(LoggingTimerTiming, AveragePassesOverADayFromStartUpAcrossMidnight)
 {
     const DateTime startUp(2024, 3, 5, 10, 2, 30);
-    LoggingTimer timer([] { return std::vector<Machine*>{}; }, startUp);
+    MainFields main(startUp);
+    LoggingTimer timer(noDevices, main.TimeSpend, main.Last5MinTime, main.LastHourTime);
     const Recorded r = runSeconds(timer, startUp, 24 * 3600);
 
     // The first 5-minute pass comes at the fifth minute boundary after start-up and hands over the
@@ -69,8 +87,8 @@ TEST(LoggingTimerTiming, AveragePassesOverADayFromStartUpAcrossMidnight)
     EXPECT_EQ(r.hour[1], std::make_pair(DateTime(2024, 3, 5, 12, 0, 0), DateTime(2024, 3, 5, 11, 0, 0)));
     EXPECT_EQ(r.hour[13], std::make_pair(DateTime(2024, 3, 6, 0, 0, 0), DateTime(2024, 3, 5, 23, 0, 0)));
 
-    EXPECT_EQ(timer.Last5MinTime, DateTime(2024, 3, 6, 10, 2, 0));
-    EXPECT_EQ(timer.LastHourTime, DateTime(2024, 3, 6, 10, 0, 0));
+    EXPECT_EQ(main.Last5MinTime, DateTime(2024, 3, 6, 10, 2, 0));
+    EXPECT_EQ(main.LastHourTime, DateTime(2024, 3, 6, 10, 0, 0));
 }
 
 struct SavePeriodCase {
@@ -90,10 +108,11 @@ class LoggingTimerSavePeriod : public ::testing::TestWithParam<SavePeriodCase> {
 TEST_P(LoggingTimerSavePeriod, RawRowsAtTheMultiplesOfTheSavePeriod)
 {
     const DateTime minute(2024, 3, 5, 23, 59, 0);
-    LoggingTimer timer([] { return std::vector<Machine*>{}; }, minute);
-    timer.TimeSpend = GetParam().timeSpend;
+    MainFields main(minute);
+    main.TimeSpend = GetParam().timeSpend;
+    LoggingTimer timer(noDevices, main.TimeSpend, main.Last5MinTime, main.LastHourTime);
     const Recorded r = runSeconds(timer, minute.addSeconds(-1), 120);
-    EXPECT_EQ(timer.TimeSpend, GetParam().keptTimeSpend);
+    EXPECT_EQ(main.TimeSpend, GetParam().keptTimeSpend);
     EXPECT_EQ(secondsOfMinute(r.raw, minute), GetParam().seconds);
     EXPECT_EQ(secondsOfMinute(r.raw, minute.addMinutes(1)), GetParam().seconds) << "the next minute, a new day";
 }
@@ -109,12 +128,93 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoggingTimerTiming, ClockSetBackMakesAPassWithThePreviousTime)
 {
     const DateTime startUp(2024, 3, 5, 10, 2, 30);
-    LoggingTimer timer([] { return std::vector<Machine*>{}; }, startUp);
+    MainFields main(startUp);
+    LoggingTimer timer(noDevices, main.TimeSpend, main.Last5MinTime, main.LastHourTime);
     const DateTime back = startUp.addMinutes(-10);
     const LoggingTimer::Passes p = timer.takeDuePasses(back);
     ASSERT_TRUE(p.fiveMinute);
     EXPECT_EQ(*p.fiveMinute, startUp);
     ASSERT_TRUE(p.hour) << "09:52 lies one hour boundary before 10:02";
-    EXPECT_EQ(timer.Last5MinTime, back);
+    EXPECT_EQ(main.Last5MinTime, back);
     EXPECT_FALSE(timer.takeDuePasses(back.addSeconds(1)).fiveMinute);
+}
+
+namespace {
+
+// Three elements: one never set up (its link 0 fails), a connected inverter and one whose link is down,
+// all on a copy of the shipped Data1.mdb.
+class LoggingTimerTick : public test::DaoTest {
+protected:
+    LoggingTimerTick()
+    {
+        ship(QStringLiteral("Data1.mdb"));
+        Clock::setInstance(&clock);
+        connected.Init(QStringLiteral("00001"), 1, QStringLiteral("F"), 2, 3, QStringLiteral("0,RS232"), QStringLiteral("W58A"));
+        down.Init(QStringLiteral("00002"), 2, QStringLiteral("F"), 2, 3, QStringLiteral("0,RS232"), QStringLiteral("W58A"));
+        connected.PotocalToData(test::asciiReply(test::asciiFields(QStringLiteral("00"), {{14, QStringLiteral("72000")}})), 0, 0, -1);
+        main.TimeSpend = 60;
+    }
+    ~LoggingTimerTick() override { Clock::setInstance(nullptr); }
+
+    void tickAt(const DateTime& t)
+    {
+        clock.set(t);
+        timer.tick();
+    }
+
+    // The timestamps of a table's rows, in the order they were written.
+    QStringList stamps(const QString& table)
+    {
+        Database db = Database::OpenDatabase(folder.file(QStringLiteral("database/Data1.mdb")));
+        Recordset rs = db.OpenRecordset(QStringLiteral("select * from ") + table);
+        QStringList out;
+        while (!rs.Eof()) {
+            out << rs.Fields(0).Text();
+            rs.MoveNext();
+        }
+        return out;
+    }
+
+    const DateTime startUp{2024, 3, 5, 10, 2, 30};
+    ManualClock clock{startUp};
+    Machine neverSetUp, connected, down;
+    MainFields main{startUp};
+    LoggingTimer timer{[this] { return std::vector<Machine*>{&neverSetUp, &connected, &down}; }, main.TimeSpend,
+                       main.Last5MinTime, main.LastHourTime};
+};
+
+} // namespace
+
+TEST_F(LoggingTimerTick, ConnectedDevicesLogPastADeviceThatFails)
+{
+    tickAt(DateTime(2024, 3, 5, 10, 2, 59)); // not a multiple of the save period
+    tickAt(DateTime(2024, 3, 5, 10, 3, 0));
+    tickAt(DateTime(2024, 3, 5, 10, 7, 0)); // the fifth minute boundary after start-up
+    tickAt(DateTime(2024, 3, 5, 11, 0, 0)); // the first full hour
+
+    EXPECT_EQ(stamps(QStringLiteral("00001")), (QStringList{QStringLiteral("2024/3/5 10:03:00"), QStringLiteral("2024/3/5 10:07:00"),
+                                                            QStringLiteral("2024/3/5 11:00:00")}));
+    // Each pass averages the slot of the previous pass's time: first the start-up time.
+    EXPECT_EQ(stamps(QStringLiteral("00001SpeedN")), (QStringList{QStringLiteral("2024/3/5 10:00:00"), QStringLiteral("2024/3/5 10:05:00")}));
+    EXPECT_EQ(stamps(QStringLiteral("00001SpeedH")), QStringList{QStringLiteral("2024/3/5 10:00:00")});
+    for (const char* table : {"00002", "00002SpeedN", "00002SpeedH"})
+        EXPECT_TRUE(stamps(QString::fromLatin1(table)).isEmpty()) << table;
+}
+
+TEST_F(LoggingTimerTick, BoardIsWrittenWhileNoAutoledFileLiesInTheFolder)
+{
+    tickAt(DateTime(2024, 3, 5, 10, 2, 31));
+    const QByteArray first = folder.read(QStringLiteral("AUTOLED.txt"));
+    EXPECT_TRUE(first.startsWith("Inverter,0,2024/03/05,10:02:31,")) << first.constData();
+    EXPECT_TRUE(first.contains("\r\nInverter,1,2024/03/05,10:02:31,0,0,0,0,0,0,0,0,720,"));
+
+    tickAt(DateTime(2024, 3, 5, 10, 2, 32));
+    EXPECT_EQ(folder.read(QStringLiteral("AUTOLED.txt")), first) << "kept until the reader takes it away";
+
+    QFile::rename(folder.file(QStringLiteral("AUTOLED.txt")), folder.file(QStringLiteral("AUTOLED.old")));
+    tickAt(DateTime(2024, 3, 5, 10, 2, 33));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("AUTOLED.txt"))));
+    QFile::remove(folder.file(QStringLiteral("AUTOLED.old")));
+    tickAt(DateTime(2024, 3, 5, 10, 2, 34));
+    EXPECT_TRUE(folder.read(QStringLiteral("AUTOLED.txt")).startsWith("Inverter,0,2024/03/05,10:02:34,"));
 }
