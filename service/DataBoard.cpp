@@ -37,9 +37,9 @@ QString single(const std::function<double()>& getter)
 
 QString dataBoardText(const std::vector<Machine*>& machines, const DateTime& at)
 {
-    const QLatin1Char zero('0');
-    const QString date = QStringLiteral("%1/%2/%3").arg(at.year(), 4, 10, zero).arg(at.month(), 2, 10, zero).arg(at.day(), 2, 10, zero);
-    const QString time = QStringLiteral("%1:%2:%3").arg(at.hour(), 2, 10, zero).arg(at.minute(), 2, 10, zero).arg(at.second(), 2, 10, zero);
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const QString date = QStringLiteral("%1/%2/%3").arg(at.year(), 4, 10, QLatin1Char('0')).arg(two(at.month()), two(at.day()));
+    const QString time = QStringLiteral("%1:%2:%3").arg(two(at.hour()), two(at.minute()), two(at.second()));
 
     QString text;
     double power = 0, energy = 0, money = 0, co2 = 0;
@@ -88,8 +88,8 @@ QString dataBoardText(const std::vector<Machine*>& machines, const DateTime& at)
         QString letters;
         for (bool set : flags)
             letters += set ? QLatin1Char('T') : QLatin1Char('F');
-        text += QStringList{QStringLiteral("Event"), single([m] { return m->GetMachineMun(); }), date, time, letters}.join(QLatin1Char(','))
-                + kCrLf;
+        const QStringList fields{QStringLiteral("Event"), single([m] { return m->GetMachineMun(); }), date, time, letters};
+        text += fields.join(QLatin1Char(',')) + kCrLf;
     }
     return text;
 }

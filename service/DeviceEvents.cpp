@@ -89,14 +89,13 @@ void DeviceEvents::EventAlarm(int index, Integer AlarmIndex, bool Stage)
     const DateTime at = now();
 
     passOver([&] { d.AddEvent(at, toInteger(d.GetMachineMun()), AlarmIndex, Stage); });
+    const Integer language = settings_.LanguageIndex;
     if (settings_.MailAlarmFlags[size_t(AlarmIndex)])
         passOver([&] {
-            Processes::start(epistraStart(settings_.MailFields, mailBody(d, AlarmIndex, Stage, at), false, settings_.LanguageIndex));
+            Processes::start(epistraStart(settings_.MailFields, mailBody(d, AlarmIndex, Stage, at), false, language));
         });
     if (settings_.SmsAlarmFlags[size_t(AlarmIndex)])
-        passOver([&] {
-            Processes::start(textSenderStart(settings_.SmsFields, smsText(d, AlarmIndex, Stage), false, settings_.LanguageIndex));
-        });
+        passOver([&] { Processes::start(textSenderStart(settings_.SmsFields, smsText(d, AlarmIndex, Stage), false, language)); });
 
     Integer worst = 0;
     for (Machine* m : machines_())

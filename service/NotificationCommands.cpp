@@ -23,7 +23,8 @@ ProcessStart epistraStart(const std::array<QString, 6>& MailFields, const QStrin
 ProcessStart textSenderStart(const SmsSettings& SmsFields, const QString& text, bool showWindow, Integer LanguageIndex)
 {
     const QStringList fields{QString::number(SmsFields.SmsGatewayIndex), SmsFields.Account, SmsFields.Password,
-                             SmsFields.PhoneNumber, text, SmsFields.ApiId, windowFlag(showWindow), QString::number(LanguageIndex)};
+                             SmsFields.PhoneNumber, text, SmsFields.ApiId, windowFlag(showWindow),
+                             QString::number(LanguageIndex)};
     return ProcessStart{ProgramFolder::program(QStringLiteral("\\TextSender.exe")), {}, joinBracketedList(fields).toUtf8()};
 }
 
