@@ -1,59 +1,19 @@
 // The database layer at the sizes the logging reaches: one raw row in the open-write-close pattern of the
 // one-second logging timer, a 5-minute average, and a one-day range read, each on a device table holding
 // one day and one year of 5-second rows (17 280 and 6 307 200 rows), so the index's work can be compared.
-#include "ColumnValue.h"
 #include "Database.h"
+#include "HistoryDatabase.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
-#include <memory>
-#include <sqlite3.h>
 
 namespace {
 
-constexpr int kRowsPerDay = 17280;
-const lv::DateTime kFirstDay(2024, 1, 1);
+const lv::DateTime kFirstDay = lv::bench::historyStart();
 
-// A copy of the shipped Data1.mdb with device 00001 holding `days` days of 5-second raw rows. Built once
-// per size and process: the rows go in through SQLite directly, in one transaction, in the stored form.
+// Data1.mdb with device 00001 holding `days` days of 5-second raw rows.
 QString databaseWithDays(int days)
 {
-    static QTemporaryDir dir;
-    static std::map<int, QString> built;
-    if (auto it = built.find(days); it != built.end())
-        return it->second;
-    const QString path = dir.filePath(QStringLiteral("Data1-%1.mdb").arg(days));
-    QFile::copy(QStringLiteral(LV_SHIPPED_DATABASES "/Data1.mdb"), path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    {
-        lv::Database db = lv::Database::OpenDatabase(path);
-        for (const char* suffix : {"", "SpeedN", "SpeedH"}) {
-            const QString t = QStringLiteral("00001") + QLatin1String(suffix);
-            db.Execute(QStringLiteral("SELECT * Into [%1] From [base]").arg(t));
-            db.Execute(QStringLiteral("CREATE INDEX MYINDEX on %1 (DateAndTime)").arg(t));
-        }
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO \"00001\" VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
-    for (int64_t i = 0; i < int64_t(days) * kRowsPerDay; ++i) {
-        const QByteArray time = lv::dao::storageText(kFirstDay.addSeconds(i * 5)).toUtf8();
-        sqlite3_bind_text(insert, 1, time.constData(), int(time.size()), SQLITE_TRANSIENT);
-        for (int c = 2; c <= 11; ++c)
-            sqlite3_bind_double(insert, c, double(float(100.0 + double(i % 977) / 7.0)));
-        sqlite3_bind_int64(insert, 12, i / 720);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    built[days] = path;
-    return path;
+    return lv::bench::historyFolder(1, days) + QStringLiteral("/database/Data1.mdb");
 }
 
 // The middle day of the table.

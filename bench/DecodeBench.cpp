@@ -1,8 +1,8 @@
 // Decoding of one reply by a Machine: a Modbus register read of the inverter block and a full ASCII reply,
 // each through PotocalToData as the poll loop hands them on (check, copy, decode of every value, flags).
+#include "AsciiReply.h"
 #include "Jbus.h"
 #include "Machine.h"
-#include "Tools.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,20 +21,6 @@ QByteArray modbusReply()
     return reply;
 }
 
-QByteArray asciiReply()
-{
-    QStringList fields(31, QStringLiteral("0"));
-    fields[9] = QStringLiteral("3605");
-    fields[12] = QStringLiteral("2301");
-    fields[14] = QStringLiteral("250");
-    fields[16] = QStringLiteral("98765");
-    fields[25] = QStringLiteral("2500");
-    fields[26] = QStringLiteral("31500");
-    QByteArray reply = QByteArray("\x02" "0131Ra") + fields.join(QLatin1Char(',')).toLatin1() + QByteArray("\x03");
-    reply.append(char(lv::XorRange(reply, 1, int(reply.size()) - 1)));
-    return reply;
-}
-
 void DecodeModbusReply(benchmark::State& state)
 {
     lv::Machine m;
@@ -50,7 +36,7 @@ void DecodeAsciiReply(benchmark::State& state)
 {
     lv::Machine m;
     m.Init(QStringLiteral("00001"), 1, QStringLiteral("F"), 0, 0, QStringLiteral("0,RS232"), QStringLiteral("W58A"));
-    const QByteArray reply = asciiReply();
+    const QByteArray reply = lv::bench::asciiReply();
     for (auto _ : state)
         m.PotocalToData(reply, 0, 0, -1);
     benchmark::DoNotOptimize(m.GetOutput_power());

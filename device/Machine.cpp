@@ -1,5 +1,6 @@
 // Machine: set-up, the two decoders' bookkeeping around the decoding modules, flags and alarm events,
-// link state and health, the command stack and the getters that compute or check.
+// link state and health, the command stack, the getters that compute or check, and the logging members
+// that hand the device's values to its DeviceLog.
 #include "Machine.h"
 
 #include "AsciiDecoding.h"
@@ -83,7 +84,7 @@ void Machine::Init(const QString& TableName, Integer Machinemun, const QString& 
         setup_.HaveInfo[size_t(number.toInt())] = true;
 
     setup_.UPSNum = InUPSNum;
-    passOver([this] { CreateDeviceTables(); });
+    log_.CreateDeviceTables(TableName);
     setup_.MachineMun = Machinemun;
 
     Links.assign(size_t(setup_.AdjunctNum) + 1, ConnectObj{});
@@ -92,12 +93,6 @@ void Machine::Init(const QString& TableName, Integer Machinemun, const QString& 
     // Not connected until every link has answered; both copies set, so this raises no event.
     AlarmBits[kUnconnectedAlarm] = true;
     OldAlarmBits[kUnconnectedAlarm] = true;
-}
-
-void Machine::CreateDeviceTables()
-{
-    // The raw, 5-minute and hourly tables of the device in Data1.mdb are created here once the logging
-    // layer (the database access of this control) is in place. Until then Init creates no tables.
 }
 
 void Machine::fillLinks(const QString& SetStr)
@@ -241,6 +236,36 @@ void Machine::CheckAlarmChange()
             emit EventAlarm(Integer(kErrorBase + i), now);
         }
     }
+}
+
+void Machine::AddToDataBase()
+{
+    log_.AddToDataBase(values_);
+}
+
+void Machine::AddToDataBase1()
+{
+    log_.AddToDataBase1();
+}
+
+void Machine::AddEvent(const DateTime& InTime, Integer InMachineMun, Integer EventMun, bool InType)
+{
+    log_.AddEvent(InTime, InMachineMun, setup_.HumanName, EventMun, InType);
+}
+
+void Machine::Add5Min(const DateTime& InTime)
+{
+    log_.Add5Min(InTime, values_.Total_power);
+}
+
+void Machine::Add1HourS(const DateTime& InTime)
+{
+    log_.Add1HourS(InTime, values_.Total_power);
+}
+
+void Machine::TerminateMe()
+{
+    log_.TerminateMe();
 }
 
 void Machine::AddCommand(const QString& InCommand)

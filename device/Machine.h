@@ -1,7 +1,7 @@
 // Machine: the model of one device of the plant (an inverter with its optional sensor link and, for a
 // hybrid, its UPS part). The main program hands it every reply it reads with PotocalToData and reads the
 // decoded values, link state, flags and pending commands back through the getters. It builds no requests,
-// owns no link and has no timer.
+// owns no link and has no timer. Its DeviceLog writes the device's rows into Data1.mdb.
 //
 // Events are signals meant for direct connections: a handler runs inside the call that raised it and may
 // call back into this Machine (the alarm handler asks GetHealth, the disconnect handler writes Stage).
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ConnectObj.h"
+#include "DeviceLog.h"
 #include "DeviceValues.h"
 #include "JbusDecoding.h"
 #include "ModelTable.h"
@@ -54,6 +55,17 @@ public:
     // link outside 0..AdjunctNum; a decoding failure (error 6 or 9, see the decoders) goes back to the
     // caller with the steps before it done.
     void PotocalToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong);
+
+    // Logging into Data1.mdb (DeviceLog.h). These never fail to the caller; a failure is logged and its row
+    // lost (the raw row), or passed over step by step (averages and events).
+    // One raw row of the current values, stamped lv::now(); a full database loses the oldest raw day.
+    void AddToDataBase();
+    // One Event row: InTime, InMachineMun, this device's HumanName, EventMun (AlarmWord number), InType
+    // (True raised, False cleared).
+    void AddEvent(const DateTime& InTime, Integer InMachineMun, Integer EventMun, bool InType);
+    // The average row of the 5-minute slot (the hour) that contains InTime, with the energy counter now.
+    void Add5Min(const DateTime& InTime);
+    void Add1HourS(const DateTime& InTime);
 
     // The command stack (last in, first out). AddCommand fails with error 6 beyond 32767 commands.
     void AddCommand(const QString& InCommand);
@@ -129,6 +141,11 @@ public:
     void SetMemory(Long InPoint, Integer mun, const QByteArray& Mem, Long JbusPoint);
     // Copies image bytes Point..Point+mun-1 into Mem(Point..), stopping at the first index outside either.
     void GetMemory(Integer Point, Integer mun, QByteArray& Mem) const;
+    // Marker row into the recordset a failed AddToDataBase left open; no part of the suite calls it.
+    void AddToDataBase1();
+    // Closes and releases the database handles a failed AddToDataBase left; destroying the control does
+    // the same. Safe to call any number of times.
+    void TerminateMe();
 
     // The host's poll stage (0 send, 1 read) and two variables no code uses; the control never touches them.
     Integer Stage = 0;
@@ -165,8 +182,6 @@ private:
     void AsciiToData(const QByteArray& InData, Integer LinkMun);
     void CheckAlarmChange();
     void ClearLinkData(Integer LinkMun);
-    // Creates the device's three tables in Data1.mdb when they are missing (set-up step 6).
-    void CreateDeviceTables();
 
     void fillLinks(const QString& SetStr);
     // Link LinkMun, or error 9 outside 0..AdjunctNum (and always before Init).
@@ -189,6 +204,7 @@ private:
     FlagBits OldAlarmBits{};
     FlagBits OldErrorBits{};
     QStringList Commands; // index CommandNum - 1 is the top
+    DeviceLog log_;
 };
 
 } // namespace lv

@@ -2,9 +2,11 @@
 // it and grabs it.
 #include "Gallery.h"
 
+#include "Area.h"
 #include "Clock.h"
 #include "HybridObj.h"
 #include "NewSingle.h"
+#include "PanelLayout.h"
 #include "SampleTexts.h"
 #include "TotalObj.h"
 
@@ -92,12 +94,25 @@ QStringList renderGallery(const QString& folder, const QString& language, const 
     hybrid.InitMachine(QStringLiteral("Hybrid 2"), 3);
     hybrid.InData(values, flags({3, 18, 19}), flags({}), true);
 
+    // The array map with the default layout of a four-device plant, fed as the monitor window feeds it.
+    Area map(&host);
+    const QList<LayoutMachine> machines = {{1, QStringLiteral("Inverter 1")}, {2, QStringLiteral("Inverter 2")},
+                                           {3, QStringLiteral("Hybrid 3")}, {4, QStringLiteral("Inverter 4")}};
+    map.Initobj(defaultPanelLayout(machines, texts[342]));
+    map.SetFont(font);
+    map.InitLanguage(texts);
+    const QList<Single> numbers(51, 0);
+    for (const LayoutMachine& m : machines)
+        map.InData(m.MachineMun, numbers, values, 100, flags({}));
+    map.InData(-1, numbers, values, 100, flags({}));
+
     QStringList written;
     for (const QSize& size : sizes) {
         const QString suffix = QStringLiteral("-%1-%2x%3.png").arg(language).arg(size.width()).arg(size.height());
         written << grab(total, size, folder + QStringLiteral("/total") + suffix)
                 << grab(single, size, folder + QStringLiteral("/single") + suffix)
-                << grab(hybrid, size, folder + QStringLiteral("/hybrid") + suffix);
+                << grab(hybrid, size, folder + QStringLiteral("/hybrid") + suffix)
+                << grab(map, size, folder + QStringLiteral("/arraymap") + suffix);
     }
     Clock::setInstance(nullptr);
     written.removeAll(QString());

@@ -1,5 +1,6 @@
 // Renders every board with sample values in one language to PNG files, so anyone can look at them:
-// the plant-total board without alarms, the single-inverter board and the hybrid board with raised alarms.
+// the plant-total board without alarms, the single-inverter board and the hybrid board with raised alarms,
+// and the array map with the default layout of a four-device plant.
 #pragma once
 
 #include <QList>
@@ -12,8 +13,8 @@ namespace lv {
 // The design size and the larger and smaller sizes looked at by default.
 QList<QSize> gallerySizes();
 
-// Writes total-<language>-<w>x<h>.png, single-... and hybrid-... into `folder` for each size and returns
-// the paths written. Empty when the folder cannot be written.
+// Writes total-<language>-<w>x<h>.png, single-..., hybrid-... and arraymap-... into `folder` for each
+// size and returns the paths written. Empty when the folder cannot be written.
 QStringList renderGallery(const QString& folder, const QString& language, const QList<QSize>& sizes);
 
 } // namespace lv

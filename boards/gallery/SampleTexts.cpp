@@ -16,7 +16,7 @@ struct Sample {
     const char16_t* zh;
 };
 
-// Value names (0..49), alarm texts (100 + flag) and units (360 + value).
+// Value names (0..49), alarm texts (100 + flag), the plant-total title (342) and units (360 + value).
 const std::vector<Sample>& samples()
 {
     static const std::vector<Sample> table = {
@@ -49,6 +49,7 @@ const std::vector<Sample>& samples()
         {118, u"Battery discharging", u"Batterie entlädt", u"バッテリー放電中", u"電池放電中"},
         {119, u"Battery low", u"Batterie schwach", u"バッテリー低下", u"電池電量低"},
         {133, u"Inverter over temperature", u"Übertemperatur Wechselrichter", u"インバーター過熱", u"逆變器過熱"},
+        {342, u"Plant total", u"Anlage gesamt", u"発電所合計", u"电站总计"},
     };
     return table;
 }

@@ -13,7 +13,7 @@ TEST(Gallery, RendersEveryBoardAtEachSizeToPng)
     test::TempProgramFolder folder;
     QTemporaryDir out;
     const QStringList files = renderGallery(out.path(), QStringLiteral("ja"), {QSize(799, 452), QSize(1000, 600)});
-    ASSERT_EQ(files.size(), 6);
+    ASSERT_EQ(files.size(), 8);
     for (const QString& file : files) {
         const QImage image(file);
         ASSERT_FALSE(image.isNull()) << file.toStdString();

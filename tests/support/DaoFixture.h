@@ -1,5 +1,6 @@
-// Copies of the shipped databases in a throw-away program folder, and the row writers the database-layer
-// tests seed them with (through the layer itself, as the suite writes its rows).
+// Copies of the shipped databases in a throw-away program folder, and the row writers that tests seed them
+// with (through the database layer, as the suite writes its rows). A test target that uses it defines
+// LV_SHIPPED_DATABASES as the staged program folder's database folder (data/ builds the files there).
 #pragma once
 
 #include "Database.h"

@@ -1,0 +1,41 @@
+// FailureNotes: the steps of a logging call and the log lines of their failures.
+#include "FailureNotes.h"
+
+#include "LvError.h"
+
+namespace lv {
+
+bool FailureNotes::attempt(const QString& table, const char* step, const std::function<void()>& work, int* failedWith)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        if (failedWith) {
+            const auto* error = dynamic_cast<const LvError*>(&e);
+            *failedWith = error ? error->number() : 0;
+        }
+        report(table, QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromStdString(e.what())));
+    }
+    return false;
+}
+
+void FailureNotes::note(const QString& table, const char* what)
+{
+    report(table, QLatin1String(what));
+}
+
+void FailureNotes::endCall()
+{
+    if (!failedInCall_)
+        log_.clear();
+    failedInCall_ = false;
+}
+
+void FailureNotes::report(const QString& table, const QString& text)
+{
+    failedInCall_ = true;
+    log_.report(QStringLiteral("%1 %2: %3").arg(QLatin1String(operation_), table, text));
+}
+
+} // namespace lv
