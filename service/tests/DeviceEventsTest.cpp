@@ -5,13 +5,13 @@
 #include "DeviceEvents.h"
 
 #include "Clock.h"
+#include "DaoFixture.h"
 #include "DeviceTestSupport.h"
 #include "FormOpen.h"
 #include "Machine.h"
 #include "Processes.h"
 #include "ScopedEnvironment.h"
 #include "SmtpListener.h"
-#include "TempProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,10 +37,12 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
     return done();
 }
 
-class DeviceEventsTest : public ::testing::Test {
+// A program folder with a copy of the shipped Data1.mdb, for the event rows.
+class DeviceEventsTest : public DaoTest {
 protected:
     DeviceEventsTest()
     {
+        ship(QStringLiteral("Data1.mdb"));
         Clock::setInstance(&clock);
         Processes::setStarter([this](const ProcessStart& s) {
             started.push_back(s);
@@ -85,8 +87,22 @@ protected:
         return all;
     }
 
+    // The rows of table Event: time, machine number, name, flag, raised.
+    QStringList eventRows()
+    {
+        Database db = Database::OpenDatabase(folder.file(QStringLiteral("database/Data1.mdb")));
+        Recordset rs = db.OpenRecordset(QStringLiteral("select * from Event"));
+        QStringList rows;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList row;
+            for (int c = 0; c < 5; ++c)
+                row << rs.Fields(c).Text();
+            rows << row.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
     ManualClock clock{kAt};
-    TempProgramFolder folder;
     SettingsGlobals settings;
     LangTextArray texts;
     std::vector<ProcessStart> started;
@@ -97,7 +113,7 @@ protected:
 
 } // namespace
 
-TEST_F(DeviceEventsTest, MailOnRaiseAndOnClearWithTheCommandLineByteForByte)
+TEST_F(DeviceEventsTest, EventRowsAndMailOnRaiseAndOnClearWithTheCommandLineByteForByte)
 {
     Machine& roof = addDevice(3, QStringLiteral("Roof"));
     feed(roof, "00");
@@ -115,6 +131,10 @@ TEST_F(DeviceEventsTest, MailOnRaiseAndOnClearWithTheCommandLineByteForByte)
 
     clock.advanceSeconds(60);
     feed(roof, "00");
+    // The first reply cleared flag 16 (link 0 not connected), which Init had set.
+    EXPECT_EQ(eventRows(), (QStringList{QStringLiteral("2024/5/6 13:05:09|3|Roof|16|False"),
+                                        QStringLiteral("2024/5/6 13:05:09|3|Roof|15|True"),
+                                        QStringLiteral("2024/5/6 13:06:09|3|Roof|15|False")}));
     ASSERT_EQ(started.size(), 2u);
     EXPECT_TRUE(started[1].arguments[0].endsWith(
         QStringLiteral("[text 214:\t2024/5/6 13:06:09\r\ntext 215:\t3\r\ntext 216:\tRoof\r\ntext 217:\ttext 293\r\n][F][2]")));
@@ -170,6 +190,7 @@ TEST_F(DeviceEventsTest, ProgramThatCannotStartLeavesTheLaterSteps)
     settings.MailAlarmFlags[33] = settings.SmsAlarmFlags[33] = true;
     QSignalSpy tray(&events, &DeviceEvents::StatusLevelChanged);
     feed(roof, "04");
+    EXPECT_EQ(eventRows().last(), QStringLiteral("2024/5/6 13:05:09|1|Roof|33|True"));
     EXPECT_EQ(statusLevel, 2);
     EXPECT_EQ(tray.count(), 1);
 }
@@ -258,10 +279,12 @@ TEST_F(DeviceEventsTest, AlarmIsMailedThroughTheStandInOnRaiseAndOnClear)
     feed(roof, "00");
 
     feed(roof, "04");
+    EXPECT_EQ(eventRows().last(), QStringLiteral("2024/5/6 13:05:09|3|Roof|33|True"));
     EXPECT_EQ(statusLevel, 2);
     ASSERT_TRUE(waitUntil([&] { return listener.mails().size() == 1; }));
     clock.advanceSeconds(5);
     feed(roof, "00");
+    EXPECT_EQ(eventRows().last(), QStringLiteral("2024/5/6 13:05:14|3|Roof|33|False"));
     EXPECT_EQ(statusLevel, 0);
     ASSERT_TRUE(waitUntil([&] { return listener.mails().size() == 2; }));
 
