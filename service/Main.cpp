@@ -17,6 +17,8 @@
 #include "SettingsGlobals.h"
 #include "StartupShell.h"
 #include "Tools.h"
+#include "WebHost.h"
+#include "WebServer.h"
 
 #include <QDebug>
 
@@ -116,20 +118,9 @@ bool Main::startUp(const QString& commandLine)
     passOver([] { LoadLanguageTable(); });
     passOver([] { ApplyLanguage(settings().LanguageIndex); });
     passOver([&] { ReadConfigFile(); });
-    // 11
-    passOver([&] {
-        const DateTime today = now();
-        WebYear = Integer(today.year());
-        WebMonth = Integer(today.month());
-        WebDay = Integer(today.day());
-    });
-    // 12
-    if (settings().WebEnabled) {
-        if (StartWebServer)
-            passOver([&] { StartWebServer(kWebPort); });
-        else
-            qWarning("Start-up: the web server is switched on in Set.qcf but not part of this build");
-    }
+    // 11, 12: the web server with today's date, when Set.qcf switches it on.
+    if (settings().WebEnabled)
+        passOver([&] { startWebServer(); });
     // 13, 14, 15: first run, show on start and "\show" need the shell; without it the flags stay for a
     // start that has one.
     if (shell_) {
@@ -157,10 +148,36 @@ bool Main::startUp(const QString& commandLine)
     return true;
 }
 
+// What the web server reads of the main window: the Machine array, the save period, the shutdown flag.
+class Main::WebHostOfMain : public WebHost {
+public:
+    explicit WebHostOfMain(const Main& main) : main_(main) {}
+    std::vector<Machine*> Machines() const override { return main_.machineList(); }
+    Integer TimeSpend() const override { return main_.TimeSpend; }
+    bool ExitLumivolta() const override { return main_.ExitLumivolta; }
+
+private:
+    const Main& main_;
+};
+
+void Main::startWebServer()
+{
+    webHost_ = std::make_unique<WebHostOfMain>(*this);
+    webServer_ = std::make_unique<WebServer>(*webHost_);
+    const DateTime today = now();
+    webServer_->state().WebYear = Integer(today.year());
+    webServer_->state().WebMonth = Integer(today.month());
+    webServer_->state().WebDay = Integer(today.day());
+    webServer_->StartWebServer(kWebPort);
+}
+
 void Main::enableTimers()
 {
     // Enabled only now, after Config.qcf was read: a tick during start-up would poll half-made arrays.
     poll.Timer1.setEnabled(true);
+    // Timer3 adds the tray icon; a program without an icon has nothing for it to do.
+    if (tray.icon())
+        tray.Timer3.setEnabled(true);
 }
 
 void Main::ReadConfigFile()

@@ -9,6 +9,7 @@
 
 #include "DateTime.h"
 #include "PollLoop.h"
+#include "TrayStatus.h"
 #include "Values.h"
 
 #include <QObject>
@@ -25,6 +26,7 @@ class LinkPort;
 class Machine;
 class SerialLinkObj;
 class StartupShell;
+class WebServer;
 // The TCP link control; its class name is also a link kind's, hence the elaborated name.
 using TcpLink = class RJ45;
 
@@ -59,30 +61,43 @@ public:
     // The poll loop and its timer Timer1.
     PollLoop poll;
 
-    // Starts the web server on a port; not set in a program built without one.
-    std::function<void(int port)> StartWebServer;
+    // The shutdown sequence up to the end of the process, which is the caller's: lets waiting events run,
+    // sets ExitLumivolta, stops the timers, the web server and the tray icon, disconnects every link, drops
+    // the devices and closes the windows. Every step runs even when an earlier one failed; a second call
+    // while one runs returns at once.
+    void ShutdownProgram();
+    // Set at the very start of the shutdown; windows and the web server agree to unload only then.
+    bool ExitLumivolta = false;
 
     bool DebugMode = false;
     QString ProgramName;
     Integer StatusLevel = 0;
     Integer TimeSpend = 0;
     Integer MachineMax = 0;
-    Integer WebYear = 0;
-    Integer WebMonth = 0;
-    Integer WebDay = 0;
     DateTime Last5MinTime;
     DateTime LastHourTime;
     DateTime StartTime;
 
+    // The tray icon with Timer3; the shell gives it the icon.
+    TrayStatus tray{ProgramName, StatusLevel};
+
     // The debug view, made by start-up in debug mode only.
     DebugView* debugView() const { return debugView_.get(); }
+    // The web server, made by start-up when Set.qcf switches it on; nullptr otherwise.
+    WebServer* webServer() const { return webServer_.get(); }
 
 private:
     void configureDevice(int index, const QStringList& fields);
     void enableTimers();
 
+    void startWebServer();
+
+    class WebHostOfMain;
     StartupShell* shell_;
+    bool shuttingDown_ = false;
     std::unique_ptr<DebugView> debugView_;
+    std::unique_ptr<WebHostOfMain> webHost_;
+    std::unique_ptr<WebServer> webServer_;
 };
 
 } // namespace lv

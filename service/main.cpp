@@ -1,8 +1,12 @@
 // The program Lumivolta: the main window Main and its event loop. Without a display, or when it runs as
-// a service, the program runs on Qt's offscreen platform and every message goes to the log.
+// a service, the program runs on Qt's offscreen platform and every message goes to the log. The shell
+// handles the switches, the hand-over to a running copy, the service's signals and the tray icon.
 #include "DesktopMessages.h"
 #include "Main.h"
 #include "Service.h"
+#include "Shell.h"
+#include "SystemTrayIcon.h"
+#include "WindowRegistry.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -14,13 +18,17 @@ int main(int argc, char** argv)
     if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+    lv::WindowRegistry::keepRunningWithoutWindows();
     lv::DesktopMessages::install();
 
     // The switches are compared with the whole command line, the arguments joined by blanks.
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    lv::Main window;
+    lv::SystemTrayIcon icon;
+    lv::Shell shell(&icon);
+    lv::Main window(&shell);
+    shell.attach(window);
+    shell.catchServiceSignals();
     if (!window.startUp(arguments.join(QLatin1Char(' '))))
         return 0;
     return QApplication::exec();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTcpSocket>
 #include <QTest>
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 using namespace lv;
@@ -33,12 +34,25 @@ protected:
         ASSERT_TRUE(plant.start(config, error)) << qPrintable(error);
         ASSERT_TRUE(port.open());
     }
-    // Sends a request and collects what comes back within `ms`.
+    // Sends a request and collects what comes back within `ms`: for requests that must stay unanswered.
     QByteArray ask(const QByteArray& request, int ms = 40)
     {
         port.write(request);
         QTest::qWait(ms);
         return port.readAvailable();
+    }
+    // Sends a request and collects the reply until `size` bytes came or a generous deadline passed, so a
+    // loaded machine cannot cut an answer short.
+    QByteArray answer(const QByteArray& request, int size = 45)
+    {
+        port.write(request);
+        QByteArray reply;
+        QDeadlineTimer deadline(5000);
+        while (reply.size() < size && !deadline.hasExpired()) {
+            QTest::qWait(5);
+            reply += port.readAvailable();
+        }
+        return reply;
     }
     void control(const QByteArray& text)
     {
@@ -58,7 +72,7 @@ TEST_F(PlantOnLine, LinksItsLineAsComN)
     EXPECT_EQ(plant.serialPath(0), home.file(QStringLiteral("dev/COM1")));
     EXPECT_TRUE(plant.describe().at(0).startsWith(QStringLiteral("serial COM1 at ") + home.file(QStringLiteral("dev/COM1"))));
     EXPECT_TRUE(plant.describe().at(0).endsWith(QStringLiteral(": inverter 1")));
-    EXPECT_EQ(ask(step0).size(), 45);
+    EXPECT_EQ(answer(step0).size(), 45);
 }
 
 TEST_F(PlantOnLine, RequestsNobodyAnswers)
@@ -76,17 +90,17 @@ TEST_F(PlantOnLine, RequestsNobodyAnswers)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(ask(c.request).isEmpty()) << c.name;
-    EXPECT_EQ(ask(step0).size(), 45); // the line is still in step after the garbage
+    EXPECT_EQ(answer(step0).size(), 45); // the line is still in step after the garbage
 }
 
 TEST_F(PlantOnLine, ConfiguredMisbehaviours)
 {
     start(QStringLiteral("serial 1 inverter 1 garble inverter 3 answer-as=5 sensor 2 silent inverter 4 slow=200"));
-    const QByteArray garbled = ask(step0);
+    const QByteArray garbled = answer(step0);
     ASSERT_EQ(garbled.size(), 45);
     EXPECT_FALSE(JbusCheckCrc(garbled));
 
-    const QByteArray other = ask(withCrc(bytes({0x03, 0x03, 0xC0, 0x00, 0x00, 0x14})));
+    const QByteArray other = answer(withCrc(bytes({0x03, 0x03, 0xC0, 0x00, 0x00, 0x14})));
     ASSERT_EQ(other.size(), 45);
     EXPECT_EQ(other[0], 5);
     EXPECT_TRUE(JbusCheckCrc(other));
@@ -94,8 +108,9 @@ TEST_F(PlantOnLine, ConfiguredMisbehaviours)
     EXPECT_TRUE(ask(bytes({0x02, 0x03, 0x00, 0x19, 0x00, 0x01, 0x55, 0xFE}), 100).isEmpty());
 
     EXPECT_TRUE(ask(withCrc(bytes({0x04, 0x03, 0xC0, 0x31, 0x00, 0x04})), 60).isEmpty()); // not yet
-    QTest::qWait(250);
-    const QByteArray late = port.readAvailable();
+    QByteArray late;
+    for (QDeadlineTimer deadline(5000); late.size() < 13 && !deadline.hasExpired(); QTest::qWait(5))
+        late += port.readAvailable();
     EXPECT_EQ(late.size(), 13);
     EXPECT_TRUE(JbusCheckCrc(late));
 }
@@ -103,13 +118,13 @@ TEST_F(PlantOnLine, ConfiguredMisbehaviours)
 TEST_F(PlantOnLine, AsciiNoiseAndAnswerAs)
 {
     start(QStringLiteral("serial 1 ascii 7 noise answer-as=12 ascii 8 garble"));
-    const QByteArray noise = ask(asciiRequest("07"));
+    const QByteArray noise = ask(asciiRequest("07"), 150);
     ASSERT_GT(noise.size(), 40);
     EXPECT_EQ(noise.left(7), QByteArray("\x02" "3112Ra"));
     const qsizetype n = noise.size() - 1;
     EXPECT_EQ(uint8_t(noise[n]), XorRange(noise, 1, int(n - 1))); // still a good check byte
 
-    const QByteArray garbled = ask(asciiRequest("08"));
+    const QByteArray garbled = ask(asciiRequest("08"), 150);
     ASSERT_GT(garbled.size(), 40);
     EXPECT_NE(uint8_t(garbled[garbled.size() - 1]), XorRange(garbled, 1, int(garbled.size() - 2)));
 }
@@ -118,7 +133,7 @@ TEST_F(PlantOnLine, ControlFileSwitchesBehaviourWhileRunning)
 {
     start(QStringLiteral("serial 1 inverter 1 flags=3"));
     const auto alarmWord = [&] {
-        const QByteArray reply = ask(step0);
+        const QByteArray reply = answer(step0);
         return reply.size() == 45 ? int(uint8_t(reply[3]) << 8 | uint8_t(reply[4])) : -1;
     };
     EXPECT_EQ(alarmWord(), 0x0008);
@@ -126,7 +141,7 @@ TEST_F(PlantOnLine, ControlFileSwitchesBehaviourWhileRunning)
     EXPECT_EQ(alarmWord(), -1);
     control("# the alarm clears, error 33 rises\n1 flags=33\n");
     EXPECT_EQ(alarmWord(), 0);
-    EXPECT_EQ(uint8_t(ask(step0)[3 + 33]), 0x02); // image byte 33: error flags 32..39
+    EXPECT_EQ(uint8_t(answer(step0)[3 + 33]), 0x02); // image byte 33: error flags 32..39
     control("1 nonsense\n");                       // ignored (logged); back to the configuration
     EXPECT_EQ(alarmWord(), 0x0008);
     QFile::remove(home.file(QStringLiteral("control.txt")));

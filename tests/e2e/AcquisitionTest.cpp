@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -22,6 +23,8 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LUMIVOLTA_HOME"), home);
+        // Its own runtime folder: a copy running elsewhere for this user would otherwise take the start.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         process.setProcessEnvironment(env);
@@ -38,6 +41,7 @@ public:
         output += QString::fromUtf8(process.readAllStandardError());
         return output;
     }
+    QTemporaryDir runtime;
     QProcess process;
     QString output;
 };

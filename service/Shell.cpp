@@ -1,0 +1,206 @@
+// The shell of the main program: switches, hand-over, service events, closing and the tray icon.
+#include "Shell.h"
+
+#include "LvError.h"
+#include "Main.h"
+#include "Registry.h"
+#include "SystemVersion.h"
+#include "TrayIcon.h"
+#include "WindowRegistry.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+
+namespace lv {
+
+namespace {
+
+const QString kRunServicesKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\RunServices");
+
+bool setStartValue(const QString& key, const QString& name, const QString& Comm)
+{
+    if (!Registry::createKey(RegistryRoot::CurrentUser, key))
+        return false;
+    Registry::setText(RegistryRoot::CurrentUser, key, name, Comm);
+    return true;
+}
+
+} // namespace
+
+Shell::Shell(TrayIcon* icon, QObject* parent)
+    : QObject(parent), icon_(icon), endProcess_([] { QCoreApplication::exit(0); })
+{
+    connect(&service_, &Service::stopRequested, this, [this] { guardBoundary("service stop", [this] { serviceStop(); }); });
+    connect(&service_, &Service::pauseRequested, this, [this] { guardBoundary("service pause", [this] { servicePause(); }); });
+    connect(&service_, &Service::continueRequested, this, [this] { guardBoundary("service continue", [this] { serviceContinue(); }); });
+}
+
+Shell::~Shell() = default;
+
+void Shell::attach(Main& main)
+{
+    main_ = &main;
+    if (icon_) {
+        main.tray.attachIcon(icon_);
+        connect(&main.tray, &TrayStatus::openRequested, this, [this] { ShowMonitorWindow(); });
+        connect(&main.tray, &TrayStatus::closeRequested, this, [this] { CloseProgram_Click(); });
+    }
+}
+
+bool Shell::catchServiceSignals()
+{
+    return service_.catchSignals();
+}
+
+void Shell::setEndProcess(std::function<void()> endProcess)
+{
+    endProcess_ = std::move(endProcess);
+}
+
+void Shell::setServiceDisplayName(const QString& name)
+{
+    service_.setDisplayName(name);
+}
+
+QString Shell::runData(bool withSwitch)
+{
+    // The program file as the folder and name joined with a backslash and ".exe"; the autostart entry
+    // turns it back into the path of the program.
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    QString data = QLatin1Char('"') + program.absolutePath() + QLatin1Char('\\') + program.completeBaseName()
+                   + QStringLiteral(".exe\"");
+    if (withSwitch)
+        data += QStringLiteral(" \\M");
+    return data;
+}
+
+bool Shell::SetStartProgram(const QString& name, const QString& Comm)
+{
+    return setStartValue(Registry::runKey(), name, Comm);
+}
+
+bool Shell::SetStartProgram98(const QString& name, const QString& Comm)
+{
+    return setStartValue(kRunServicesKey, name, Comm);
+}
+
+bool Shell::ProcessCommandLine(const QString& commandLine, bool exitAllowed)
+{
+    bool end = false;
+    withFailureEntry([&] {
+        const bool windows9x = SystemVersion::isWindows9x();
+        const QString& name = main_->ProgramName;
+        if (commandLine == QLatin1String("\\install")) {
+            const bool written = SetStartProgram(name, runData(true));
+            if (windows9x)
+                SetStartProgram98(name, runData(false));
+            else
+                end = written && exitAllowed;
+        } else if (commandLine == QLatin1String("\\start")) {
+            if (otherCopyRunning()) {
+                SendToRunningInstance(QStringLiteral("Show"));
+                end = true;
+            }
+        } else if (commandLine == QLatin1String("\\close")) {
+            SendToRunningInstance(QStringLiteral("close"));
+            end = true;
+        } else if (commandLine == QLatin1String("\\uninstall")) {
+            end = true;
+        } else if (commandLine == QLatin1String("\\M")) {
+            end = otherCopyRunning();
+        }
+    });
+    if (end)
+        ShutdownProgram();
+    return end;
+}
+
+SingleInstance& Shell::instance()
+{
+    if (!instance_) {
+        instance_ = std::make_unique<SingleInstance>(main_->ProgramName);
+        connect(instance_.get(), &SingleInstance::showRequested, this, [this] { guardBoundary("command Show", [this] { ShowMonitorWindow(); }); });
+        connect(instance_.get(), &SingleInstance::closeRequested, this, [this] { guardBoundary("command close", [this] { CloseProgram_Click(); }); });
+    }
+    return *instance_;
+}
+
+bool Shell::otherCopyRunning()
+{
+    // Answering is the test: of two copies starting together only one can listen, so exactly one goes on.
+    SingleInstance& server = instance();
+    if (server.isListening() || server.listen())
+        return false;
+    return SingleInstance::isRunning(main_->ProgramName);
+}
+
+void Shell::SendDdeCommand(const QString& command)
+{
+    // A command that no copy takes is lost without a message.
+    SingleInstance::sendCommand(main_->ProgramName, command);
+}
+
+void Shell::SendToRunningInstance(const QString& command)
+{
+    passOver([&] { instance().close(); });
+    passOver([&] { SendDdeCommand(command); });
+}
+
+void Shell::ShutdownProgram()
+{
+    main_->ShutdownProgram();
+}
+
+void Shell::ShowMonitorWindow()
+{
+    if (!WindowRegistry::show(QStringLiteral("Form1")))
+        qInfo("The monitor window is not part of this build");
+}
+
+void Shell::shutDownAndEnd()
+{
+    ShutdownProgram();
+    endProcess_();
+}
+
+void Shell::CloseProgram_Click()
+{
+    if (Service::runsAsService())
+        passOver([&] { service_.stopUnitWithoutWaiting(); });
+    shutDownAndEnd();
+}
+
+void Shell::serviceStop()
+{
+    // The stop that our own "net stop" causes arrives while the shutdown runs: it is already under way.
+    if (main_->ExitLumivolta)
+        return;
+    withFailureEntry([&] { shutDownAndEnd(); });
+}
+
+void Shell::servicePause()
+{
+    withFailureEntry([&] { service_.logEvent(1, 109, QStringLiteral("Service Paused")); });
+}
+
+void Shell::serviceContinue()
+{
+    withFailureEntry([&] { service_.logEvent(4, 110, QStringLiteral("Service Continued")); });
+}
+
+void Shell::withFailureEntry(const std::function<void()>& step)
+{
+    auto entry = [&](int number, const QString& description) {
+        passOver([&] { service_.logEvent(109, 1, QStringLiteral("[%1] %2").arg(number).arg(description)); });
+    };
+    try {
+        step();
+    } catch (const LvError& e) {
+        entry(e.number(), errorText(e.number()));
+    } catch (const std::exception& e) {
+        entry(0, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace lv

@@ -1,0 +1,188 @@
+// The shell against fakes: the tray icon's picture and tip follow the status level, Timer3 retries until a
+// notification area takes the icon, the menu's Close and the service stop run the shutdown, and the
+// switches act on the registry and end the start as their table says.
+#include "FakeTrayIcon.h"
+#include "Language.h"
+#include "Main.h"
+#include "Registry.h"
+#include "Service.h"
+#include "Shell.h"
+#include "SystemVersion.h"
+#include "TempProgramFolder.h"
+
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace lv {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+class ShellTest : public ::testing::Test {
+protected:
+    ShellTest()
+    {
+        // Registry files, autostart entries and the single-instance socket stay in this test's folders.
+        qputenv("XDG_CONFIG_HOME", QByteArray(config.path().toUtf8()));
+        qputenv("XDG_RUNTIME_DIR", QByteArray(runtime.path().toUtf8()));
+        auto& texts = language().LangText;
+        texts[272] = QStringLiteral("Fault");
+        texts[218] = QStringLiteral("Normal");
+        texts[219] = QStringLiteral("Warning");
+        texts[426] = QStringLiteral("Open");
+        texts[427] = QStringLiteral("Close");
+        window.ProgramName = QStringLiteral("Lumivolta");
+        shell.setEndProcess([this] { ++ends; });
+        shell.attach(window);
+        Service::setEventWriter([this](int, const QString&, const QString& line) { events << line; });
+    }
+    ~ShellTest() override
+    {
+        Service::setEventWriter(nullptr);
+        SystemVersion::fakeWindows9x(false);
+    }
+
+    QTemporaryDir config;
+    QTemporaryDir runtime;
+    test::TempProgramFolder folder;
+    FakeTrayIcon icon;
+    Shell shell{&icon};
+    Main window{&shell};
+    QStringList events;
+    int ends = 0;
+};
+
+TEST_F(ShellTest, TheStatusLevelPicksPictureAndTip)
+{
+    struct Case {
+        Integer level;
+        QString picture;
+        QString tip;
+    };
+    const Case cases[] = {{0, "Ico0.ico", "Lumivolta(Fault)"},
+                          {1, "Ico1.ico", "Lumivolta(Normal)"},
+                          {2, "Ico2.ico", "Lumivolta(Warning)"},
+                          {3, "Ico3.ico", "Lumivolta()"},
+                          {-1, "Ico-1.ico", "Lumivolta()"}};
+    window.StatusLevel = 1;
+    window.tray.Timer3Tick();
+    ASSERT_EQ(window.tray.TrayIconId, 1);
+    for (const Case& c : cases) {
+        window.tray.SetTrayStatus(c.level);
+        EXPECT_THAT(icon.picture.toStdString(), EndsWith("/Image/" + c.picture.toStdString())) << c.level;
+        EXPECT_EQ(icon.tip, c.tip) << c.level;
+    }
+    EXPECT_EQ(icon.openCaption, "Open");
+    EXPECT_EQ(icon.closeCaption, "Close");
+}
+
+TEST_F(ShellTest, Timer3AddsTheIconOnceANotificationAreaIsThereAndThenStops)
+{
+    window.StatusLevel = 1;
+    window.tray.Timer3.setEnabled(true);
+    icon.setHostAvailable(false);
+    window.tray.Timer3Tick();
+    EXPECT_EQ(window.tray.TrayIconId, 0);
+    EXPECT_EQ(icon.adds, 0);
+
+    // A change before the icon exists only changes the picture; the first icon shows the current level.
+    window.tray.SetTrayStatus(2);
+    window.StatusLevel = 2;
+    EXPECT_EQ(icon.changes, 0);
+    icon.setHostAvailable(true);
+    window.tray.Timer3Tick();
+    EXPECT_EQ(window.tray.TrayIconId, 1);
+    EXPECT_EQ(icon.tip, "Lumivolta(Warning)");
+    EXPECT_TRUE(window.tray.Timer3.enabled());
+
+    window.tray.Timer3Tick();
+    EXPECT_FALSE(window.tray.Timer3.enabled());
+    EXPECT_EQ(window.tray.Timer3.interval(), 0);
+    EXPECT_EQ(icon.adds, 1);
+}
+
+TEST_F(ShellTest, TheMenusCloseShutsDownAndEndsTheProcess)
+{
+    window.tray.Timer3Tick();
+    window.poll.Timer1.setInterval(500);
+    window.poll.Timer1.setEnabled(true);
+    icon.chooseClose();
+    EXPECT_TRUE(window.ExitLumivolta);
+    EXPECT_FALSE(window.poll.Timer1.enabled());
+    EXPECT_EQ(icon.removals, 1);
+    EXPECT_EQ(window.tray.TrayIconId, 0);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(ShellTest, AServiceStopDuringShutdownIsIgnored)
+{
+    shell.serviceStop();
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(window.ExitLumivolta);
+    shell.serviceStop();
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(ShellTest, PauseAndContinueOnlyWriteTheirEntries)
+{
+    shell.servicePause();
+    shell.serviceContinue();
+    EXPECT_EQ(events, QStringList({"[type 1, event 109] Service Paused", "[type 4, event 110] Service Continued"}));
+    EXPECT_FALSE(window.ExitLumivolta);
+    EXPECT_EQ(ends, 0);
+}
+
+QString runValue()
+{
+    const auto value = Registry::queryValue(RegistryRoot::CurrentUser, Registry::runKey(), QStringLiteral("Lumivolta"));
+    return value ? QString::fromUtf8(value->data) : QString();
+}
+
+TEST_F(ShellTest, InstallOnTheNtFamilyWritesTheRunValueAndEndsWhenAllowed)
+{
+    EXPECT_FALSE(shell.ProcessCommandLine(QStringLiteral("\\install"), false));
+    EXPECT_FALSE(window.ExitLumivolta);
+    EXPECT_THAT(runValue().toStdString(), EndsWith(".exe\" \\M"));
+    EXPECT_TRUE(QFile::exists(config.filePath(QStringLiteral("autostart/Lumivolta.desktop"))));
+
+    EXPECT_TRUE(shell.ProcessCommandLine(QStringLiteral("\\install"), true));
+    EXPECT_TRUE(window.ExitLumivolta);
+    // The start ends through start-up's return, not through the end of the process.
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(ShellTest, InstallOnWindows9xWritesBothValuesAndGoesOn)
+{
+    SystemVersion::fakeWindows9x(true);
+    EXPECT_FALSE(shell.ProcessCommandLine(QStringLiteral("\\install"), true));
+    EXPECT_FALSE(runValue().isEmpty());
+    const auto services = Registry::queryValue(RegistryRoot::CurrentUser,
+        QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\RunServices"), QStringLiteral("Lumivolta"));
+    ASSERT_TRUE(services);
+    EXPECT_EQ(QString::fromUtf8(services->data), runValue().chopped(3));
+}
+
+TEST_F(ShellTest, SwitchesEndTheStartAsTheirTableSays)
+{
+    struct Case {
+        const char* commandLine;
+        bool ends;
+    };
+    // No other copy runs here: "\start" and "\M" go on, "\close" and "\uninstall" end.
+    const Case cases[] = {{"\\start", false}, {"\\M", false}, {"\\close", true}, {"\\uninstall", true},
+                          {"\\UNINSTALL", false}, {"", false}, {"\\Debug \\show", false}};
+    for (const Case& c : cases) {
+        Shell other(nullptr);
+        Main copy(&other);
+        copy.ProgramName = QStringLiteral("LumivoltaSwitchTest");
+        other.attach(copy);
+        EXPECT_EQ(other.ProcessCommandLine(QString::fromLatin1(c.commandLine), true), c.ends) << c.commandLine;
+        EXPECT_EQ(copy.ExitLumivolta, c.ends) << c.commandLine;
+    }
+    EXPECT_TRUE(runValue().isEmpty());
+}
+
+} // namespace
+} // namespace lv
