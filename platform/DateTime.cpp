@@ -6,7 +6,9 @@
 namespace lv {
 
 namespace {
-const QDate kZeroDate(1899, 12, 30);
+// Constant-initialised (Julian day of 30 December 1899), so dates built by static initialisers in other
+// files never see it unset.
+constexpr QDate kZeroDate = QDate::fromJulianDay(2415019);
 
 int64_t floorDiv(int64_t a, int64_t b)
 {

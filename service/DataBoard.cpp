@@ -1,0 +1,120 @@
+// AUTOLED.txt: building and writing the data board.
+#include "DataBoard.h"
+
+#include "Clock.h"
+#include "LvError.h"
+#include "Machine.h"
+#include "NumberText.h"
+#include "ProgramFolder.h"
+#include "Tools.h"
+#include "Values.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <functional>
+
+namespace lv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The value of a getter, 0 when it fails (a value out of range, a device never set up).
+double read(const std::function<double()>& getter)
+{
+    double value = 0;
+    passOver([&] { value = getter(); });
+    return value;
+}
+
+QString single(const std::function<double()>& getter)
+{
+    return generalNumberText(read(getter), 7);
+}
+
+} // namespace
+
+QString dataBoardText(const std::vector<Machine*>& machines, const DateTime& at)
+{
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const QString date = QStringLiteral("%1/%2/%3").arg(at.year(), 4, 10, QLatin1Char('0')).arg(two(at.month()), two(at.day()));
+    const QString time = QStringLiteral("%1:%2:%3").arg(two(at.hour()), two(at.minute()), two(at.second()));
+
+    QString text;
+    double power = 0, energy = 0, money = 0, co2 = 0;
+    for (Machine* m : machines) {
+        power += read([m] { return m->GetOutput_power(); });
+        energy += read([m] { return m->GetTotal_power(); });
+        money += read([m] { return m->GetSaveMoney(); });
+        co2 += read([m] { return m->GetSaveCO2(); });
+        const QStringList fields{
+            QStringLiteral("Inverter"),
+            single([m] { return m->GetMachineMun(); }),
+            date,
+            time,
+            single([m] { return m->GetDC1_input_voltage(); }),
+            single([m] { return m->GetDC1_input_current(); }),
+            single([m] { return m->GetInput_power1(); }),
+            single([m] { return m->GetDC2_input_voltage(); }),
+            single([m] { return m->GetDC2_input_current(); }),
+            single([m] { return m->GetInput_power2(); }),
+            single([m] { return m->GetAC_voltage_phase_R(); }),
+            single([m] { return m->GetAC_output_current_L1(); }),
+            single([m] { return m->GetOutput_power(); }),
+            single([m] { return m->GetEffect(); }),
+            generalNumberText(read([m] { return m->GetTotal_power(); }), 15),
+        };
+        text += fields.join(QLatin1Char(',')) + kCrLf;
+    }
+
+    Machine* first = machines.empty() ? nullptr : machines.front();
+    const QStringList total{
+        QStringLiteral("Total"),
+        date,
+        time,
+        formatNumber(power, QStringLiteral("0.00")),
+        formatNumber(energy, QStringLiteral("0")),
+        formatNumber(money, QStringLiteral("0.0")),
+        formatNumber(co2, QStringLiteral("0.0")),
+        formatNumber(first ? read([first] { return first->GetIllumination(0); }) : 0, QStringLiteral("0.0")),
+        formatNumber(first ? read([first] { return first->GetTemperature(0); }) : 0, QStringLiteral("0.0")),
+    };
+    text += total.join(QLatin1Char(',')) + kCrLf;
+
+    for (Machine* m : machines) {
+        AlarmFlags flags{};
+        passOver([&] { m->GetAlarmAndError(flags); });
+        QString letters;
+        for (bool set : flags)
+            letters += set ? QLatin1Char('T') : QLatin1Char('F');
+        const QStringList fields{QStringLiteral("Event"), single([m] { return m->GetMachineMun(); }), date, time, letters};
+        text += fields.join(QLatin1Char(',')) + kCrLf;
+    }
+    return text;
+}
+
+bool dataBoardPresent()
+{
+    const QStringList names = QDir(ProgramFolder::path()).entryList(QDir::Files);
+    for (const QString& name : names)
+        if (name.startsWith(QLatin1String("AUTOLED"), Qt::CaseSensitive))
+            return true;
+    return false;
+}
+
+bool WriteDataBoard(const std::vector<Machine*>& machines)
+{
+    const QString target = ProgramFolder::file(QStringLiteral("\\AUTOLED.txt"));
+    const QString hidden = ProgramFolder::path() + QStringLiteral("/.AUTOLED.txt.new");
+    if (!WriteTextFile(hidden, dataBoardText(machines, now())))
+        return false;
+    if (std::rename(QFile::encodeName(hidden).constData(), QFile::encodeName(target).constData()) != 0) {
+        qWarning("rename(%s, %s): %s", qPrintable(hidden), qPrintable(target), strerror(errno));
+        QFile::remove(hidden);
+        return false;
+    }
+    return true;
+}
+
+} // namespace lv

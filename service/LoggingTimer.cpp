@@ -1,0 +1,68 @@
+// The logging timer of the main window.
+#include "LoggingTimer.h"
+
+#include "Clock.h"
+#include "DataBoard.h"
+#include "LvError.h"
+#include "Machine.h"
+
+#include <cstdlib>
+
+namespace lv {
+
+LoggingTimer::LoggingTimer(MachineList machines, Integer& TimeSpend, DateTime& Last5MinTime, DateTime& LastHourTime,
+                           QObject* parent)
+    : QObject(parent)
+    , Timer2(this, 1000, false)
+    , machines_(std::move(machines))
+    , TimeSpend_(TimeSpend)
+    , Last5MinTime_(Last5MinTime)
+    , LastHourTime_(LastHourTime)
+{
+    connect(&Timer2, &LvTimer::tick, this, [this] { guardBoundary("Timer2", [this] { tick(); }); });
+}
+
+LoggingTimer::Passes LoggingTimer::takeDuePasses(const DateTime& now)
+{
+    if (TimeSpend_ == 0)
+        TimeSpend_ = 5;
+    Passes passes;
+    passes.raw = now.second() % TimeSpend_ == 0;
+    // The boundaries count without their sign, so a clock set back by five minutes also makes a pass.
+    if (std::llabs(DateTime::minuteBoundaries(Last5MinTime_, now)) >= 5) {
+        passes.fiveMinute = Last5MinTime_;
+        Last5MinTime_ = now;
+    }
+    if (std::llabs(DateTime::hourBoundaries(LastHourTime_, now)) >= 1) {
+        passes.hour = LastHourTime_;
+        LastHourTime_ = now;
+    }
+    return passes;
+}
+
+void LoggingTimer::tick()
+{
+    const Passes passes = takeDuePasses(now());
+    const std::vector<Machine*> machines = machines_();
+    // Each device's calls stand alone: a device that fails (one never set up has no link 0) is passed
+    // over and the others still log.
+    const auto forEachConnected = [&machines](const std::function<void(Machine&)>& call) {
+        for (Machine* m : machines)
+            passOver([&] {
+                if (m->GetIsConnect(0))
+                    call(*m);
+            });
+    };
+    if (passes.raw)
+        forEachConnected([](Machine& m) { m.AddToDataBase(); });
+    passOver([&] {
+        if (!dataBoardPresent())
+            WriteDataBoard(machines);
+    });
+    if (passes.fiveMinute)
+        forEachConnected([&](Machine& m) { m.Add5Min(*passes.fiveMinute); });
+    if (passes.hour)
+        forEachConnected([&](Machine& m) { m.Add1HourS(*passes.hour); });
+}
+
+} // namespace lv

@@ -1,0 +1,47 @@
+// The schedule timer of the main window.
+#include "ScheduleFiring.h"
+
+#include "LvError.h"
+#include "Machine.h"
+#include "ScheduleStore.h"
+
+namespace lv {
+
+namespace {
+constexpr Integer kHybridInverter = 3;
+}
+
+ScheduleFiring::ScheduleFiring(ScheduleStore& store, MachineList machines, QObject* parent)
+    : QObject(parent)
+    , ScheduleTimer(this, 30000, false)
+    , store_(store)
+    , machines_(std::move(machines))
+{
+    connect(&ScheduleTimer, &LvTimer::tick, this, [this] { guardBoundary("ScheduleTimer", [this] { tick(); }); });
+}
+
+void ScheduleFiring::tick()
+{
+    try {
+        store_.renewIfDateChanged();
+        rebuildFailing_ = false;
+    } catch (const std::exception& e) {
+        // The store has emptied the list; forgetting the date makes the next tick build it again.
+        store_.LastScheduleDate = ScheduleDate{};
+        if (!rebuildFailing_)
+            qWarning("ScheduleTimer: today's run list not built, tried again every tick: %s", e.what());
+        rebuildFailing_ = true;
+        return;
+    }
+    for (const QString& event : store_.takeDueEvents()) {
+        if (!event.startsWith(QLatin1Char('T')))
+            continue;
+        for (Machine* m : machines_())
+            passOver([m] {
+                if (m->GetMachine_Type() == kHybridInverter)
+                    m->AddCommand(QStringLiteral("T"));
+            });
+    }
+}
+
+} // namespace lv

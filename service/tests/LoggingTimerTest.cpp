@@ -1,0 +1,220 @@
+// The logging timer: when raw rows, 5-minute and hourly passes come over a whole day from the start-up
+// time across midnight, the save periods of the edge cases, a clock set back, and the tick's calls on
+// real devices with their rows in Data1.mdb.
+#include "LoggingTimer.h"
+
+#include "Clock.h"
+#include "DaoFixture.h"
+#include "DeviceTestSupport.h"
+#include "Machine.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace lv;
+
+namespace {
+
+// The main window's fields that the timer works on, as start-up leaves them.
+struct MainFields {
+    explicit MainFields(const DateTime& startUp) : Last5MinTime(startUp), LastHourTime(startUp) {}
+    Integer TimeSpend = 0;
+    DateTime Last5MinTime;
+    DateTime LastHourTime;
+};
+
+std::vector<Machine*> noDevices()
+{
+    return {};
+}
+
+struct Recorded {
+    std::vector<DateTime> raw;
+    std::vector<std::pair<DateTime, DateTime>> fiveMinute; // (when, handed over)
+    std::vector<std::pair<DateTime, DateTime>> hour;
+};
+
+// Runs the timing of one tick per second from `start` (exclusive) for `seconds` seconds.
+Recorded runSeconds(LoggingTimer& timer, const DateTime& start, int64_t seconds)
+{
+    Recorded r;
+    for (int64_t s = 1; s <= seconds; ++s) {
+        const DateTime t = start.addSeconds(s);
+        const LoggingTimer::Passes p = timer.takeDuePasses(t);
+        if (p.raw)
+            r.raw.push_back(t);
+        if (p.fiveMinute)
+            r.fiveMinute.emplace_back(t, *p.fiveMinute);
+        if (p.hour)
+            r.hour.emplace_back(t, *p.hour);
+    }
+    return r;
+}
+
+std::vector<int> secondsOfMinute(const std::vector<DateTime>& raw, const DateTime& minuteStart)
+{
+    std::vector<int> seconds;
+    for (const DateTime& t : raw)
+        if (DateTime::minuteBoundaries(minuteStart, t) == 0 && t >= minuteStart)
+            seconds.push_back(t.second());
+    return seconds;
+}
+
+} // namespace
+
+TEST(LoggingTimerTiming, AveragePassesOverADayFromStartUpAcrossMidnight)
+{
+    const DateTime startUp(2024, 3, 5, 10, 2, 30);
+    MainFields main(startUp);
+    LoggingTimer timer(noDevices, main.TimeSpend, main.Last5MinTime, main.LastHourTime);
+    const Recorded r = runSeconds(timer, startUp, 24 * 3600);
+
+    // The first 5-minute pass comes at the fifth minute boundary after start-up and hands over the
+    // start-up time; every later one hands over the time of the one before.
+    ASSERT_EQ(r.fiveMinute.size(), 288u);
+    EXPECT_EQ(r.fiveMinute[0], std::make_pair(DateTime(2024, 3, 5, 10, 7, 0), startUp));
+    EXPECT_EQ(r.fiveMinute[1], std::make_pair(DateTime(2024, 3, 5, 10, 12, 0), DateTime(2024, 3, 5, 10, 7, 0)));
+    for (size_t i = 1; i < r.fiveMinute.size(); ++i)
+        ASSERT_EQ(r.fiveMinute[i].second, r.fiveMinute[i - 1].first) << i;
+    const auto afterMidnight = std::find_if(r.fiveMinute.begin(), r.fiveMinute.end(),
+                                            [](const auto& p) { return p.first.day() == 6; });
+    ASSERT_NE(afterMidnight, r.fiveMinute.end());
+    EXPECT_EQ(*afterMidnight, std::make_pair(DateTime(2024, 3, 6, 0, 2, 0), DateTime(2024, 3, 5, 23, 57, 0)));
+
+    // The first hourly pass comes at the first full hour with the start-up time.
+    ASSERT_EQ(r.hour.size(), 24u);
+    EXPECT_EQ(r.hour[0], std::make_pair(DateTime(2024, 3, 5, 11, 0, 0), startUp));
+    EXPECT_EQ(r.hour[1], std::make_pair(DateTime(2024, 3, 5, 12, 0, 0), DateTime(2024, 3, 5, 11, 0, 0)));
+    EXPECT_EQ(r.hour[13], std::make_pair(DateTime(2024, 3, 6, 0, 0, 0), DateTime(2024, 3, 5, 23, 0, 0)));
+
+    EXPECT_EQ(main.Last5MinTime, DateTime(2024, 3, 6, 10, 2, 0));
+    EXPECT_EQ(main.LastHourTime, DateTime(2024, 3, 6, 10, 0, 0));
+}
+
+struct SavePeriodCase {
+    const char* name;
+    Integer timeSpend;
+    Integer keptTimeSpend;
+    std::vector<int> seconds; // the seconds of a minute that log a raw row
+};
+
+void PrintTo(const SavePeriodCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoggingTimerSavePeriod : public ::testing::TestWithParam<SavePeriodCase> {};
+
+TEST_P(LoggingTimerSavePeriod, RawRowsAtTheMultiplesOfTheSavePeriod)
+{
+    const DateTime minute(2024, 3, 5, 23, 59, 0);
+    MainFields main(minute);
+    main.TimeSpend = GetParam().timeSpend;
+    LoggingTimer timer(noDevices, main.TimeSpend, main.Last5MinTime, main.LastHourTime);
+    const Recorded r = runSeconds(timer, minute.addSeconds(-1), 120);
+    EXPECT_EQ(main.TimeSpend, GetParam().keptTimeSpend);
+    EXPECT_EQ(secondsOfMinute(r.raw, minute), GetParam().seconds);
+    EXPECT_EQ(secondsOfMinute(r.raw, minute.addMinutes(1)), GetParam().seconds) << "the next minute, a new day";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoggingTimerSavePeriod,
+    ::testing::Values(SavePeriodCase{"zero_taken_as_5", 0, 5, {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55}},
+                      SavePeriodCase{"seven_with_a_short_gap_across_the_minute", 7, 7, {0, 7, 14, 21, 28, 35, 42, 49, 56}},
+                      SavePeriodCase{"sixty_once_a_minute", 60, 60, {0}},
+                      SavePeriodCase{"ninety_once_a_minute", 90, 90, {0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoggingTimerTiming, ClockSetBackMakesAPassWithThePreviousTime)
+{
+    const DateTime startUp(2024, 3, 5, 10, 2, 30);
+    MainFields main(startUp);
+    LoggingTimer timer(noDevices, main.TimeSpend, main.Last5MinTime, main.LastHourTime);
+    const DateTime back = startUp.addMinutes(-10);
+    const LoggingTimer::Passes p = timer.takeDuePasses(back);
+    ASSERT_TRUE(p.fiveMinute);
+    EXPECT_EQ(*p.fiveMinute, startUp);
+    ASSERT_TRUE(p.hour) << "09:52 lies one hour boundary before 10:02";
+    EXPECT_EQ(main.Last5MinTime, back);
+    EXPECT_FALSE(timer.takeDuePasses(back.addSeconds(1)).fiveMinute);
+}
+
+namespace {
+
+// Three elements: one never set up (its link 0 fails), a connected inverter and one whose link is down,
+// all on a copy of the shipped Data1.mdb.
+class LoggingTimerTick : public test::DaoTest {
+protected:
+    LoggingTimerTick()
+    {
+        ship(QStringLiteral("Data1.mdb"));
+        Clock::setInstance(&clock);
+        connected.Init(QStringLiteral("00001"), 1, QStringLiteral("F"), 2, 3, QStringLiteral("0,RS232"), QStringLiteral("W58A"));
+        down.Init(QStringLiteral("00002"), 2, QStringLiteral("F"), 2, 3, QStringLiteral("0,RS232"), QStringLiteral("W58A"));
+        connected.PotocalToData(test::asciiReply(test::asciiFields(QStringLiteral("00"), {{14, QStringLiteral("72000")}})), 0, 0, -1);
+        main.TimeSpend = 60;
+    }
+    ~LoggingTimerTick() override { Clock::setInstance(nullptr); }
+
+    void tickAt(const DateTime& t)
+    {
+        clock.set(t);
+        timer.tick();
+    }
+
+    // The timestamps of a table's rows, in the order they were written.
+    QStringList stamps(const QString& table)
+    {
+        Database db = Database::OpenDatabase(folder.file(QStringLiteral("database/Data1.mdb")));
+        Recordset rs = db.OpenRecordset(QStringLiteral("select * from ") + table);
+        QStringList out;
+        while (!rs.Eof()) {
+            out << rs.Fields(0).Text();
+            rs.MoveNext();
+        }
+        return out;
+    }
+
+    const DateTime startUp{2024, 3, 5, 10, 2, 30};
+    ManualClock clock{startUp};
+    Machine neverSetUp, connected, down;
+    MainFields main{startUp};
+    LoggingTimer timer{[this] { return std::vector<Machine*>{&neverSetUp, &connected, &down}; }, main.TimeSpend,
+                       main.Last5MinTime, main.LastHourTime};
+};
+
+} // namespace
+
+TEST_F(LoggingTimerTick, ConnectedDevicesLogPastADeviceThatFails)
+{
+    tickAt(DateTime(2024, 3, 5, 10, 2, 59)); // not a multiple of the save period
+    tickAt(DateTime(2024, 3, 5, 10, 3, 0));
+    tickAt(DateTime(2024, 3, 5, 10, 7, 0)); // the fifth minute boundary after start-up
+    tickAt(DateTime(2024, 3, 5, 11, 0, 0)); // the first full hour
+
+    EXPECT_EQ(stamps(QStringLiteral("00001")), (QStringList{QStringLiteral("2024/3/5 10:03:00"), QStringLiteral("2024/3/5 10:07:00"),
+                                                            QStringLiteral("2024/3/5 11:00:00")}));
+    // Each pass averages the slot of the previous pass's time: first the start-up time.
+    EXPECT_EQ(stamps(QStringLiteral("00001SpeedN")), (QStringList{QStringLiteral("2024/3/5 10:00:00"), QStringLiteral("2024/3/5 10:05:00")}));
+    EXPECT_EQ(stamps(QStringLiteral("00001SpeedH")), QStringList{QStringLiteral("2024/3/5 10:00:00")});
+    for (const char* table : {"00002", "00002SpeedN", "00002SpeedH"})
+        EXPECT_TRUE(stamps(QString::fromLatin1(table)).isEmpty()) << table;
+}
+
+TEST_F(LoggingTimerTick, BoardIsWrittenWhileNoAutoledFileLiesInTheFolder)
+{
+    tickAt(DateTime(2024, 3, 5, 10, 2, 31));
+    const QByteArray first = folder.read(QStringLiteral("AUTOLED.txt"));
+    EXPECT_TRUE(first.startsWith("Inverter,0,2024/03/05,10:02:31,")) << first.constData();
+    EXPECT_TRUE(first.contains("\r\nInverter,1,2024/03/05,10:02:31,0,0,0,0,0,0,0,0,720,"));
+
+    tickAt(DateTime(2024, 3, 5, 10, 2, 32));
+    EXPECT_EQ(folder.read(QStringLiteral("AUTOLED.txt")), first) << "kept until the reader takes it away";
+
+    QFile::rename(folder.file(QStringLiteral("AUTOLED.txt")), folder.file(QStringLiteral("AUTOLED.old")));
+    tickAt(DateTime(2024, 3, 5, 10, 2, 33));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("AUTOLED.txt"))));
+    QFile::remove(folder.file(QStringLiteral("AUTOLED.old")));
+    tickAt(DateTime(2024, 3, 5, 10, 2, 34));
+    EXPECT_TRUE(folder.read(QStringLiteral("AUTOLED.txt")).startsWith("Inverter,0,2024/03/05,10:02:34,"));
+}
