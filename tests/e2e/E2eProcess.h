@@ -10,12 +10,15 @@
 
 namespace lv::test {
 
-// A running program, ended with SIGTERM at the end of the test.
+// A running program, ended with SIGTERM at the end of the test. `extra` adds to its environment.
 class Program {
 public:
-    Program(const QString& path, const QStringList& arguments, const QString& home)
+    Program(const QString& path, const QStringList& arguments, const QString& home,
+            const QProcessEnvironment& extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : extra.keys())
+            env.insert(name, extra.value(name));
         env.insert(QStringLiteral("LUMIVOLTA_HOME"), home);
         // Its own runtime folder: a copy running elsewhere for this user would otherwise take the start.
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());

@@ -107,17 +107,19 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
         "00002&4&F&1&1&0,RJ45&Hybrid&Hybrid with battery&0.25&0.638&33",
         "2", "1&9600,n,8,1", "2&9600,n,8,1", "0", "1", QStringLiteral("%1&127.0.0.1").arg(tcpPort), ""};
     home.write(QStringLiteral("Config.qcf"), config.join(QStringLiteral("\r\n")).toUtf8());
-    // Mail on every alarm to the loopback listener; the web server only where port 81 can be bound.
+    // Mail on every alarm to the loopback listener (the e-mail program takes its port from the environment); the web server only where port 81 can be bound.
     const bool web = webPortFree();
     const QString allFlags(64, QLatin1Char('T'));
     const QString noFlags(64, QLatin1Char('F'));
     const QStringList settings = {
-        QStringLiteral("127.0.0.1:%1").arg(smtp.port()), "Lumivolta", "plant@example.com", "Operator",
+        "127.0.0.1", "Lumivolta", "plant@example.com", "Operator",
         "operator@example.com", "Plant alarm", allFlags, "0", "", "", "", "", noFlags, "0",
         web ? "T" : "F", "EUR", "F", "F", ""};
     home.write(QStringLiteral("Set.qcf"), settings.join(QStringLiteral("\r\n")).toUtf8());
 
-    Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {QStringLiteral("\\Debug")}, home.path());
+    QProcessEnvironment mailPort;
+    mailPort.insert(QStringLiteral("LUMIVOLTA_SMTP_PORT"), QString::number(smtp.port()));
+    Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {QStringLiteral("\\Debug")}, home.path(), mailPort);
     const QString data = home.file(QStringLiteral("database/Data1.mdb"));
     auto rows = [&](const char* table) {
         return queryNumber(data, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
@@ -142,9 +144,9 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
     home.write(QStringLiteral("control.txt"), "1 flags=3\n");
     const QString raised = QStringLiteral("SELECT COUNT(*) FROM Event WHERE MachineMun = 1 AND EventMun = 3 AND Type <> 0");
     EXPECT_TRUE(QTest::qWaitFor([&] { return queryNumber(data, raised) >= 1; }, 30000)) << qPrintable(lumivolta.readAll());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !smtp.messages.isEmpty(); }, 30000)) << qPrintable(lumivolta.readAll());
-    if (!smtp.messages.isEmpty()) {
-        EXPECT_TRUE(smtp.messages.first().contains(QStringLiteral("Roof inverter"))) << qPrintable(smtp.messages.first());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !smtp.mails().empty(); }, 30000)) << qPrintable(lumivolta.readAll());
+    if (!smtp.mails().empty()) {
+        EXPECT_TRUE(smtp.mails().front().data.contains("Roof inverter")) << smtp.mails().front().data.constData();
     }
     if (web)
         EXPECT_TRUE(QTest::qWaitFor([&] { return webPage(QStringLiteral("/eventdata.htm")).contains(QStringLiteral("Roof inverter")); }, 10000));
