@@ -16,6 +16,8 @@
 #include "SetFile.h"
 #include "SettingsGlobals.h"
 #include "StartupShell.h"
+#include "ScheduleFiring.h"
+#include "ScheduleStore.h"
 #include "Tools.h"
 #include "WebHost.h"
 #include "WebServer.h"
@@ -65,8 +67,16 @@ bool fitsAddressByte(double number) { return number >= 0 && number <= 255; }
 } // namespace
 
 Main::Main(StartupShell* shell, QObject* parent)
-    : QObject(parent), poll(machines, [this](EnumConnectType kind, int index) { return linkAt(kind, index); }), shell_(shell)
+    : QObject(parent),
+      poll(machines, [this](EnumConnectType kind, int index) { return linkAt(kind, index); }),
+      events([this] { return machineList(); }, StatusLevel, settings(), language().LangText),
+      shell_(shell)
 {
+    connect(&events, &DeviceEvents::StatusLevelChanged, this, [this](Integer level) { tray.SetTrayStatus(level); });
+    connect(&events, &DeviceEvents::DebugLine, this, [this](const QString& line) {
+        if (debugView_)
+            debugView_->addLine(line);
+    });
     machines.push_back(std::make_unique<Machine>());
     serialLinks.push_back(std::make_unique<SerialLinkObj>());
     hidLinks.push_back(std::make_unique<HidLinkObj>());
@@ -91,6 +101,10 @@ bool Main::startUp(const QString& commandLine)
             Messages::show(QStringLiteral("Not find Setting.OEMVersion in Main"));
         else if (shell_)
             shell_->setServiceDisplayName(ProgramName);
+    });
+    passOver([&] {
+        schedule = std::make_unique<ScheduleStore>(ProgramName);
+        scheduleFiring = std::make_unique<ScheduleFiring>(*schedule, [this] { return machineList(); });
     });
     // 4, 5: the switches and the hand-over to a running copy belong to the shell.
     bool end = false;
@@ -118,6 +132,8 @@ bool Main::startUp(const QString& commandLine)
     passOver([] { LoadLanguageTable(); });
     passOver([] { ApplyLanguage(settings().LanguageIndex); });
     passOver([&] { ReadConfigFile(); });
+    for (size_t i = 0; i < machines.size(); ++i)
+        events.connectMachine(*machines[i], int(i));
     // 11, 12: the web server with today's date, when Set.qcf switches it on.
     if (settings().WebEnabled)
         passOver([&] { startWebServer(); });
@@ -175,6 +191,9 @@ void Main::enableTimers()
 {
     // Enabled only now, after Config.qcf was read: a tick during start-up would poll half-made arrays.
     poll.Timer1.setEnabled(true);
+    logging.Timer2.setEnabled(true);
+    if (scheduleFiring)
+        scheduleFiring->ScheduleTimer.setEnabled(true);
     // Timer3 adds the tray icon; a program without an icon has nothing for it to do.
     if (tray.icon())
         tray.Timer3.setEnabled(true);

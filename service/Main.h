@@ -8,6 +8,8 @@
 #pragma once
 
 #include "DateTime.h"
+#include "DeviceEvents.h"
+#include "LoggingTimer.h"
 #include "PollLoop.h"
 #include "TrayStatus.h"
 #include "Values.h"
@@ -25,6 +27,8 @@ class HidLinkObj;
 class LinkPort;
 class Machine;
 class SerialLinkObj;
+class ScheduleFiring;
+class ScheduleStore;
 class StartupShell;
 class WebServer;
 // The TCP link control; its class name is also a link kind's, hence the elaborated name.
@@ -80,6 +84,14 @@ public:
 
     // The tray icon with Timer3; the shell gives it the icon.
     TrayStatus tray{ProgramName, StatusLevel};
+
+    // Timer2: raw rows, averages and the data board over the connected devices.
+    LoggingTimer logging{[this] { return machineList(); }, TimeSpend, Last5MinTime, LastHourTime};
+    // The schedule store, made at step 3 when the program name is known, and ScheduleTimer that fires it.
+    std::unique_ptr<ScheduleStore> schedule;
+    std::unique_ptr<ScheduleFiring> scheduleFiring;
+    // The answers to the events of the Machine array: event rows, e-mail and SMS, StatusLevel.
+    DeviceEvents events;
 
     // The debug view, made by start-up in debug mode only.
     DebugView* debugView() const { return debugView_.get(); }

@@ -43,6 +43,7 @@ void Main::ShutdownProgram()
     ExitLumivolta = true;
     // 3: the poll loop, the logging timer and the tray timer stop; the schedule timer stays enabled.
     passOver([&] { poll.Timer1.setEnabled(false); });
+    passOver([&] { logging.Timer2.setEnabled(false); });
     passOver([&] { tray.Timer3.setEnabled(false); });
     // 4: the web server stops and unloads (it agrees now that ExitLumivolta is set).
     if (webServer_) {
