@@ -1,6 +1,7 @@
 // Reply builders, fixtures and an event recorder shared by the device tests.
 #pragma once
 
+#include "FrameBytes.h"
 #include "Jbus.h"
 #include "LvError.h"
 #include "Machine.h"
@@ -13,14 +14,6 @@
 
 namespace lv::test {
 
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray a;
-    for (int v : values)
-        a.append(char(v));
-    return a;
-}
-
 // 16-bit words, high byte first, as registers travel.
 inline QByteArray words(std::initializer_list<int> values)
 {
@@ -30,12 +23,6 @@ inline QByteArray words(std::initializer_list<int> values)
         a.append(char(v & 0xFF));
     }
     return a;
-}
-
-inline QByteArray withCrc(QByteArray frame)
-{
-    JbusAppendCrc(frame);
-    return frame;
 }
 
 // A function-3 reply carrying `data`.
