@@ -17,10 +17,10 @@ QByteArray number(double value)
 }
 } // namespace
 
-AsciiDevice::AsciiDevice(const DeviceSpec& spec)
-    : SimDevice(spec),
-      pv_(spec.ratedKw, spec.kind == DeviceKind::AsciiBattery,
-          spec.energyKwh >= 0 ? spec.energyKwh : 10000.0 + 1000.0 * spec.address, seed())
+AsciiDevice::AsciiDevice(const DeviceSpec& setup)
+    : SimDevice(setup),
+      pv_(setup.ratedKw, setup.kind == DeviceKind::AsciiBattery,
+          setup.energyKwh >= 0 ? setup.energyKwh : 10000.0 + 1000.0 * setup.address, seed())
 {
 }
 
@@ -83,7 +83,7 @@ QByteArray AsciiDevice::answer(const QByteArray&, double t)
     f[28] = number(w.ambient * 10);
     f[29] = number(w.irradiance * 0.9 * 1000);
     f[30] = number(p.internalTemp * 1000);
-    return frame(spec_.address, "00", f.join(','));
+    return frame(setup_.address, "00", f.join(','));
 }
 
 } // namespace lv::sim

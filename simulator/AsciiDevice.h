@@ -22,9 +22,9 @@ namespace lv::sim {
 
 class AsciiDevice : public SimDevice {
 public:
-    explicit AsciiDevice(const DeviceSpec& spec);
+    explicit AsciiDevice(const DeviceSpec& setup);
 
-    bool takesAscii(int number) const override { return number == spec_.address; }
+    bool takesAscii(int number) const override { return number == setup_.address; }
     QByteArray answer(const QByteArray& request, double t) override;
 
     // The device number in an ASCII request, -1 when the frame is not a well-formed request.
@@ -33,7 +33,7 @@ public:
     static QByteArray frame(int number, const QByteArray& code, const QByteArray& fields);
 
 private:
-    bool battery() const { return spec_.kind == DeviceKind::AsciiBattery; }
+    bool battery() const { return setup_.kind == DeviceKind::AsciiBattery; }
 
     PvSystem pv_;
 };

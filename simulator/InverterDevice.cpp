@@ -27,12 +27,12 @@ void putFlags(std::array<uint16_t, 256>& regs, int k, uint32_t bits)
 
 } // namespace
 
-InverterDevice::InverterDevice(const DeviceSpec& spec)
-    : ModbusDevice(spec),
-      pv_(spec.ratedKw, spec.kind == DeviceKind::Hybrid,
-          spec.energyKwh >= 0 ? spec.energyKwh : 10000.0 + 1000.0 * spec.address, seed())
+InverterDevice::InverterDevice(const DeviceSpec& setup)
+    : ModbusDevice(setup),
+      pv_(setup.ratedKw, setup.kind == DeviceKind::Hybrid,
+          setup.energyKwh >= 0 ? setup.energyKwh : 10000.0 + 1000.0 * setup.address, seed())
 {
-    QByteArray model = (spec.model.isEmpty() ? (hybrid() ? QStringLiteral("Hybrid") : QStringLiteral("VR1020")) : spec.model).toLatin1();
+    QByteArray model = (setup.model.isEmpty() ? (hybrid() ? QStringLiteral("Hybrid") : QStringLiteral("VR1020")) : setup.model).toLatin1();
     model = model.leftJustified(12, ' ', true);
     for (int i = 0; i < 6; ++i)
         inverter_[size_t(178 + i)] = uint16_t(uint8_t(model[2 * i]) << 8 | uint8_t(model[2 * i + 1]));
@@ -40,7 +40,7 @@ InverterDevice::InverterDevice(const DeviceSpec& spec)
 
 bool InverterDevice::takesModbus(int address) const
 {
-    return address == spec_.address || (hybrid() && address == spec_.upsAddress);
+    return address == setup_.address || (hybrid() && address == setup_.upsAddress);
 }
 
 void InverterDevice::update(double t)
@@ -76,7 +76,7 @@ void InverterDevice::update(double t)
         auto& u = ups_;
         putFlags(u, 0x20, behaviour_.upsStatusBits);
         putFlags(u, 0x40, behaviour_.upsAlarmBits);
-        u[0x60] = word(std::min(100.0, pv_.houseLoadKw / (0.3 * spec_.ratedKw) * 100.0));
+        u[0x60] = word(std::min(100.0, pv_.houseLoadKw / (0.3 * setup_.ratedKw) * 100.0));
         u[0x64] = word(pv_.stateOfCharge * 100);
         u[0x69] = word(pv_.acVolts);
         u[0x73] = word(pv_.acHertz * 10);
@@ -85,11 +85,11 @@ void InverterDevice::update(double t)
 
 bool InverterDevice::readRegister(int address, uint16_t reg, uint16_t& value)
 {
-    if (address == spec_.address && reg >= 0xC000 && reg <= 0xC0FF) {
+    if (address == setup_.address && reg >= 0xC000 && reg <= 0xC0FF) {
         value = inverter_[reg - 0xC000];
         return true;
     }
-    if (hybrid() && address == spec_.upsAddress && reg >= 0x1000 && reg <= 0x10FF) {
+    if (hybrid() && address == setup_.upsAddress && reg >= 0x1000 && reg <= 0x10FF) {
         value = ups_[reg - 0x1000];
         return true;
     }
@@ -98,7 +98,7 @@ bool InverterDevice::readRegister(int address, uint16_t reg, uint16_t& value)
 
 bool InverterDevice::writeRegister(int address, uint16_t reg, uint16_t value)
 {
-    if (hybrid() && address == spec_.upsAddress && reg == 0x15B0) {
+    if (hybrid() && address == setup_.upsAddress && reg == 0x15B0) {
         command_ = value;
         return true;
     }

@@ -29,11 +29,11 @@ namespace lv::sim {
 
 class InverterDevice : public ModbusDevice {
 public:
-    explicit InverterDevice(const DeviceSpec& spec);
+    explicit InverterDevice(const DeviceSpec& setup);
 
     bool takesModbus(int address) const override;
 
-    bool hybrid() const { return spec_.kind == DeviceKind::Hybrid; }
+    bool hybrid() const { return setup_.kind == DeviceKind::Hybrid; }
     const PvSystem& pv() const { return pv_; }
     // The last value written to the timed command register (hybrid), -1 before any.
     int commandRegister() const { return command_; }

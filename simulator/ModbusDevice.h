@@ -13,7 +13,7 @@ class ModbusDevice : public SimDevice {
 public:
     using SimDevice::SimDevice;
 
-    bool takesModbus(int address) const override { return address == spec_.address; }
+    bool takesModbus(int address) const override { return address == setup_.address; }
     QByteArray answer(const QByteArray& request, double t) override;
 
 protected:

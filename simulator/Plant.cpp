@@ -20,14 +20,14 @@ namespace lv::sim {
 
 namespace {
 
-std::unique_ptr<SimDevice> makeDevice(const DeviceSpec& spec)
+std::unique_ptr<SimDevice> makeDevice(const DeviceSpec& setup)
 {
-    switch (spec.kind) {
+    switch (setup.kind) {
     case DeviceKind::Inverter:
-    case DeviceKind::Hybrid: return std::make_unique<InverterDevice>(spec);
+    case DeviceKind::Hybrid: return std::make_unique<InverterDevice>(setup);
     case DeviceKind::Ascii:
-    case DeviceKind::AsciiBattery: return std::make_unique<AsciiDevice>(spec);
-    case DeviceKind::Sensor: return std::make_unique<SensorDevice>(spec);
+    case DeviceKind::AsciiBattery: return std::make_unique<AsciiDevice>(setup);
+    case DeviceKind::Sensor: return std::make_unique<SensorDevice>(setup);
     }
     return nullptr;
 }
@@ -36,9 +36,9 @@ QString deviceList(const std::vector<SimDevice*>& devices)
 {
     QStringList parts;
     for (const SimDevice* d : devices) {
-        QString text = kindName(d->spec().kind) + QLatin1Char(' ') + QString::number(d->spec().address);
-        if (d->spec().kind == DeviceKind::Hybrid)
-            text += QStringLiteral(" (UPS %1)").arg(d->spec().upsAddress);
+        QString text = kindName(d->setup().kind) + QLatin1Char(' ') + QString::number(d->setup().address);
+        if (d->setup().kind == DeviceKind::Hybrid)
+            text += QStringLiteral(" (UPS %1)").arg(d->setup().upsAddress);
         parts << text;
     }
     return parts.join(QStringLiteral(", "));
@@ -62,8 +62,8 @@ bool Plant::start(const PlantConfig& config, QString& error)
     const QString folder = folder_.isEmpty() ? ProgramFolder::path() : folder_;
     for (const PortSpec& portSpec : config.ports) {
         std::vector<SimDevice*> devices;
-        for (const DeviceSpec& spec : portSpec.devices) {
-            devices_.push_back(makeDevice(spec));
+        for (const DeviceSpec& setup : portSpec.devices) {
+            devices_.push_back(makeDevice(setup));
             devices.push_back(devices_.back().get());
         }
         if (portSpec.kind == PortSpec::Serial) {
@@ -121,7 +121,7 @@ std::vector<SimDevice*> Plant::devicesAt(int address) const
 {
     std::vector<SimDevice*> found;
     for (const auto& d : devices_)
-        if (d->spec().address == address)
+        if (d->setup().address == address)
             found.push_back(d.get());
     return found;
 }
@@ -138,7 +138,7 @@ void Plant::applyControl(const QString& text)
         bool ok = false;
         const int address = words[0].toInt(&ok);
         for (SimDevice* device : ok ? devicesAt(address) : std::vector<SimDevice*>()) {
-            DeviceSpec changed = device->spec();
+            DeviceSpec changed = device->setup();
             changed.behaviour = device->behaviour();
             QString error;
             for (qsizetype i = 1; i < words.size() && ok; ++i)

@@ -10,15 +10,15 @@ namespace lv::sim {
 
 class SimDevice {
 public:
-    explicit SimDevice(const DeviceSpec& spec) : spec_(spec), behaviour_(spec.behaviour) {}
+    explicit SimDevice(const DeviceSpec& setup) : setup_(setup), behaviour_(setup.behaviour) {}
     virtual ~SimDevice() = default;
     SimDevice(const SimDevice&) = delete;
     SimDevice& operator=(const SimDevice&) = delete;
 
-    const DeviceSpec& spec() const { return spec_; }
+    const DeviceSpec& setup() const { return setup_; }
     // The behaviour in force: the configured one, as the control file changes it.
     Behaviour& behaviour() { return behaviour_; }
-    void resetBehaviour() { behaviour_ = spec_.behaviour; }
+    void resetBehaviour() { behaviour_ = setup_.behaviour; }
 
     // True when a Modbus request to `address` (an ASCII request for device `number`) is this device's.
     virtual bool takesModbus(int /*address*/) const { return false; }
@@ -28,9 +28,9 @@ public:
 
 protected:
     // A per-device number that keeps devices of one plant from moving in lockstep.
-    uint32_t seed() const { return uint32_t(spec_.address) * 7919u + 17u; }
+    uint32_t seed() const { return uint32_t(setup_.address) * 7919u + 17u; }
 
-    DeviceSpec spec_;
+    DeviceSpec setup_;
     Behaviour behaviour_;
 };
 
