@@ -23,7 +23,7 @@ QString fileNameFor(const QString& valueName)
     return name.isEmpty() ? QStringLiteral("_") : name;
 }
 
-// Quoting of one Exec argument (Desktop Entry Specification, "The Exec key"): an argument with a reserved
+// Quoting of one Exec argument, by the freedesktop.org rules for desktop entries: an argument with a reserved
 // character goes in double quotes, inside which ", `, $ and \ take a backslash; "%" is doubled everywhere.
 QString quoteArgument(const QString& argument)
 {

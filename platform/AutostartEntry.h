@@ -25,8 +25,8 @@ public:
     // Splits a Run value the way the classic shell did: blanks separate, double quotes group, backslashes
     // are plain characters (so "\M" stays "\M").
     static QStringList splitCommandLine(const QString& commandLine);
-    // The Exec line of a desktop entry for a program and its arguments, quoted and escaped as the Desktop
-    // Entry Specification asks.
+    // The Exec line of a desktop entry for a program and its arguments, quoted and escaped as freedesktop.org
+    // desktop entries require.
     static QString execLine(const QStringList& programAndArguments);
 };
 
