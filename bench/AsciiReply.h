@@ -2,7 +2,7 @@
 // as the benchmarks hand it to a Machine.
 #pragma once
 
-#include "Tools.h"
+#include "shared/Tools.h"
 
 #include <QByteArray>
 #include <QStringList>

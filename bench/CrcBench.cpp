@@ -1,5 +1,5 @@
 // CRC-16 of a request-sized and a reply-sized frame, table-driven against the bitwise definition.
-#include "Jbus.h"
+#include "shared/Jbus.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

@@ -1,8 +1,8 @@
 // The database layer at the sizes the logging reaches: one raw row in the open-write-close pattern of the
 // one-second logging timer, a 5-minute average, and a one-day range read, each on a device table holding
 // one day and one year of 5-second rows (17 280 and 6 307 200 rows), so the index's work can be compared.
-#include "Database.h"
-#include "HistoryDatabase.h"
+#include "platform/dao/Database.h"
+#include "bench/HistoryDatabase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Decoding of one reply by a Machine: a Modbus register read of the inverter block and a full ASCII reply,
 // each through PotocalToData as the poll loop hands them on (check, copy, decode of every value, flags).
-#include "AsciiReply.h"
-#include "Jbus.h"
-#include "Machine.h"
+#include "bench/AsciiReply.h"
+#include "shared/Jbus.h"
+#include "device/Machine.h"
 
 #include <benchmark/benchmark.h>
 

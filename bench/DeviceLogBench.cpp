@@ -2,12 +2,12 @@
 // table holding a month or a year of 5-second rows; a save-period tick that logs 32 or 100 devices one
 // after the other; and Add5Min and Add1HourS averaging the slot that just ended at the end of a month's
 // and a year's history. Each device holds the values of a full ASCII reply.
-#include "AsciiReply.h"
-#include "Clock.h"
-#include "Database.h"
-#include "HistoryDatabase.h"
-#include "Machine.h"
-#include "ProgramFolder.h"
+#include "bench/AsciiReply.h"
+#include "platform/Clock.h"
+#include "platform/dao/Database.h"
+#include "bench/HistoryDatabase.h"
+#include "device/Machine.h"
+#include "platform/ProgramFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

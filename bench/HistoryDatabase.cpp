@@ -1,8 +1,8 @@
 // Building the benchmarks' logging databases with a history.
-#include "HistoryDatabase.h"
+#include "bench/HistoryDatabase.h"
 
-#include "ColumnValue.h"
-#include "Database.h"
+#include "platform/dao/ColumnValue.h"
+#include "platform/dao/Database.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // already hold days of 5-second raw rows, so a measured write or query meets a table of realistic size.
 #pragma once
 
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 #include <QString>
 

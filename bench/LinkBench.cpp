@@ -2,11 +2,11 @@
 // simulated plant over a pseudo-terminal, and through the TCP link over loopback. The plant runs in the
 // same event loop, so each round trip includes the plant's side of the work; the poll loop itself never
 // waits like this, it reads on its next tick.
-#include "Jbus.h"
-#include "Plant.h"
-#include "ProgramFolder.h"
-#include "RJ45.h"
-#include "SerialLinkObj.h"
+#include "shared/Jbus.h"
+#include "simulator/Plant.h"
+#include "platform/ProgramFolder.h"
+#include "links/RJ45.h"
+#include "links/SerialLinkObj.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

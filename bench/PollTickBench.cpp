@@ -3,9 +3,9 @@
 // by the simulator in the same event loop. Each iteration is one tick of Timer1 followed by one turn of the
 // event loop, which delivers the replies and runs the plant's side; the turn is timed with the tick. Ticks
 // follow each other at once, so a reply still on its way counts as no reply, as when the interval is short.
-#include "Main.h"
-#include "Plant.h"
-#include "ProgramFolder.h"
+#include "service/Main.h"
+#include "simulator/Plant.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,13 +4,13 @@
 // whose handler only sets a flag.
 //
 //   bench_web_server <port>
-#include "Clock.h"
-#include "Language.h"
-#include "Machine.h"
-#include "SettingsGlobals.h"
-#include "Tools.h"
-#include "WebHost.h"
-#include "WebServer.h"
+#include "platform/Clock.h"
+#include "shared/Language.h"
+#include "device/Machine.h"
+#include "shared/SettingsGlobals.h"
+#include "shared/Tools.h"
+#include "web/WebHost.h"
+#include "web/WebServer.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // ASCII reply check, fields and status byte.
-#include "AsciiDecoding.h"
+#include "device/AsciiDecoding.h"
 
-#include "LvError.h"
-#include "Tools.h"
-#include "Values.h"
+#include "platform/LvError.h"
+#include "shared/Tools.h"
+#include "platform/Values.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // a check byte (the XOR of every byte but the first and the check byte itself).
 #pragma once
 
-#include "DeviceValues.h"
+#include "device/DeviceValues.h"
 
 #include <QByteArray>
 #include <QStringList>

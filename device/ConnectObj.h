@@ -1,7 +1,7 @@
 // The state of one link of a device (a ConnectObj) and the kind of link that carries it.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <cstdint>
 

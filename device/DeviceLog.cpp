@@ -1,11 +1,11 @@
 // DeviceLog: the statements and rows of a device's logging in Data1.mdb. Statements name the device's
 // tables without brackets, as every reader of the file does; the name passed the identifier check at
 // CreateDeviceTables, and the database layer quotes it on its way to SQLite.
-#include "DeviceLog.h"
+#include "device/DeviceLog.h"
 
-#include "Clock.h"
-#include "LvError.h"
-#include "ProgramFolder.h"
+#include "platform/Clock.h"
+#include "platform/LvError.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDebug>
 #include <array>

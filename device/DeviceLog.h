@@ -10,11 +10,11 @@
 // call of that kind has gone through.
 #pragma once
 
-#include "Database.h"
-#include "DateTime.h"
-#include "DeviceValues.h"
-#include "FailureNotes.h"
-#include "Values.h"
+#include "platform/dao/Database.h"
+#include "platform/DateTime.h"
+#include "device/DeviceValues.h"
+#include "device/FailureNotes.h"
+#include "platform/Values.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // Clearing the values of a lost link.
-#include "DeviceValues.h"
+#include "device/DeviceValues.h"
 
 namespace lv {
 

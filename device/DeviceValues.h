@@ -2,7 +2,7 @@
 // of values that each link feeds (cleared together when that link is lost).
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <QString>
 #include <array>

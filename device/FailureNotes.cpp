@@ -1,7 +1,7 @@
 // FailureNotes: the steps of a logging call and the log lines of their failures.
-#include "FailureNotes.h"
+#include "device/FailureNotes.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 namespace lv {
 

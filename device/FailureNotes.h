@@ -4,7 +4,7 @@
 // of that kind has gone through.
 #pragma once
 
-#include "FailureLog.h"
+#include "platform/FailureLog.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 // Modbus reply test, register table and flag words of the Modbus machine types.
-#include "JbusDecoding.h"
+#include "device/JbusDecoding.h"
 
-#include "Jbus.h"
+#include "shared/Jbus.h"
 
 namespace lv {
 

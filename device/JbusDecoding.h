@@ -1,9 +1,9 @@
 // The Modbus (JBUS) reply test and the decoding of the register image into values and flag words.
 #pragma once
 
-#include "DeviceValues.h"
-#include "RegisterImage.h"
-#include "Values.h"
+#include "device/DeviceValues.h"
+#include "device/RegisterImage.h"
+#include "platform/Values.h"
 
 #include <QByteArray>
 #include <array>

@@ -1,11 +1,11 @@
 // Machine: set-up, the two decoders' bookkeeping around the decoding modules, flags and alarm events,
 // link state and health, the command stack, the getters that compute or check, and the logging members
 // that hand the device's values to its DeviceLog.
-#include "Machine.h"
+#include "device/Machine.h"
 
-#include "AsciiDecoding.h"
-#include "LvError.h"
-#include "Messages.h"
+#include "device/AsciiDecoding.h"
+#include "platform/LvError.h"
+#include "platform/Messages.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,13 +11,13 @@
 // anything changes; pushing a 32768th command fails with error 6.
 #pragma once
 
-#include "ConnectObj.h"
-#include "DeviceLog.h"
-#include "DeviceValues.h"
-#include "JbusDecoding.h"
-#include "ModelTable.h"
-#include "RegisterImage.h"
-#include "Values.h"
+#include "device/ConnectObj.h"
+#include "device/DeviceLog.h"
+#include "device/DeviceValues.h"
+#include "device/JbusDecoding.h"
+#include "device/ModelTable.h"
+#include "device/RegisterImage.h"
+#include "platform/Values.h"
 
 #include <QByteArray>
 #include <QObject>

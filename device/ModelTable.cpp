@@ -1,5 +1,5 @@
 // The model table and the value lists, searched and chosen as Init needs them.
-#include "ModelTable.h"
+#include "device/ModelTable.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // values (ValueIndex numbers) that each machine type provides.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <QString>
 #include <optional>

@@ -1,5 +1,5 @@
 // Register image access: the address-code windows, bounded copies and the word readers.
-#include "RegisterImage.h"
+#include "device/RegisterImage.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // whole image again.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // The USB HID link: report framing here, the kernel device behind HidBackend.
-#include "HidLinkObj.h"
+#include "links/HidLinkObj.h"
 
-#include "HidRawBackend.h"
+#include "platform/io/HidRawBackend.h"
 
 #include <algorithm>
 

@@ -11,8 +11,8 @@
 // HidBackend (hidraw by default), so tests can stand in for the kernel device.
 #pragma once
 
-#include "HidBackend.h"
-#include "LinkPort.h"
+#include "platform/io/HidBackend.h"
+#include "links/LinkPort.h"
 
 #include <cstdint>
 #include <memory>

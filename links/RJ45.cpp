@@ -1,8 +1,8 @@
 // The TCP link on QTcpSocket. The socket's slots are entry points of the event loop and go through the
 // boundary guard.
-#include "RJ45.h"
+#include "links/RJ45.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 namespace lv {
 

@@ -10,8 +10,8 @@
 // connected. TestConnect, Connect and GetReceiveB turn every failure into False; DisConnect cannot fail.
 #pragma once
 
-#include "FailureLog.h"
-#include "LinkPort.h"
+#include "platform/FailureLog.h"
+#include "links/LinkPort.h"
 
 #include <QObject>
 #include <QTcpSocket>

@@ -1,7 +1,7 @@
 // The serial link: every member is a thin, failure-swallowing call onto the platform's serial port.
-#include "SerialLinkObj.h"
+#include "links/SerialLinkObj.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 namespace lv {
 

@@ -4,8 +4,8 @@
 // flag always reads True.
 #pragma once
 
-#include "LinkPort.h"
-#include "SerialPort.h"
+#include "links/LinkPort.h"
+#include "platform/io/SerialPort.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // bound lower - 1.
 #pragma once
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <vector>
 

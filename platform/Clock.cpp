@@ -1,5 +1,5 @@
 // System clock and the replaceable instance pointer.
-#include "Clock.h"
+#include "platform/Clock.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // the logging timer and the averages run against a known time.
 #pragma once
 
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // Calendar arithmetic of the suite's date-time type on top of QDate's proleptic Gregorian calendar.
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
 // One log line per distinct failure between successes.
-#include "FailureLog.h"
+#include "platform/FailureLog.h"
 
 #include <QDebug>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The FormOpen flags; any window number may be used, unknown numbers read as not loaded.
-#include "FormOpen.h"
+#include "platform/FormOpen.h"
 
 #include <set>
 

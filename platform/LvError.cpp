@@ -1,5 +1,5 @@
 // Error numbers, their texts, and the two helpers that decide what happens to a failure.
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <QDebug>
 

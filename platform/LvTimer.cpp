@@ -1,4 +1,4 @@
-#include "LvTimer.h"
+#include "platform/LvTimer.h"
 
 namespace lv {
 

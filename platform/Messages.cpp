@@ -1,6 +1,6 @@
 // Message routing. The platform core links Qt Core only, so the desktop dialogs are installed by the
 // widget layer at program start; until then every message is a log line.
-#include "Messages.h"
+#include "platform/Messages.h"
 
 #include <QDebug>
 

@@ -1,5 +1,5 @@
 // Program-folder lookup and the case-insensitive resolver.
-#include "ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

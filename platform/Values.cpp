@@ -1,7 +1,7 @@
 // Number reading, rounding and formatting with the exact rules of the suite's text files.
-#include "Values.h"
+#include "platform/Values.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <QLocale>
 #include <cmath>

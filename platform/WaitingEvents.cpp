@@ -1,5 +1,5 @@
 // One pass over the waiting events of the GUI thread.
-#include "WaitingEvents.h"
+#include "platform/WaitingEvents.h"
 
 #include <QCoreApplication>
 

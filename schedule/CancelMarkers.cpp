@@ -1,7 +1,7 @@
 // The cancel pass of the schedule; see CancelMarkers.h.
-#include "CancelMarkers.h"
+#include "schedule/CancelMarkers.h"
 
-#include "ScheduleCalendar.h"
+#include "schedule/ScheduleCalendar.h"
 
 namespace lv {
 

@@ -2,7 +2,7 @@
 // remove the entry of that row from the same day's list.
 #pragma once
 
-#include "ScheduleRow.h"
+#include "schedule/ScheduleRow.h"
 
 #include <vector>
 

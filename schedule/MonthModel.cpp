@@ -1,8 +1,8 @@
 // The month model of the schedule editor; see MonthModel.h.
-#include "MonthModel.h"
+#include "schedule/MonthModel.h"
 
-#include "CancelMarkers.h"
-#include "ScheduleCalendar.h"
+#include "schedule/CancelMarkers.h"
+#include "schedule/ScheduleCalendar.h"
 
 namespace lv {
 

@@ -2,8 +2,8 @@
 // the shown month, with cancel markers applied and an icon flag per action code on each day.
 #pragma once
 
-#include "ScheduleDay.h"
-#include "ScheduleRow.h"
+#include "schedule/ScheduleDay.h"
+#include "schedule/ScheduleRow.h"
 
 #include <QString>
 #include <array>

@@ -1,9 +1,9 @@
 // Calendar rules of the schedule; see ScheduleCalendar.h.
-#include "ScheduleCalendar.h"
+#include "schedule/ScheduleCalendar.h"
 
-#include "DateTime.h"
-#include "LvError.h"
-#include "Values.h"
+#include "platform/DateTime.h"
+#include "platform/LvError.h"
+#include "platform/Values.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // the first check of the schedule timer always finds a new date.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // Filling one day's schedule entries; see ScheduleDay.h.
-#include "ScheduleDay.h"
+#include "schedule/ScheduleDay.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 namespace lv {
 

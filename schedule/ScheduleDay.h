@@ -2,8 +2,8 @@
 // Fixed arrays as the record always had: room for 101 entries, of which the builders fill at most 100.
 #pragma once
 
-#include "ScheduleRow.h"
-#include "Values.h"
+#include "schedule/ScheduleRow.h"
+#include "platform/Values.h"
 
 #include <QString>
 #include <array>

@@ -1,7 +1,7 @@
 // One row of table `schedule` in Event.mdb as the readers take it: every column as text, the number as Long.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 // The schedule store over Event.mdb; see ScheduleStore.h.
-#include "ScheduleStore.h"
+#include "schedule/ScheduleStore.h"
 
-#include "Clock.h"
-#include "LvError.h"
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "TodayRunList.h"
-#include "Values.h"
+#include "platform/Clock.h"
+#include "platform/LvError.h"
+#include "platform/Messages.h"
+#include "platform/ProgramFolder.h"
+#include "schedule/TodayRunList.h"
+#include "platform/Values.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

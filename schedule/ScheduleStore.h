@@ -3,11 +3,11 @@
 // whether or not the schedule editor window was ever opened; the editor window works on the same store.
 #pragma once
 
-#include "MonthModel.h"
-#include "ScheduleDate.h"
-#include "ScheduleDay.h"
-#include "ScheduleRow.h"
-#include "Database.h"
+#include "schedule/MonthModel.h"
+#include "schedule/ScheduleDate.h"
+#include "schedule/ScheduleDay.h"
+#include "schedule/ScheduleRow.h"
+#include "platform/dao/Database.h"
 
 #include <QString>
 #include <vector>

@@ -1,8 +1,8 @@
 // Today's run list; see TodayRunList.h.
-#include "TodayRunList.h"
+#include "schedule/TodayRunList.h"
 
-#include "CancelMarkers.h"
-#include "ScheduleCalendar.h"
+#include "schedule/CancelMarkers.h"
+#include "schedule/ScheduleCalendar.h"
 
 #include <algorithm>
 

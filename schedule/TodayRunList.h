@@ -3,8 +3,8 @@
 // rules can be checked on plain rows.
 #pragma once
 
-#include "ScheduleDay.h"
-#include "ScheduleRow.h"
+#include "schedule/ScheduleDay.h"
+#include "schedule/ScheduleRow.h"
 
 #include <QString>
 #include <vector>

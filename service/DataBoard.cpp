@@ -1,13 +1,13 @@
 // AUTOLED.txt: building and writing the data board.
-#include "DataBoard.h"
+#include "service/DataBoard.h"
 
-#include "Clock.h"
-#include "LvError.h"
-#include "Machine.h"
-#include "NumberText.h"
-#include "ProgramFolder.h"
-#include "Tools.h"
-#include "Values.h"
+#include "platform/Clock.h"
+#include "platform/LvError.h"
+#include "device/Machine.h"
+#include "service/NumberText.h"
+#include "platform/ProgramFolder.h"
+#include "shared/Tools.h"
+#include "platform/Values.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // ":", whatever the locale, so the reader gets one form on every machine.
 #pragma once
 
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 #include <QString>
 #include <vector>

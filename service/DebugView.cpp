@@ -1,9 +1,9 @@
 // The debug view of the main window.
-#include "DebugView.h"
+#include "service/DebugView.h"
 
-#include "Clock.h"
-#include "LvError.h"
-#include "PollLoop.h"
+#include "platform/Clock.h"
+#include "platform/LvError.h"
+#include "service/PollLoop.h"
 
 #include <QCoreApplication>
 #include <QDebug>

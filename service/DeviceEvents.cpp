@@ -1,12 +1,12 @@
 // Device events of the main window.
-#include "DeviceEvents.h"
+#include "service/DeviceEvents.h"
 
-#include "Clock.h"
-#include "FormOpen.h"
-#include "LvError.h"
-#include "Machine.h"
-#include "NotificationCommands.h"
-#include "NumberText.h"
+#include "platform/Clock.h"
+#include "platform/FormOpen.h"
+#include "platform/LvError.h"
+#include "device/Machine.h"
+#include "service/NotificationCommands.h"
+#include "service/NumberText.h"
 
 #include <algorithm>
 

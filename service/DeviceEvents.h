@@ -8,11 +8,11 @@
 // main program reacts to the signals: SetTrayStatus, ReNewBar and the debug list are its own.
 #pragma once
 
-#include "DateTime.h"
-#include "LanguageTexts.h"
-#include "MachineList.h"
-#include "SettingsGlobals.h"
-#include "Values.h"
+#include "platform/DateTime.h"
+#include "shared/LanguageTexts.h"
+#include "service/MachineList.h"
+#include "shared/SettingsGlobals.h"
+#include "platform/Values.h"
 
 #include <QObject>
 #include <QString>

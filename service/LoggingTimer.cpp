@@ -1,10 +1,10 @@
 // The logging timer of the main window.
-#include "LoggingTimer.h"
+#include "service/LoggingTimer.h"
 
-#include "Clock.h"
-#include "DataBoard.h"
-#include "LvError.h"
-#include "Machine.h"
+#include "platform/Clock.h"
+#include "service/DataBoard.h"
+#include "platform/LvError.h"
+#include "device/Machine.h"
 
 #include <cstdlib>
 

@@ -6,10 +6,10 @@
 // time of the previous one (at first the start-up time), so consecutive passes average consecutive slots.
 #pragma once
 
-#include "DateTime.h"
-#include "LvTimer.h"
-#include "MachineList.h"
-#include "Values.h"
+#include "platform/DateTime.h"
+#include "platform/LvTimer.h"
+#include "service/MachineList.h"
+#include "platform/Values.h"
 
 #include <QObject>
 #include <optional>

@@ -7,12 +7,12 @@
 // when the file configures none, and start-up adds the further ones. Nothing is removed before the end.
 #pragma once
 
-#include "DateTime.h"
-#include "DeviceEvents.h"
-#include "LoggingTimer.h"
-#include "PollLoop.h"
-#include "TrayStatus.h"
-#include "Values.h"
+#include "platform/DateTime.h"
+#include "service/DeviceEvents.h"
+#include "service/LoggingTimer.h"
+#include "service/PollLoop.h"
+#include "service/TrayStatus.h"
+#include "platform/Values.h"
 
 #include <QObject>
 #include <QString>

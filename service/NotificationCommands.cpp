@@ -1,8 +1,8 @@
 // Start requests of Epistra and TextSender.
-#include "NotificationCommands.h"
+#include "service/NotificationCommands.h"
 
-#include "BracketedList.h"
-#include "ProgramFolder.h"
+#include "shared/BracketedList.h"
+#include "platform/ProgramFolder.h"
 
 namespace lv {
 

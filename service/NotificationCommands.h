@@ -8,9 +8,9 @@
 // every later field). "T" asks the program to show its window.
 #pragma once
 
-#include "Processes.h"
-#include "SettingsGlobals.h"
-#include "Values.h"
+#include "platform/system/Processes.h"
+#include "shared/SettingsGlobals.h"
+#include "platform/Values.h"
 
 #include <QString>
 #include <array>

@@ -1,5 +1,5 @@
 // General number text.
-#include "NumberText.h"
+#include "service/NumberText.h"
 
 namespace lv {
 

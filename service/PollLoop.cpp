@@ -1,11 +1,11 @@
 // The poll loop: one action per tick for one link of one device.
-#include "PollLoop.h"
+#include "service/PollLoop.h"
 
-#include "Clock.h"
-#include "Jbus.h"
-#include "LinkPort.h"
-#include "LvError.h"
-#include "Machine.h"
+#include "platform/Clock.h"
+#include "shared/Jbus.h"
+#include "links/LinkPort.h"
+#include "platform/LvError.h"
+#include "device/Machine.h"
 
 #include <QDebug>
 

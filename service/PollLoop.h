@@ -7,11 +7,11 @@
 // In debug mode it writes the frame log and the counters that the debug view shows.
 #pragma once
 
-#include "ConnectObj.h"
-#include "DateTime.h"
-#include "LvTimer.h"
-#include "RequestFrames.h"
-#include "Values.h"
+#include "device/ConnectObj.h"
+#include "platform/DateTime.h"
+#include "platform/LvTimer.h"
+#include "service/RequestFrames.h"
+#include "platform/Values.h"
 
 #include <QObject>
 #include <QString>

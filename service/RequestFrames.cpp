@@ -1,9 +1,9 @@
 // Request and set-up frames of the poll loop.
-#include "RequestFrames.h"
+#include "service/RequestFrames.h"
 
-#include "Jbus.h"
-#include "Machine.h"
-#include "Tools.h"
+#include "shared/Jbus.h"
+#include "device/Machine.h"
+#include "shared/Tools.h"
 
 #include <array>
 #include <cmath>

@@ -4,7 +4,7 @@
 // the reply must carry (ReplyLength, -1 for any); both wait in the poll state until the reply is read.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,9 @@
 // The schedule timer of the main window.
-#include "ScheduleFiring.h"
+#include "service/ScheduleFiring.h"
 
-#include "LvError.h"
-#include "Machine.h"
-#include "ScheduleStore.h"
+#include "platform/LvError.h"
+#include "device/Machine.h"
+#include "schedule/ScheduleStore.h"
 
 namespace lv {
 

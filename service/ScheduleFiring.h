@@ -4,8 +4,8 @@
 // any other entry only stops being pending.
 #pragma once
 
-#include "LvTimer.h"
-#include "MachineList.h"
+#include "platform/LvTimer.h"
+#include "service/MachineList.h"
 
 #include <QObject>
 

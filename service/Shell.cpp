@@ -1,12 +1,12 @@
 // The shell of the main program: switches, hand-over, service events, closing and the tray icon.
-#include "Shell.h"
+#include "service/Shell.h"
 
-#include "LvError.h"
-#include "Main.h"
-#include "Registry.h"
-#include "SystemVersion.h"
-#include "TrayIcon.h"
-#include "WindowRegistry.h"
+#include "platform/LvError.h"
+#include "service/Main.h"
+#include "platform/system/Registry.h"
+#include "platform/system/SystemVersion.h"
+#include "platform/system/TrayIcon.h"
+#include "platform/gui/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QDebug>

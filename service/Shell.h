@@ -4,9 +4,9 @@
 // and the tray icon. Start-up reaches it through StartupShell.
 #pragma once
 
-#include "Service.h"
-#include "SingleInstance.h"
-#include "StartupShell.h"
+#include "platform/system/Service.h"
+#include "platform/system/SingleInstance.h"
+#include "service/StartupShell.h"
 
 #include <QObject>
 #include <QString>

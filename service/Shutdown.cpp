@@ -1,14 +1,14 @@
 // The main window's shutdown sequence. Every step is passed over on failure so that the later ones still
 // run; the process ends afterwards in any case (the caller ends it).
-#include "Main.h"
+#include "service/Main.h"
 
-#include "DebugView.h"
-#include "LinkPort.h"
-#include "LvError.h"
-#include "Machine.h"
-#include "WaitingEvents.h"
-#include "WebServer.h"
-#include "WindowRegistry.h"
+#include "service/DebugView.h"
+#include "links/LinkPort.h"
+#include "platform/LvError.h"
+#include "device/Machine.h"
+#include "platform/WaitingEvents.h"
+#include "web/WebServer.h"
+#include "platform/gui/WindowRegistry.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
 // The tray icon's status: Timer3, the picture and tip of a level, and removal at shutdown.
-#include "TrayStatus.h"
+#include "service/TrayStatus.h"
 
-#include "Language.h"
-#include "LanguageListeners.h"
-#include "LvError.h"
-#include "ProgramFolder.h"
-#include "TrayIcon.h"
+#include "shared/Language.h"
+#include "shared/LanguageListeners.h"
+#include "platform/LvError.h"
+#include "platform/ProgramFolder.h"
+#include "platform/system/TrayIcon.h"
 
 namespace lv {
 

@@ -5,8 +5,8 @@
 // its previous picture (see SystemTrayIcon).
 #pragma once
 
-#include "LvTimer.h"
-#include "Values.h"
+#include "platform/LvTimer.h"
+#include "platform/Values.h"
 
 #include <QObject>
 #include <QString>

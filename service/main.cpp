@@ -1,12 +1,12 @@
 // The program Lumivolta: the main window Main and its event loop. Without a display, or when it runs as
 // a service, the program runs on Qt's offscreen platform and every message goes to the log. The shell
 // handles the switches, the hand-over to a running copy, the service's signals and the tray icon.
-#include "DesktopMessages.h"
-#include "Main.h"
-#include "Service.h"
-#include "Shell.h"
-#include "SystemTrayIcon.h"
-#include "WindowRegistry.h"
+#include "platform/gui/DesktopMessages.h"
+#include "service/Main.h"
+#include "platform/system/Service.h"
+#include "service/Shell.h"
+#include "platform/gui/SystemTrayIcon.h"
+#include "platform/gui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QStringList>

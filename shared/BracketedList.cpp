@@ -1,5 +1,5 @@
 // The bracketed argument list of Epistra and TextSender.
-#include "BracketedList.h"
+#include "shared/BracketedList.h"
 
 namespace lv {
 

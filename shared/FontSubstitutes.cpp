@@ -1,7 +1,7 @@
 // Font substitutes for the design's Windows font names.
-#include "FontSubstitutes.h"
+#include "shared/FontSubstitutes.h"
 
-#include "LanguageTexts.h"
+#include "shared/LanguageTexts.h"
 
 #include <QFont>
 #include <QStringList>

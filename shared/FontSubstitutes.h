@@ -5,7 +5,7 @@
 // Japanese Gothic name for Noto Sans CJK JP.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 namespace lv {
 

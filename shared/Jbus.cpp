@@ -1,5 +1,5 @@
 // Table-driven Modbus CRC-16. The table is built at compile time from the bitwise definition.
-#include "Jbus.h"
+#include "shared/Jbus.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
 // Loading the language table and applying a language.
-#include "Language.h"
+#include "shared/Language.h"
 
-#include "LanguageListeners.h"
-#include "LvError.h"
-#include "ProgramFolder.h"
-#include "SettingsGlobals.h"
-#include "dao/Database.h"
+#include "shared/LanguageListeners.h"
+#include "platform/LvError.h"
+#include "platform/ProgramFolder.h"
+#include "shared/SettingsGlobals.h"
+#include "platform/dao/Database.h"
 
 namespace lv {
 

@@ -3,9 +3,9 @@
 // texts become LangText, its font LanguageFont, and the open windows take the new texts.
 #pragma once
 
-#include "LanguageTexts.h"
-#include "ScheduleWordLists.h"
-#include "Values.h"
+#include "shared/LanguageTexts.h"
+#include "shared/ScheduleWordLists.h"
+#include "platform/Values.h"
 
 #include <QString>
 #include <array>

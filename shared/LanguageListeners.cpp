@@ -1,7 +1,7 @@
 // The handlers of the windows that follow a change of language.
-#include "LanguageListeners.h"
+#include "shared/LanguageListeners.h"
 
-#include "FormOpen.h"
+#include "platform/FormOpen.h"
 
 #include <array>
 

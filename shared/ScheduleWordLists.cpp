@@ -1,5 +1,5 @@
 // Filling the schedule's word lists from text numbers 429..482.
-#include "ScheduleWordLists.h"
+#include "shared/ScheduleWordLists.h"
 
 namespace lv {
 

@@ -2,7 +2,7 @@
 // are taken from the texts of the current language whenever a language is applied.
 #pragma once
 
-#include "LanguageTexts.h"
+#include "shared/LanguageTexts.h"
 
 #include <QString>
 #include <array>

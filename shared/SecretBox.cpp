@@ -1,5 +1,5 @@
 // Sealing and opening the SMS password with libsodium, and the per-user key file behind it.
-#include "SecretBox.h"
+#include "shared/SecretBox.h"
 
 #include <QByteArray>
 #include <QDir>

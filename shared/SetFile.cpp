@@ -1,10 +1,10 @@
 // Set.qcf: the description of its 18 lines and the reader and writer built on it.
-#include "SetFile.h"
+#include "shared/SetFile.h"
 
-#include "LvError.h"
-#include "ProgramFolder.h"
-#include "SecretBox.h"
-#include "Tools.h"
+#include "platform/LvError.h"
+#include "platform/ProgramFolder.h"
+#include "shared/SecretBox.h"
+#include "shared/Tools.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 // written back whole from them whenever a setting changes. One table describes the 18 lines for both.
 #pragma once
 
-#include "SettingsGlobals.h"
+#include "shared/SettingsGlobals.h"
 
 #include <QLocale>
 

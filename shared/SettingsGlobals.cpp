@@ -1,5 +1,5 @@
 // The one instance of the settings globals.
-#include "SettingsGlobals.h"
+#include "shared/SettingsGlobals.h"
 
 namespace lv {
 

@@ -3,7 +3,7 @@
 // Before the file is read every text is empty, every flag False and every number 0.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <QString>
 #include <array>

@@ -1,7 +1,7 @@
 // Text-file and byte-array helpers.
-#include "Tools.h"
+#include "shared/Tools.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The ASCII protocol: request parsing, the field list and the check byte.
-#include "AsciiDevice.h"
+#include "simulator/AsciiDevice.h"
 
-#include "Tools.h"
+#include "shared/Tools.h"
 
 #include <cmath>
 

@@ -15,8 +15,8 @@
 // misbehaviour sends in place of "00".
 #pragma once
 
-#include "PvSystem.h"
-#include "SimDevice.h"
+#include "simulator/PvSystem.h"
+#include "simulator/SimDevice.h"
 
 namespace lv::sim {
 

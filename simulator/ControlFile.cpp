@@ -1,5 +1,5 @@
 // Change detection by modification time and size: cheap enough to run before every request.
-#include "ControlFile.h"
+#include "simulator/ControlFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // Frame lengths by protocol; an ASCII request never holds ETX before its end, since the number is digits.
-#include "FrameSplitter.h"
+#include "simulator/FrameSplitter.h"
 
 namespace lv::sim {
 

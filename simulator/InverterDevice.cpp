@@ -1,5 +1,5 @@
 // Fills the two register maps from the PV model and the configured flags at every request.
-#include "InverterDevice.h"
+#include "simulator/InverterDevice.h"
 
 #include <cmath>
 

@@ -20,8 +20,8 @@
 // Register 0xC000 + k sits at byte 2k of the device model's register image, 0x1000 + k at 1024 + 2k.
 #pragma once
 
-#include "ModbusDevice.h"
-#include "PvSystem.h"
+#include "simulator/ModbusDevice.h"
+#include "simulator/PvSystem.h"
 
 #include <array>
 

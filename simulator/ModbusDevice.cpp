@@ -1,7 +1,7 @@
 // Function 3 and 6 handling, with the exception replies of the standard.
-#include "ModbusDevice.h"
+#include "simulator/ModbusDevice.h"
 
-#include "Jbus.h"
+#include "shared/Jbus.h"
 
 namespace lv::sim {
 

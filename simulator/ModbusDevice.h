@@ -3,7 +3,7 @@
 // any other function exception 1. Subclasses supply the registers.
 #pragma once
 
-#include "SimDevice.h"
+#include "simulator/SimDevice.h"
 
 #include <cstdint>
 

@@ -1,15 +1,15 @@
 // Building the plant from its configuration, and the request path shared by every port.
-#include "Plant.h"
+#include "simulator/Plant.h"
 
-#include "AsciiDevice.h"
-#include "InverterDevice.h"
-#include "Jbus.h"
-#include "LvError.h"
-#include "ProgramFolder.h"
-#include "SensorDevice.h"
-#include "SerialPlantPort.h"
-#include "TcpPlantPort.h"
-#include "Tools.h"
+#include "simulator/AsciiDevice.h"
+#include "simulator/InverterDevice.h"
+#include "shared/Jbus.h"
+#include "platform/LvError.h"
+#include "platform/ProgramFolder.h"
+#include "simulator/SensorDevice.h"
+#include "simulator/SerialPlantPort.h"
+#include "simulator/TcpPlantPort.h"
+#include "shared/Tools.h"
 
 #include <QRegularExpression>
 #include <QTime>

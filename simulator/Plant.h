@@ -3,10 +3,10 @@
 // garbled, answering as another address, ASCII noise). Runs on the event loop of the thread that made it.
 #pragma once
 
-#include "ControlFile.h"
-#include "PlantConfig.h"
-#include "SimClock.h"
-#include "SimDevice.h"
+#include "simulator/ControlFile.h"
+#include "simulator/PlantConfig.h"
+#include "simulator/SimClock.h"
+#include "simulator/SimDevice.h"
 
 #include <QObject>
 #include <functional>

@@ -1,5 +1,5 @@
 // The word grammar of the simulator's configuration.
-#include "PlantConfig.h"
+#include "simulator/PlantConfig.h"
 
 #include <QRegularExpression>
 #include <type_traits>

@@ -1,6 +1,6 @@
 // Simple, stable models: DC power from irradiance with a temperature loss, 96 % conversion, a house load
 // that is higher in the evening, a battery of two hours of rated power.
-#include "PvSystem.h"
+#include "simulator/PvSystem.h"
 
 #include <algorithm>
 #include <cmath>

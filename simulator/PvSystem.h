@@ -3,7 +3,7 @@
 // carries the house load at night. Counters are integrated in steps of at most a minute of simulated time.
 #pragma once
 
-#include "Weather.h"
+#include "simulator/Weather.h"
 
 #include <cstdint>
 

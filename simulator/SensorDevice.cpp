@@ -1,5 +1,5 @@
 // The sensor box reads the same sky as the inverters.
-#include "SensorDevice.h"
+#include "simulator/SensorDevice.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // serve as both the temperature and the irradiance sensor of a device, or two boxes at two addresses.
 #pragma once
 
-#include "ModbusDevice.h"
-#include "Weather.h"
+#include "simulator/ModbusDevice.h"
+#include "simulator/Weather.h"
 
 #include <array>
 

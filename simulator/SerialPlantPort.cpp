@@ -1,9 +1,9 @@
 // Reads the master side whenever the suite writes to its port; a 20 ms silence ends a frame of unknown
 // length, like the gap that ends a Modbus RTU frame.
-#include "SerialPlantPort.h"
+#include "simulator/SerialPlantPort.h"
 
-#include "LvError.h"
-#include "Plant.h"
+#include "platform/LvError.h"
+#include "simulator/Plant.h"
 
 namespace lv::sim {
 

@@ -2,9 +2,9 @@
 // COM port. Requests are cut from the byte stream and answered through the plant.
 #pragma once
 
-#include "FrameSplitter.h"
-#include "PseudoTerminal.h"
-#include "SimDevice.h"
+#include "simulator/FrameSplitter.h"
+#include "platform/io/PseudoTerminal.h"
+#include "simulator/SimDevice.h"
 
 #include <QObject>
 #include <QSocketNotifier>

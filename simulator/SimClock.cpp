@@ -1,5 +1,5 @@
 // Simulated local time from a real monotonic clock.
-#include "SimClock.h"
+#include "simulator/SimClock.h"
 
 #include <QTime>
 

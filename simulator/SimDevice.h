@@ -2,7 +2,7 @@
 // port checks the frame (CRC or check byte) and applies the chosen misbehaviours; the device only answers.
 #pragma once
 
-#include "PlantConfig.h"
+#include "simulator/PlantConfig.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 // One frame splitter per connection; a connection lives until the peer closes it.
-#include "TcpPlantPort.h"
+#include "simulator/TcpPlantPort.h"
 
-#include "LvError.h"
-#include "Plant.h"
+#include "platform/LvError.h"
+#include "simulator/Plant.h"
 
 #include <QPointer>
 #include <QTcpSocket>

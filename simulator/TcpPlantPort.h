@@ -2,8 +2,8 @@
 // serial-to-network adapter in front of the devices would.
 #pragma once
 
-#include "FrameSplitter.h"
-#include "SimDevice.h"
+#include "simulator/FrameSplitter.h"
+#include "simulator/SimDevice.h"
 
 #include <QHostAddress>
 #include <QObject>

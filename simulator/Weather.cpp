@@ -1,6 +1,6 @@
 // Sun height from the hour, a clearness per day from a hash of the day number, and clouds as two slow
 // waves multiplied, which gives irregular dips of a few minutes to half an hour.
-#include "Weather.h"
+#include "simulator/Weather.h"
 
 #include <algorithm>
 #include <cmath>

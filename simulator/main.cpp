@@ -1,8 +1,8 @@
 // plantsim: a plant of inverters and sensors that answers the suite's requests on pseudo-terminals and TCP
 // ports, for tests, benchmarks and the demo. See README.md.
-#include "Plant.h"
-#include "PlantConfig.h"
-#include "SimClock.h"
+#include "simulator/Plant.h"
+#include "simulator/PlantConfig.h"
+#include "simulator/SimClock.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 // Month calendar and day table of the Event rows.
-#include "EventCalendar.h"
+#include "web/EventCalendar.h"
 
-#include "Clock.h"
-#include "Database.h"
-#include "LvError.h"
-#include "ProgramFolder.h"
-#include "WebTexts.h"
+#include "platform/Clock.h"
+#include "platform/dao/Database.h"
+#include "platform/LvError.h"
+#include "platform/ProgramFolder.h"
+#include "web/WebTexts.h"
 
 #include <QDate>
 

@@ -6,7 +6,7 @@
 // row without a readable day fails the call with the error (and stops the page's expansion at the tag).
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <QString>
 #include <array>

@@ -1,12 +1,12 @@
 // Hourly energy of one day from the hourly tables and today's raw samples.
-#include "HourBars.h"
+#include "web/HourBars.h"
 
-#include "Clock.h"
-#include "Database.h"
-#include "LvError.h"
-#include "Machine.h"
-#include "ProgramFolder.h"
-#include "WebHost.h"
+#include "platform/Clock.h"
+#include "platform/dao/Database.h"
+#include "platform/LvError.h"
+#include "device/Machine.h"
+#include "platform/ProgramFolder.h"
+#include "web/WebHost.h"
 
 namespace lv {
 

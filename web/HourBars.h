@@ -2,7 +2,7 @@
 // in Data1.mdb, and for today the running hour from the raw samples, which have no hourly row yet.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // One request per connection, assembled across network reads under the size caps.
-#include "HttpRequestReader.h"
+#include "web/HttpRequestReader.h"
 
 #include <QList>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Reply header texts and the choice of header by file type.
-#include "ReplyHeaders.h"
+#include "web/ReplyHeaders.h"
 
 #include <QHash>
 #include <QStringList>

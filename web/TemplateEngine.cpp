@@ -1,14 +1,14 @@
 // Tag expansion of the web pages.
-#include "TemplateEngine.h"
+#include "web/TemplateEngine.h"
 
-#include "Clock.h"
-#include "HourBars.h"
-#include "LvError.h"
-#include "Machine.h"
-#include "SettingsGlobals.h"
-#include "WebHost.h"
-#include "WebState.h"
-#include "WebTexts.h"
+#include "platform/Clock.h"
+#include "web/HourBars.h"
+#include "platform/LvError.h"
+#include "device/Machine.h"
+#include "shared/SettingsGlobals.h"
+#include "web/WebHost.h"
+#include "web/WebState.h"
+#include "web/WebTexts.h"
 
 #include <QHash>
 #include <functional>

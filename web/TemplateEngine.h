@@ -7,8 +7,8 @@
 // the program's own and go in as they are.
 #pragma once
 
-#include "EventCalendar.h"
-#include "Values.h"
+#include "web/EventCalendar.h"
+#include "platform/Values.h"
 
 #include <QString>
 #include <array>

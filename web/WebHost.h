@@ -3,7 +3,7 @@
 // and the currency unit are the program's globals (language(), settings()) and are read from there.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Request paths to files of the web root, confined to it.
-#include "WebPaths.h"
+#include "web/WebPaths.h"
 
-#include "ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The request line of GET and POST requests.
-#include "WebRequest.h"
+#include "web/WebRequest.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 namespace lv {
 

@@ -1,13 +1,13 @@
 // The HTTP server: listening socket, connection sockets, request handling and file replies.
-#include "WebServer.h"
+#include "web/WebServer.h"
 
-#include "Clock.h"
-#include "FormOpen.h"
-#include "LvError.h"
-#include "ReplyHeaders.h"
-#include "WebHost.h"
-#include "WebPaths.h"
-#include "WebRequest.h"
+#include "platform/Clock.h"
+#include "platform/FormOpen.h"
+#include "platform/LvError.h"
+#include "web/ReplyHeaders.h"
+#include "web/WebHost.h"
+#include "web/WebPaths.h"
+#include "web/WebRequest.h"
 
 #include <QFile>
 #include <QLocale>

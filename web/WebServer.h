@@ -13,11 +13,11 @@
 // that moves no byte for a while is closed, so neither idle nor one-byte-a-second clients hold a slot.
 #pragma once
 
-#include "HttpRequestReader.h"
-#include "LvTimer.h"
-#include "TemplateEngine.h"
-#include "Values.h"
-#include "WebState.h"
+#include "web/HttpRequestReader.h"
+#include "platform/LvTimer.h"
+#include "web/TemplateEngine.h"
+#include "platform/Values.h"
+#include "web/WebState.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,7 +1,7 @@
 // Reading the device and date arguments that the pages post.
-#include "WebState.h"
+#include "web/WebState.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <QStringList>
 #include <array>

@@ -2,7 +2,7 @@
 // browser sets it for every later page until the next POST. Also the hourly bars of the last "CalBar" tag.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <QString>
 #include <array>

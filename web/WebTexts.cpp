@@ -1,8 +1,8 @@
 // Language texts for the pages.
-#include "WebTexts.h"
+#include "web/WebTexts.h"
 
-#include "Language.h"
-#include "LvError.h"
+#include "shared/Language.h"
+#include "platform/LvError.h"
 
 namespace lv {
 

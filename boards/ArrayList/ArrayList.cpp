@@ -1,8 +1,8 @@
 // The index list. Storage grows and shrinks by one slot per insertion and removal; a list emptied by
 // `Remove` keeps its last slot, which `FindIndex` and `X` never look at.
-#include "ArrayList.h"
+#include "boards/ArrayList/ArrayList.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <limits>
 

@@ -3,7 +3,7 @@
 // the settings editor's row list uses it as well. Duplicates are allowed and nothing is sorted.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <QList>
 #include <QVariant>

@@ -1,9 +1,9 @@
 // The array map: panels, the layout text, rows, dragging, gliding and scrolling.
-#include "Area.h"
+#include "boards/ArrayMap/Area.h"
 
-#include "LvError.h"
-#include "Twips.h"
-#include "WaitingEvents.h"
+#include "platform/LvError.h"
+#include "platform/gui/Twips.h"
+#include "platform/WaitingEvents.h"
 
 #include <QtGlobal>
 #include <cmath>

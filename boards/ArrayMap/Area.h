@@ -16,13 +16,13 @@
 // `GetSetupString` and `UnloadMe` on closing. Operations report failures by throwing LvError.
 #pragma once
 
-#include "ArrayList.h"
-#include "HSlideBar.h"
-#include "LanguageTexts.h"
-#include "LvTimer.h"
-#include "PanelLayout.h"
-#include "TilePanel.h"
-#include "VSlideBar.h"
+#include "boards/ArrayList/ArrayList.h"
+#include "boards/slidebar/HSlideBar.h"
+#include "shared/LanguageTexts.h"
+#include "platform/LvTimer.h"
+#include "boards/ArrayMap/PanelLayout.h"
+#include "outside/panel/TilePanel.h"
+#include "boards/slidebar/VSlideBar.h"
 
 #include <QList>
 #include <array>

@@ -1,5 +1,5 @@
 // Layout text of the array map: the row field and the layouts the system writes itself.
-#include "PanelLayout.h"
+#include "boards/ArrayMap/PanelLayout.h"
 
 namespace lv {
 

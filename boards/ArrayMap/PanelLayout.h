@@ -5,7 +5,7 @@
 // can write the text without the map.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <QList>
 #include <QString>

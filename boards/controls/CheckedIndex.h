@@ -2,7 +2,7 @@
 // array fails with error 9 (subscript out of range), as the controls' fixed-bound arrays did.
 #pragma once
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <QList>
 

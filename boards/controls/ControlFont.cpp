@@ -1,8 +1,8 @@
 // The font setter shared by the windows and controls.
-#include "ControlFont.h"
+#include "boards/controls/ControlFont.h"
 
-#include "ClassicFont.h"
-#include "LvError.h"
+#include "platform/gui/ClassicFont.h"
+#include "platform/LvError.h"
 
 namespace lv {
 

@@ -1,5 +1,5 @@
 // The etched border of the display controls.
-#include "DrawBorder3D.h"
+#include "boards/controls/DrawBorder3D.h"
 
 namespace lv {
 

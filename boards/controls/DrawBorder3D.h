@@ -2,8 +2,8 @@
 // with light lines on its inner top-left and outer bottom-right.
 #pragma once
 
-#include "PictureBox.h"
-#include "Values.h"
+#include "platform/gui/PictureBox.h"
+#include "platform/Values.h"
 
 namespace lv {
 

@@ -2,8 +2,8 @@
 // `MyLanguage`). Asking for a text before any was kept fails with error 9, as the empty array did.
 #pragma once
 
-#include "LanguageTexts.h"
-#include "LvError.h"
+#include "shared/LanguageTexts.h"
+#include "platform/LvError.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // The boards' frame of raised alarms.
-#include "MessageFrame.h"
+#include "boards/controls/MessageFrame.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // raised. The frame shows exactly while some flag is set and can be dragged with the left mouse button.
 #pragma once
 
-#include "LanguageTexts.h"
+#include "shared/LanguageTexts.h"
 
 #include <QListWidget>
 

@@ -4,7 +4,7 @@
 // kept but not used there.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 namespace lv {
 

@@ -1,8 +1,8 @@
 // Placement of anchored children; positions are rounded to whole pixels.
-#include "ProportionalLayout.h"
+#include "boards/controls/ProportionalLayout.h"
 
-#include "LvError.h"
-#include "Twips.h"
+#include "platform/LvError.h"
+#include "platform/gui/Twips.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // sizes follow the smaller of the two scales, so texts never grow faster than the tighter axis allows.
 #pragma once
 
-#include "MyRect.h"
+#include "boards/controls/MyRect.h"
 
 #include <QWidget>
 

@@ -1,14 +1,14 @@
 // The board gallery: builds each board as the monitor window does (font, texts, machine, data), sizes
 // it and grabs it.
-#include "Gallery.h"
+#include "boards/gallery/Gallery.h"
 
-#include "Area.h"
-#include "Clock.h"
-#include "HybridObj.h"
-#include "NewSingle.h"
-#include "PanelLayout.h"
-#include "SampleTexts.h"
-#include "TotalObj.h"
+#include "boards/ArrayMap/Area.h"
+#include "platform/Clock.h"
+#include "boards/hybrid/HybridObj.h"
+#include "boards/plant/NewSingle.h"
+#include "boards/ArrayMap/PanelLayout.h"
+#include "boards/gallery/SampleTexts.h"
+#include "boards/plant/TotalObj.h"
 
 #include <QDir>
 #include <QPixmap>

@@ -1,5 +1,5 @@
 // The gallery's sample texts.
-#include "SampleTexts.h"
+#include "boards/gallery/SampleTexts.h"
 
 #include <map>
 #include <vector>

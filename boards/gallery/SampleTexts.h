@@ -3,7 +3,7 @@
 // fill the boards for the gallery and its test.
 #pragma once
 
-#include "LanguageTexts.h"
+#include "shared/LanguageTexts.h"
 
 #include <QStringList>
 

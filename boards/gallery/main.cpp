@@ -1,8 +1,8 @@
 // boardgallery: renders the boards with sample values to PNG files for a look.
 //
 //   boardgallery <folder> [language...]     languages: en de ja zh (all when none is given)
-#include "Gallery.h"
-#include "SampleTexts.h"
+#include "boards/gallery/Gallery.h"
+#include "boards/gallery/SampleTexts.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The hybrid-inverter board: design places of its diagram, data, proportional spreading and panning.
-#include "HybridObj.h"
+#include "boards/hybrid/HybridObj.h"
 
-#include "CheckedIndex.h"
-#include "ClassicFont.h"
-#include "ControlFont.h"
-#include "LvError.h"
+#include "boards/controls/CheckedIndex.h"
+#include "platform/gui/ClassicFont.h"
+#include "boards/controls/ControlFont.h"
+#include "platform/LvError.h"
 
 #include <cmath>
 

@@ -12,14 +12,14 @@
 // step and reports it by throwing LvError (error 9 for a missing entry).
 #pragma once
 
-#include "AutoSizeLabel.h"
-#include "HSlideBar.h"
-#include "KeptLanguage.h"
-#include "LanguageTexts.h"
-#include "MessageFrame.h"
-#include "MyRect.h"
-#include "PictureBox.h"
-#include "VSlideBar.h"
+#include "boards/controls/AutoSizeLabel.h"
+#include "boards/slidebar/HSlideBar.h"
+#include "boards/controls/KeptLanguage.h"
+#include "shared/LanguageTexts.h"
+#include "boards/controls/MessageFrame.h"
+#include "boards/controls/MyRect.h"
+#include "platform/gui/PictureBox.h"
+#include "boards/slidebar/VSlideBar.h"
 
 #include <QLabel>
 #include <QLineF>

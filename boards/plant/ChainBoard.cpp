@@ -1,13 +1,13 @@
 // The chain boards' creation, layout, data and clock.
-#include "ChainBoard.h"
+#include "boards/plant/ChainBoard.h"
 
-#include "CheckedIndex.h"
-#include "Clock.h"
-#include "ClassicFont.h"
-#include "ControlFont.h"
-#include "DrawBorder3D.h"
-#include "LvError.h"
-#include "ProgramFolder.h"
+#include "boards/controls/CheckedIndex.h"
+#include "platform/Clock.h"
+#include "platform/gui/ClassicFont.h"
+#include "boards/controls/ControlFont.h"
+#include "boards/controls/DrawBorder3D.h"
+#include "platform/LvError.h"
+#include "platform/ProgramFolder.h"
 
 #include <QLocale>
 

@@ -11,14 +11,14 @@
 // LvError (error 9 for a missing entry); `SetFont` passes over children that fail.
 #pragma once
 
-#include "AutoSizeLabel.h"
-#include "KeptLanguage.h"
-#include "LanguageTexts.h"
-#include "LvTimer.h"
-#include "MessageFrame.h"
-#include "MyRect.h"
-#include "PictureBox.h"
-#include "ProportionalLayout.h"
+#include "boards/controls/AutoSizeLabel.h"
+#include "boards/controls/KeptLanguage.h"
+#include "shared/LanguageTexts.h"
+#include "platform/LvTimer.h"
+#include "boards/controls/MessageFrame.h"
+#include "boards/controls/MyRect.h"
+#include "platform/gui/PictureBox.h"
+#include "boards/controls/ProportionalLayout.h"
 
 #include <QList>
 #include <QStringList>

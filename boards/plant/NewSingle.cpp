@@ -1,5 +1,5 @@
 // The single-inverter board's design places.
-#include "NewSingle.h"
+#include "boards/plant/NewSingle.h"
 
 namespace lv {
 

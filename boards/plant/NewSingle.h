@@ -4,7 +4,7 @@
 // names without laying them out again (the next resize does).
 #pragma once
 
-#include "ChainBoard.h"
+#include "boards/plant/ChainBoard.h"
 
 namespace lv {
 

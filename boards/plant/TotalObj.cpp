@@ -1,7 +1,7 @@
 // The plant-total board: its design places and the wrapping of the long plant names.
-#include "TotalObj.h"
+#include "boards/plant/TotalObj.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <cmath>
 

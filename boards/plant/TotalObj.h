@@ -3,7 +3,7 @@
 // their one-line form would reach the column to their left.
 #pragma once
 
-#include "ChainBoard.h"
+#include "boards/plant/ChainBoard.h"
 
 namespace lv {
 

@@ -1,7 +1,7 @@
 // The horizontal scroll bar: arrow ticks glide the thumb towards the end.
-#include "HSlideBar.h"
+#include "boards/slidebar/HSlideBar.h"
 
-#include "Twips.h"
+#include "platform/gui/Twips.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // glides the thumb a tenth of its remaining way to that end of the track on each 50 ms tick.
 #pragma once
 
-#include "SlideBar.h"
+#include "boards/slidebar/SlideBar.h"
 
 namespace lv {
 

@@ -1,9 +1,9 @@
 // The common part of the drawn scroll bars: values, thumb geometry, looks, dragging and the arrow
 // buttons with their repeat timer. The bars differ only in their axis and in how a repeat tick moves
 // the thumb.
-#include "SlideBar.h"
+#include "boards/slidebar/SlideBar.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <QResizeEvent>
 #include <cmath>

@@ -8,10 +8,10 @@
 // track length L = length - 36. Positions along the track are kept with fractions.
 #pragma once
 
-#include "LvTimer.h"
-#include "PictureBox.h"
-#include "SlideBarLook.h"
-#include "Values.h"
+#include "platform/LvTimer.h"
+#include "platform/gui/PictureBox.h"
+#include "boards/slidebar/SlideBarLook.h"
+#include "platform/Values.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // Drawing of the scroll bars' images. The 18 colours of each look run across the bar, left to right on
 // the vertical bar; the grip carries four dark lines across the thumb and the arrows a shaded grey
 // triangle with dark edges.
-#include "SlideBarLook.h"
+#include "boards/slidebar/SlideBarLook.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 // The vertical scroll bar: one-pixel arrow steps and MoveToValue.
-#include "VSlideBar.h"
+#include "boards/slidebar/VSlideBar.h"
 
-#include "Twips.h"
+#include "platform/gui/Twips.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // moves the thumb one pixel per 50 ms tick; a host can also put the thumb at a value with `MoveToValue`.
 #pragma once
 
-#include "SlideBar.h"
+#include "boards/slidebar/SlideBar.h"
 
 namespace lv {
 

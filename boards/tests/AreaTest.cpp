@@ -1,8 +1,8 @@
-#include "Area.h"
-#include "LvError.h"
-#include "MouseEvents.h"
-#include "PanelLayout.h"
-#include "Tools.h"
+#include "boards/ArrayMap/Area.h"
+#include "platform/LvError.h"
+#include "boards/tests/MouseEvents.h"
+#include "boards/ArrayMap/PanelLayout.h"
+#include "shared/Tools.h"
 
 #include <QPointer>
 #include <QSignalSpy>

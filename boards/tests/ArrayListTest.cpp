@@ -1,5 +1,5 @@
-#include "ArrayList.h"
-#include "LvError.h"
+#include "boards/ArrayList/ArrayList.h"
+#include "platform/LvError.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -2,7 +2,7 @@
 // "Alarm i" by text number.
 #pragma once
 
-#include "LanguageTexts.h"
+#include "shared/LanguageTexts.h"
 
 #include <QList>
 #include <initializer_list>

@@ -1,9 +1,9 @@
-#include "BoardTestData.h"
-#include "Clock.h"
-#include "MouseEvents.h"
-#include "NewSingle.h"
-#include "TempProgramFolder.h"
-#include "TotalObj.h"
+#include "boards/tests/BoardTestData.h"
+#include "platform/Clock.h"
+#include "boards/tests/MouseEvents.h"
+#include "boards/plant/NewSingle.h"
+#include "tests/support/TempProgramFolder.h"
+#include "boards/plant/TotalObj.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "AutoSizeLabel.h"
-#include "CheckedIndex.h"
-#include "ClassicFont.h"
-#include "ControlFont.h"
-#include "DrawBorder3D.h"
-#include "KeptLanguage.h"
-#include "MessageFrame.h"
-#include "MouseEvents.h"
-#include "ProportionalLayout.h"
+#include "boards/controls/AutoSizeLabel.h"
+#include "boards/controls/CheckedIndex.h"
+#include "platform/gui/ClassicFont.h"
+#include "boards/controls/ControlFont.h"
+#include "boards/controls/DrawBorder3D.h"
+#include "boards/controls/KeptLanguage.h"
+#include "boards/controls/MessageFrame.h"
+#include "boards/tests/MouseEvents.h"
+#include "boards/controls/ProportionalLayout.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Gallery.h"
-#include "SampleTexts.h"
-#include "TempProgramFolder.h"
+#include "boards/gallery/Gallery.h"
+#include "boards/gallery/SampleTexts.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QImage>
 #include <QTemporaryDir>

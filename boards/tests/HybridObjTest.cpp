@@ -1,5 +1,5 @@
-#include "BoardTestData.h"
-#include "HybridObj.h"
+#include "boards/tests/BoardTestData.h"
+#include "boards/hybrid/HybridObj.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "LvError.h"
-#include "PanelLayout.h"
+#include "platform/LvError.h"
+#include "boards/ArrayMap/PanelLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "HSlideBar.h"
-#include "LvError.h"
-#include "MouseEvents.h"
-#include "VSlideBar.h"
+#include "boards/slidebar/HSlideBar.h"
+#include "platform/LvError.h"
+#include "boards/tests/MouseEvents.h"
+#include "boards/slidebar/VSlideBar.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

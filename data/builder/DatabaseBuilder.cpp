@@ -1,8 +1,8 @@
 // The build step behind lv_ship_database: schema first, then the rows of each source in one transaction,
 // into a temporary file that is renamed into place, so an interrupted or failed build leaves no half file.
-#include "DatabaseBuilder.h"
+#include "data/builder/DatabaseBuilder.h"
 
-#include "JetSql.h"
+#include "platform/dao/JetSql.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 // lvshipdb: build tool that writes one shipped database file.
 //   lvshipdb <target.mdb> <schema.sql> [<table> <rows.tsv>]...
-#include "DatabaseBuilder.h"
+#include "data/builder/DatabaseBuilder.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The build step of the shipped databases: schema and row sources in, a database the DAO layer reads out.
-#include "Database.h"
-#include "DatabaseBuilder.h"
-#include "TempProgramFolder.h"
+#include "platform/dao/Database.h"
+#include "data/builder/DatabaseBuilder.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 

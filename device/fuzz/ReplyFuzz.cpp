@@ -6,8 +6,8 @@
 // Input: byte 0 the device (Modbus, Modbus with sensor, hybrid with sensor, ASCII, ASCII with battery and
 // sensor), byte 1 the sensor layout, then records of [call, link, address high, address low, expected
 // count (255 = any), length, reply bytes...].
-#include "LvError.h"
-#include "Machine.h"
+#include "platform/LvError.h"
+#include "device/Machine.h"
 
 #include <cstddef>
 #include <cstdint>

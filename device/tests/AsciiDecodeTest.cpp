@@ -1,8 +1,8 @@
 // ASCII replies: the check byte, the fields and their scaling, the noise reply, the status byte and the
 // replies whose fields run short.
-#include "DeviceTestSupport.h"
+#include "tests/support/DeviceTestSupport.h"
 
-#include "AsciiDecoding.h"
+#include "device/AsciiDecoding.h"
 
 using namespace lv;
 using namespace lv::test;

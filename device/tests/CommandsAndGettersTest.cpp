@@ -1,5 +1,5 @@
 // The command stack and the getters that compute, convert or check an index.
-#include "DeviceTestSupport.h"
+#include "tests/support/DeviceTestSupport.h"
 
 using namespace lv;
 using namespace lv::test;

@@ -1,6 +1,6 @@
 // Alarm, error and UPS flags: flag words, the derived flags 16..19, the order of alarm events, and
 // handlers that call back into the Machine while it raises them.
-#include "DeviceTestSupport.h"
+#include "tests/support/DeviceTestSupport.h"
 
 using namespace lv;
 using namespace lv::test;

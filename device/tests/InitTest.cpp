@@ -1,8 +1,8 @@
 // Set-up of a Machine: model table, sensor flag, link text, the values each model provides, the state
 // right after Init, and members that take a link before Init.
-#include "DeviceTestSupport.h"
+#include "tests/support/DeviceTestSupport.h"
 
-#include "Messages.h"
+#include "platform/Messages.h"
 
 using namespace lv;
 using namespace lv::test;

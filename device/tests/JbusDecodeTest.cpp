@@ -1,6 +1,6 @@
 // Modbus replies: the validity test, bad-reply counting, the register image windows and the scaling of
 // every value of the inverter, sensor and UPS registers.
-#include "DeviceTestSupport.h"
+#include "tests/support/DeviceTestSupport.h"
 
 using namespace lv;
 using namespace lv::test;

@@ -1,6 +1,6 @@
 // Link state: missed polls, losing a link, the values a lost link clears (and keeps cleared), health,
 // and link numbers outside the device.
-#include "DeviceTestSupport.h"
+#include "tests/support/DeviceTestSupport.h"
 
 using namespace lv;
 using namespace lv::test;

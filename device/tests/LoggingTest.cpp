@@ -1,10 +1,10 @@
 // A device's rows in Data1.mdb: its tables made at Init, the raw row with the purge of a full database,
 // the 5-minute and hourly averages, the event rows, the handles a failed call keeps, and a reader of the
 // file beside the writer. Every test works on a copy of the shipped Data1.mdb with a frozen clock.
-#include "DaoFixture.h"
-#include "DeviceTestSupport.h"
+#include "tests/support/DaoFixture.h"
+#include "tests/support/DeviceTestSupport.h"
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 #include <QProcess>
 #include <QStandardPaths>

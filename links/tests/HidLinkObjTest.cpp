@@ -1,8 +1,8 @@
 // The USB HID link's report framing against adapters that stand in for the kernel device.
-#include "FrameBytes.h"
-#include "HidLinkObj.h"
-#include "HidRawBackend.h"
-#include "TempProgramFolder.h"
+#include "tests/support/FrameBytes.h"
+#include "links/HidLinkObj.h"
+#include "platform/io/HidRawBackend.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 #include <map>

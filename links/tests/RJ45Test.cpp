@@ -1,10 +1,10 @@
 // The TCP link over loopback: against a scripted peer where the segments matter, and against the simulated
 // plant for a hybrid inverter's UPS part behind a network adapter.
-#include "FrameBytes.h"
-#include "Jbus.h"
-#include "LvError.h"
-#include "Plant.h"
-#include "RJ45.h"
+#include "tests/support/FrameBytes.h"
+#include "shared/Jbus.h"
+#include "platform/LvError.h"
+#include "simulator/Plant.h"
+#include "links/RJ45.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>

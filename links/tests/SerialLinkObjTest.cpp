@@ -1,9 +1,9 @@
 // The serial link against the simulated plant over a real pseudo-terminal linked as <program folder>/dev/COM1.
-#include "FrameBytes.h"
-#include "Jbus.h"
-#include "Plant.h"
-#include "SerialLinkObj.h"
-#include "TempProgramFolder.h"
+#include "tests/support/FrameBytes.h"
+#include "shared/Jbus.h"
+#include "simulator/Plant.h"
+#include "links/SerialLinkObj.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // name and address, receiver name and address, subject, body, window flag, language), and hands the
 // message to the mail server of field 1 over SMTP. Exit status: 0 sent, 1 the server did not take it,
 // 2 an argument that names no message.
-#include "MailMessage.h"
-#include "SmtpSender.h"
+#include "outside/epistra/MailMessage.h"
+#include "outside/epistra/SmtpSender.h"
 
 #include <QString>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Reading the Epistra argument and writing the Internet message.
-#include "MailMessage.h"
+#include "outside/epistra/MailMessage.h"
 
-#include "BracketedList.h"
+#include "shared/BracketedList.h"
 
 #include <QRegularExpression>
 

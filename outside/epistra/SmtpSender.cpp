@@ -1,5 +1,5 @@
 // SMTP transfer through libcurl's easy interface.
-#include "SmtpSender.h"
+#include "outside/epistra/SmtpSender.h"
 
 #include <QDateTime>
 #include <curl/curl.h>

@@ -2,7 +2,7 @@
 // names), STARTTLS when the server offers it (with the certificate checked), plain otherwise.
 #pragma once
 
-#include "MailMessage.h"
+#include "outside/epistra/MailMessage.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The panel stand-in: reading and writing its line, the placeholder cards and the pointer events.
-#include "TilePanel.h"
+#include "outside/panel/TilePanel.h"
 
-#include "ControlFont.h"
+#include "boards/controls/ControlFont.h"
 
 #include <QMouseEvent>
 #include <algorithm>

@@ -11,9 +11,9 @@
 // field count n and n fields, so the strings need no separator of their own.
 #pragma once
 
-#include "LanguageTexts.h"
-#include "PictureBox.h"
-#include "Values.h"
+#include "shared/LanguageTexts.h"
+#include "platform/gui/PictureBox.h"
+#include "platform/Values.h"
 
 #include <QLabel>
 #include <QList>

@@ -1,8 +1,8 @@
 // Conversions between the values callers assign and read and the forms SQLite stores, by declared type.
-#include "ColumnValue.h"
+#include "platform/dao/ColumnValue.h"
 
-#include "LvError.h"
-#include "Values.h"
+#include "platform/LvError.h"
+#include "platform/Values.h"
 
 #include <QDateTime>
 #include <QLocale>

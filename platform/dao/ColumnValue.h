@@ -3,7 +3,7 @@
 // are stored as the sortable text "YYYY-MM-DD HH:MM:SS" so that they compare, order and index as times.
 #pragma once
 
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 #include <QString>
 #include <QVariant>

@@ -2,10 +2,10 @@
 // created, WAL journal (readers and the one writer do not block each other), a short busy timeout so a
 // lock held elsewhere fails a call quickly instead of stalling the user interface, and a page limit that
 // makes the size cap an ordinary "database full".
-#include "Connection.h"
+#include "platform/dao/Connection.h"
 
-#include "Database.h"
-#include "LvError.h"
+#include "platform/dao/Database.h"
+#include "platform/LvError.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>

@@ -2,7 +2,7 @@
 // C API, and the one place that turns the engine's result codes into the suite's error numbers.
 #pragma once
 
-#include "Statement.h"
+#include "platform/dao/Statement.h"
 
 #include <QString>
 #include <QVariant>

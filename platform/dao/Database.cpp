@@ -1,12 +1,12 @@
 // Statements of the Jet dialect carried out on SQLite: the column copy of SELECT ... INTO, per-table index
 // names, and the dynasets of OpenRecordset.
-#include "Database.h"
+#include "platform/dao/Database.h"
 
-#include "ColumnValue.h"
-#include "Connection.h"
-#include "JetSql.h"
-#include "LvError.h"
-#include "RecordsetData.h"
+#include "platform/dao/ColumnValue.h"
+#include "platform/dao/Connection.h"
+#include "platform/dao/JetSql.h"
+#include "platform/LvError.h"
+#include "platform/dao/RecordsetData.h"
 
 namespace lv {
 

@@ -6,7 +6,7 @@
 // recordsets opened on it then fail with 3420. Every failure throws LvError with a Jet-like number.
 #pragma once
 
-#include "Recordset.h"
+#include "platform/dao/Recordset.h"
 
 #include <QString>
 #include <QStringList>

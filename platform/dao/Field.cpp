@@ -1,7 +1,7 @@
 // One field of a recordset's current row: reading it in the forms callers need and assigning it.
-#include "LvError.h"
-#include "Recordset.h"
-#include "RecordsetData.h"
+#include "platform/LvError.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/RecordsetData.h"
 
 namespace lv {
 

@@ -1,12 +1,12 @@
 // Reader of the suite's Jet SQL: a tokenizer and a recursive-descent parser for exactly the statement forms
 // listed in JetSql.h. It refuses rather than guesses, so a statement that the suite never writes cannot
 // reach the engine, and no literal or name from outside is ever pasted into SQL unchecked.
-#include "JetSql.h"
+#include "platform/dao/JetSql.h"
 
-#include "ColumnValue.h"
-#include "Database.h"
-#include "DateTime.h"
-#include "LvError.h"
+#include "platform/dao/ColumnValue.h"
+#include "platform/dao/Database.h"
+#include "platform/DateTime.h"
+#include "platform/LvError.h"
 
 #include <QRegularExpression>
 #include <algorithm>

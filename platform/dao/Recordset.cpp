@@ -1,8 +1,8 @@
 // The DAO-shaped face of a recordset; the work is done by RecordsetData.
-#include "Recordset.h"
+#include "platform/dao/Recordset.h"
 
-#include "LvError.h"
-#include "RecordsetData.h"
+#include "platform/LvError.h"
+#include "platform/dao/RecordsetData.h"
 
 namespace lv {
 

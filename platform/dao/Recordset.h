@@ -12,7 +12,7 @@
 // Every failure throws LvError with a Jet-like number (LvError.h).
 #pragma once
 
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 #include <QString>
 #include <QVariant>

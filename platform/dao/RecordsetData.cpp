@@ -1,9 +1,9 @@
 // Dynaset behaviour over a forward-only SQLite query: rows are read on demand and kept, writes go back
 // through each row's identity, and moves skip the rows this recordset deleted, as a DAO dynaset does.
-#include "RecordsetData.h"
+#include "platform/dao/RecordsetData.h"
 
-#include "JetSql.h"
-#include "LvError.h"
+#include "platform/dao/JetSql.h"
+#include "platform/LvError.h"
 
 namespace lv::dao {
 

@@ -2,8 +2,8 @@
 // position and the row being added or edited. Rows are read from the engine only as the caller moves.
 #pragma once
 
-#include "ColumnValue.h"
-#include "Connection.h"
+#include "platform/dao/ColumnValue.h"
+#include "platform/dao/Connection.h"
 
 #include <QSet>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // Prepared statements: values cross into and out of SQLite here, as UTF-8 texts, 64-bit integers and doubles.
-#include "Statement.h"
+#include "platform/dao/Statement.h"
 
-#include "Connection.h"
+#include "platform/dao/Connection.h"
 
 #include <sqlite3.h>
 

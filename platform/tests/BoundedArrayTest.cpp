@@ -1,4 +1,4 @@
-#include "BoundedArray.h"
+#include "platform/BoundedArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ClassicFont.h"
+#include "platform/gui/ClassicFont.h"
 
 #include <QFontInfo>
 #include <QLabel>

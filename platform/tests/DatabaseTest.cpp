@@ -1,5 +1,5 @@
 // Opening, the table list, the dialect's statements as they change the file, the size cap and locks.
-#include "DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 
 #include <sqlite3.h>
 

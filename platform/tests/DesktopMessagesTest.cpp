@@ -1,5 +1,5 @@
-#include "DesktopMessages.h"
-#include "Messages.h"
+#include "platform/gui/DesktopMessages.h"
+#include "platform/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "HidRawBackend.h"
-#include "TempProgramFolder.h"
+#include "platform/io/HidRawBackend.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Jet dialect reader: what it writes for SQLite, and everything outside the dialect that it refuses.
-#include "JetSql.h"
-#include "LvError.h"
+#include "platform/dao/JetSql.h"
+#include "platform/LvError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LvError.h"
-#include "PictureBox.h"
-#include "Twips.h"
+#include "platform/LvError.h"
+#include "platform/gui/PictureBox.h"
+#include "platform/gui/Twips.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "Processes.h"
+#include "platform/system/Processes.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "ProgramFolder.h"
-#include "TempProgramFolder.h"
+#include "platform/ProgramFolder.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 

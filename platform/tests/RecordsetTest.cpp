@@ -1,6 +1,6 @@
 // Recordsets: moving and counting as a dynaset does, fields by position and name, value conversions on
 // assignment and on reading, and adding, editing, deleting and finding rows.
-#include "DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
-#include "AutostartEntry.h"
-#include "Registry.h"
-#include "ScopedEnvironment.h"
+#include "platform/system/AutostartEntry.h"
+#include "platform/system/Registry.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>

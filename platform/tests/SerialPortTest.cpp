@@ -1,7 +1,7 @@
-#include "PseudoTerminal.h"
-#include "SerialPort.h"
-#include "LvError.h"
-#include "TempProgramFolder.h"
+#include "platform/io/PseudoTerminal.h"
+#include "platform/io/SerialPort.h"
+#include "platform/LvError.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Processes.h"
-#include "ScopedEnvironment.h"
-#include "Service.h"
+#include "platform/system/Processes.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "platform/system/Service.h"
 
 #include <QCoreApplication>
 #include <QThread>

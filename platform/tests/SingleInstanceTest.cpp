@@ -2,8 +2,8 @@
 // second copy would, while the test's thread runs the server's events. A peer of another user cannot be
 // made here without a second account, so the refusal of other users (folder and socket mode, peer id
 // check) is covered only as far as the modes go.
-#include "ScopedEnvironment.h"
-#include "SingleInstance.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "platform/system/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Every SQL text the suite sends, run through the database layer against small fixtures, with the result
 // its caller relies on. Case names say who sends the statement.
-#include "DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 
 using namespace lv;
 using lv::test::addEvent;

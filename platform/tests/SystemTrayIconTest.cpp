@@ -1,4 +1,4 @@
-#include "SystemTrayIcon.h"
+#include "platform/gui/SystemTrayIcon.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "FakeTrayIcon.h"
+#include "platform/system/FakeTrayIcon.h"
 
 #include <gtest/gtest.h>
 

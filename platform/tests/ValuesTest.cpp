@@ -1,5 +1,5 @@
-#include "LvError.h"
-#include "Values.h"
+#include "platform/LvError.h"
+#include "platform/Values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "FormOpen.h"
-#include "WaitingEvents.h"
-#include "WindowRegistry.h"
+#include "platform/FormOpen.h"
+#include "platform/WaitingEvents.h"
+#include "platform/gui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 // The month model built from plain rows: placement by repetition code, markers, icons and the full day.
-#include "MonthModel.h"
+#include "schedule/MonthModel.h"
 
-#include "ScheduleRows.h"
+#include "schedule/tests/ScheduleRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Calendar rules of the schedule: first weekday of a month, leap years, the start test and code numbers.
-#include "ScheduleCalendar.h"
+#include "schedule/ScheduleCalendar.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Building rows of table `schedule` for the schedule tests.
 #pragma once
 
-#include "ScheduleRow.h"
+#include "schedule/ScheduleRow.h"
 
 namespace lv::test {
 

@@ -1,11 +1,11 @@
 // The schedule store on small Event.mdb files: today's list through the real query, the month model, the
 // numbering of new rows, a missing database, and the schedule timer's date check and due entries.
-#include "ScheduleStore.h"
+#include "schedule/ScheduleStore.h"
 
-#include "Clock.h"
-#include "DaoFixture.h"
-#include "LvError.h"
-#include "Messages.h"
+#include "platform/Clock.h"
+#include "tests/support/DaoFixture.h"
+#include "platform/LvError.h"
+#include "platform/Messages.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Today's run list built from plain rows: the query, the start test, cancel markers and the 100-entry cut.
-#include "TodayRunList.h"
+#include "schedule/TodayRunList.h"
 
-#include "ScheduleRows.h"
+#include "schedule/tests/ScheduleRows.h"
 
 #include <gtest/gtest.h>
 

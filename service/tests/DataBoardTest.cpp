@@ -1,11 +1,11 @@
 // The data board AUTOLED.txt: the lines of a small plant, the forms that ignore the locale, values that
 // cannot be read, which files stop the board, and what the write leaves behind.
-#include "DataBoard.h"
+#include "service/DataBoard.h"
 
-#include "Clock.h"
-#include "DeviceTestSupport.h"
-#include "Machine.h"
-#include "TempProgramFolder.h"
+#include "platform/Clock.h"
+#include "tests/support/DeviceTestSupport.h"
+#include "device/Machine.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QLocale>

@@ -2,16 +2,16 @@
 // row and the program starts, both command lines byte for byte (the SMS password on no command line),
 // the tray level over the plant, the monitor tabs, the debug lines and the poll stage after a disconnect;
 // and an alarm mailed through the Epistra stand-in to an SMTP listener on raise and on clear.
-#include "DeviceEvents.h"
+#include "service/DeviceEvents.h"
 
-#include "Clock.h"
-#include "DaoFixture.h"
-#include "DeviceTestSupport.h"
-#include "FormOpen.h"
-#include "Machine.h"
-#include "Processes.h"
-#include "ScopedEnvironment.h"
-#include "SmtpListener.h"
+#include "platform/Clock.h"
+#include "tests/support/DaoFixture.h"
+#include "tests/support/DeviceTestSupport.h"
+#include "platform/FormOpen.h"
+#include "device/Machine.h"
+#include "platform/system/Processes.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SmtpListener.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

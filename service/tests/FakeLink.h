@@ -2,8 +2,8 @@
 // is not connected or that its set-up is still to be done.
 #pragma once
 
-#include "Jbus.h"
-#include "LinkPort.h"
+#include "shared/Jbus.h"
+#include "links/LinkPort.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,12 +1,12 @@
 // The logging timer: when raw rows, 5-minute and hourly passes come over a whole day from the start-up
 // time across midnight, the save periods of the edge cases, a clock set back, and the tick's calls on
 // real devices with their rows in Data1.mdb.
-#include "LoggingTimer.h"
+#include "service/LoggingTimer.h"
 
-#include "Clock.h"
-#include "DaoFixture.h"
-#include "DeviceTestSupport.h"
-#include "Machine.h"
+#include "platform/Clock.h"
+#include "tests/support/DaoFixture.h"
+#include "tests/support/DeviceTestSupport.h"
+#include "device/Machine.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

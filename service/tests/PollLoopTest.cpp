@@ -1,10 +1,10 @@
 // The poll loop driven tick by tick over fake links: the order of steps, links and devices for every
 // machine type, the set-up frame, missed polls, the wrap after the last device, and the debug log.
-#include "FakeLink.h"
-#include "FrameBytes.h"
-#include "Machine.h"
-#include "PollLoop.h"
-#include "TempProgramFolder.h"
+#include "service/tests/FakeLink.h"
+#include "tests/support/FrameBytes.h"
+#include "device/Machine.h"
+#include "service/PollLoop.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The request and set-up frames byte for byte, with the reply address and length each request fixes.
-#include "FrameBytes.h"
-#include "Machine.h"
-#include "RequestFrames.h"
-#include "TempProgramFolder.h"
+#include "tests/support/FrameBytes.h"
+#include "device/Machine.h"
+#include "service/RequestFrames.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 

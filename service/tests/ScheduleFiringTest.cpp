@@ -1,13 +1,13 @@
 // The schedule timer over a real schedule store on a copy of Event.mdb: "T" entries fire to hybrid devices
 // only, at their minute, once; the list follows the date across midnight; a failed rebuild is tried again
 // at the next tick.
-#include "ScheduleFiring.h"
+#include "service/ScheduleFiring.h"
 
-#include "Clock.h"
-#include "DaoFixture.h"
-#include "DeviceTestSupport.h"
-#include "Machine.h"
-#include "ScheduleStore.h"
+#include "platform/Clock.h"
+#include "tests/support/DaoFixture.h"
+#include "tests/support/DeviceTestSupport.h"
+#include "device/Machine.h"
+#include "schedule/ScheduleStore.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

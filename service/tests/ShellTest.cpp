@@ -1,14 +1,14 @@
 // The shell against fakes: the tray icon's picture and tip follow the status level, Timer3 retries until a
 // notification area takes the icon, the menu's Close and the service stop run the shutdown, and the
 // switches act on the registry and end the start as their table says.
-#include "FakeTrayIcon.h"
-#include "Language.h"
-#include "Main.h"
-#include "Registry.h"
-#include "Service.h"
-#include "Shell.h"
-#include "SystemVersion.h"
-#include "TempProgramFolder.h"
+#include "platform/system/FakeTrayIcon.h"
+#include "shared/Language.h"
+#include "service/Main.h"
+#include "platform/system/Registry.h"
+#include "platform/system/Service.h"
+#include "service/Shell.h"
+#include "platform/system/SystemVersion.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QTemporaryDir>
 #include <gmock/gmock.h>

@@ -1,13 +1,13 @@
 // Start-up of the main window: Config.qcf as the main program reads it, the control arrays, refused
 // addresses, the edition's name, the timers, and the steps handed to the shell.
-#include "HidLinkObj.h"
-#include "Machine.h"
-#include "Main.h"
-#include "RJ45.h"
-#include "SerialLinkObj.h"
-#include "SettingsGlobals.h"
-#include "StartupShell.h"
-#include "TempProgramFolder.h"
+#include "links/HidLinkObj.h"
+#include "device/Machine.h"
+#include "service/Main.h"
+#include "links/RJ45.h"
+#include "links/SerialLinkObj.h"
+#include "shared/SettingsGlobals.h"
+#include "service/StartupShell.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 

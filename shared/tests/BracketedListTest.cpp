@@ -1,4 +1,4 @@
-#include "BracketedList.h"
+#include "shared/BracketedList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The design's font names reach installed fonts: Japanese, Chinese and Korean texts render without
 // missing glyphs, each in the Noto CJK face of its language. The rendering is kept as a picture.
-#include "FontSubstitutes.h"
-#include "LanguageTexts.h"
+#include "shared/FontSubstitutes.h"
+#include "shared/LanguageTexts.h"
 
 #include <QDir>
 #include <QGlyphRun>

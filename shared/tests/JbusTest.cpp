@@ -1,4 +1,4 @@
-#include "Jbus.h"
+#include "shared/Jbus.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

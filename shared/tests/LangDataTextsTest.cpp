@@ -1,6 +1,6 @@
 // The texts that ship in data/lang/LangData.tsv: the shape the database build relies on, a text in every
 // language for every text number the suite uses, and the rules of the places the texts go.
-#include "LanguageTexts.h"
+#include "shared/LanguageTexts.h"
 
 #include <QFile>
 #include <QRegularExpression>

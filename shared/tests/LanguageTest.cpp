@@ -1,9 +1,9 @@
 // The language table: loading LangData.mdb, applying a language, and the windows that follow it.
-#include "FormOpen.h"
-#include "Language.h"
-#include "LanguageListeners.h"
-#include "SettingsGlobals.h"
-#include "TempProgramFolder.h"
+#include "platform/FormOpen.h"
+#include "shared/Language.h"
+#include "shared/LanguageListeners.h"
+#include "shared/SettingsGlobals.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

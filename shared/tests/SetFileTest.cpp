@@ -1,10 +1,10 @@
 // Set.qcf: the round trip of the 18 lines, the reader's stopping rules, the protected SMS password and the
 // first-run language.
-#include "LvError.h"
-#include "ScopedEnvironment.h"
-#include "SecretBox.h"
-#include "SetFile.h"
-#include "TempProgramFolder.h"
+#include "platform/LvError.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "shared/SecretBox.h"
+#include "shared/SetFile.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "LvError.h"
-#include "TempProgramFolder.h"
-#include "Tools.h"
+#include "platform/LvError.h"
+#include "tests/support/TempProgramFolder.h"
+#include "shared/Tools.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The simulator's answers to the poll loop's requests, decoded by the device model: what the demo and the
 // poll-loop tests will show must come out of Machine as plausible values and as the flags configured.
-#include "AsciiDevice.h"
-#include "FrameBytes.h"
-#include "InverterDevice.h"
-#include "Machine.h"
-#include "SensorDevice.h"
-#include "SimTestSupport.h"
-#include "TempProgramFolder.h"
+#include "simulator/AsciiDevice.h"
+#include "tests/support/FrameBytes.h"
+#include "simulator/InverterDevice.h"
+#include "device/Machine.h"
+#include "simulator/SensorDevice.h"
+#include "simulator/tests/SimTestSupport.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 

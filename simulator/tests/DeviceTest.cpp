@@ -1,12 +1,12 @@
 // The simulated devices' answers, byte by byte, and the values they carry over a day.
-#include "AsciiDevice.h"
-#include "FrameBytes.h"
-#include "FrameSplitter.h"
-#include "InverterDevice.h"
-#include "Jbus.h"
-#include "SensorDevice.h"
-#include "SimTestSupport.h"
-#include "Tools.h"
+#include "simulator/AsciiDevice.h"
+#include "tests/support/FrameBytes.h"
+#include "simulator/FrameSplitter.h"
+#include "simulator/InverterDevice.h"
+#include "shared/Jbus.h"
+#include "simulator/SensorDevice.h"
+#include "simulator/tests/SimTestSupport.h"
+#include "shared/Tools.h"
 
 #include <gtest/gtest.h>
 

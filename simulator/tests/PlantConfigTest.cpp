@@ -1,4 +1,4 @@
-#include "PlantConfig.h"
+#include "simulator/PlantConfig.h"
 
 #include <gtest/gtest.h>
 

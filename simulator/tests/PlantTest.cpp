@@ -1,11 +1,11 @@
 // A plant inside the test's event loop, reached over a real pseudo-terminal: the request path and every
 // chosen misbehaviour, switched on from the configuration or the control file.
-#include "FrameBytes.h"
-#include "Jbus.h"
-#include "Plant.h"
-#include "SerialPort.h"
-#include "TempProgramFolder.h"
-#include "Tools.h"
+#include "tests/support/FrameBytes.h"
+#include "shared/Jbus.h"
+#include "simulator/Plant.h"
+#include "platform/io/SerialPort.h"
+#include "tests/support/TempProgramFolder.h"
+#include "shared/Tools.h"
 
 #include <QFile>
 #include <QTcpSocket>

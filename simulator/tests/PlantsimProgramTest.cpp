@@ -1,6 +1,6 @@
 // The plantsim program from outside: its command line, and its framing checked by libmodbus, a Modbus
 // implementation nobody here wrote, over a pseudo-terminal and (through socat) over TCP.
-#include "TempProgramFolder.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // Device set-ups and simulated moments shared by the simulator's tests.
 #pragma once
 
-#include "PlantConfig.h"
+#include "simulator/PlantConfig.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

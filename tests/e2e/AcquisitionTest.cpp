@@ -2,8 +2,8 @@
 // machine type on a serial and a TCP link, all served by plantsim. In debug mode the program logs every
 // frame it sends and every reply it reads; each device must be asked for every block of its poll cycle
 // and its replies must reach the program exactly as the simulator sent them.
-#include "E2eProcess.h"
-#include "TempProgramFolder.h"
+#include "tests/e2e/E2eProcess.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -3,9 +3,9 @@
 // network side can be killed alone). The sun stands still at noon, so the values and energy counters the
 // simulator serves are known. Real time runs: raw rows every two seconds; the 5-minute and hourly rows
 // need minutes of real time and are left to the logging tests.
-#include "E2eProcess.h"
-#include "SmtpListener.h"
-#include "TempProgramFolder.h"
+#include "tests/e2e/E2eProcess.h"
+#include "tests/support/SmtpListener.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

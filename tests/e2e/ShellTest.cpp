@@ -2,9 +2,9 @@
 // registry, autostart and runtime folders. A second start hands over to the running copy and ends; "\M"
 // ends quietly; "\close" closes the running copy; "\install" writes the autostart; SIGTERM runs the
 // shutdown and SIGUSR1/SIGUSR2 leave the copy running.
-#include "Registry.h"
-#include "SingleInstance.h"
-#include "TempProgramFolder.h"
+#include "platform/system/Registry.h"
+#include "platform/system/SingleInstance.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

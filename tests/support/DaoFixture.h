@@ -3,9 +3,9 @@
 // LV_SHIPPED_DATABASES as the staged program folder's database folder (data/ builds the files there).
 #pragma once
 
-#include "Database.h"
-#include "LvError.h"
-#include "TempProgramFolder.h"
+#include "platform/dao/Database.h"
+#include "platform/LvError.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

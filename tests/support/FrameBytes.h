@@ -2,8 +2,8 @@
 // Needs lvshared (CRC and XOR helpers) in the test executable that includes it.
 #pragma once
 
-#include "Jbus.h"
-#include "Tools.h"
+#include "shared/Jbus.h"
+#include "shared/Tools.h"
 
 #include <QByteArray>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 // A throw-away program folder for one test: created empty, installed as the program folder, removed after.
 #pragma once
 
-#include "ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // them), scripted message boxes, and a clean program folder per test through TempProgramFolder.
 #include <gtest/gtest.h>
 
-#include "Messages.h"
+#include "platform/Messages.h"
 
 #ifdef LV_TEST_GUI
 #include <QApplication>

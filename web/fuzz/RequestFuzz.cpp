@@ -5,11 +5,11 @@
 // else going wrong, is a finding.
 //
 // Input: byte 0 the size of each read (1..256, 0 meaning all at once), then the connection's bytes.
-#include "HttpRequestReader.h"
-#include "LvError.h"
-#include "WebPaths.h"
-#include "WebRequest.h"
-#include "WebState.h"
+#include "web/HttpRequestReader.h"
+#include "platform/LvError.h"
+#include "web/WebPaths.h"
+#include "web/WebRequest.h"
+#include "web/WebState.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The pages in a real browser: headless Chromium loads them from the server, runs their script (served
 // with the minimal header) and the DOM it builds shows the plant's values.
-#include "WebServer.h"
+#include "web/WebServer.h"
 
-#include "WebTestSupport.h"
+#include "web/tests/WebTestSupport.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

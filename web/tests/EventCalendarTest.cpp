@@ -1,8 +1,8 @@
 // The month calendar and the day table of the event-log pages against a small Event table.
-#include "EventCalendar.h"
+#include "web/EventCalendar.h"
 
-#include "Clock.h"
-#include "WebTestSupport.h"
+#include "platform/Clock.h"
+#include "web/tests/WebTestSupport.h"
 
 namespace lv {
 namespace {

@@ -1,9 +1,9 @@
 // The hourly energy bars against a small Data1.mdb: hourly rows of a past day, devices added together, and
 // today's running hour from the raw samples.
-#include "HourBars.h"
+#include "web/HourBars.h"
 
-#include "Clock.h"
-#include "WebTestSupport.h"
+#include "platform/Clock.h"
+#include "web/tests/WebTestSupport.h"
 
 namespace lv {
 namespace {

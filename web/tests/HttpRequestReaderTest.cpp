@@ -1,6 +1,6 @@
 // The request reader takes one request per connection, however the network splits it, and refuses what
 // would make the server hold an unbounded buffer.
-#include "HttpRequestReader.h"
+#include "web/HttpRequestReader.h"
 
 #include <gtest/gtest.h>
 

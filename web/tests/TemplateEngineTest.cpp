@@ -1,10 +1,10 @@
 // The page tags: texts of the current language, live values of one device or of all, the buttons, the
 // hourly values, and how the expansion resumes and stops.
-#include "TemplateEngine.h"
+#include "web/TemplateEngine.h"
 
-#include "Clock.h"
-#include "WebState.h"
-#include "WebTestSupport.h"
+#include "platform/Clock.h"
+#include "web/WebState.h"
+#include "web/tests/WebTestSupport.h"
 
 namespace lv {
 namespace {

@@ -1,8 +1,8 @@
 // Request paths map below the web root, and the file lookup serves nothing but plain, visible files inside
 // it: no "../", no link out of it, no folder.
-#include "WebPaths.h"
+#include "web/WebPaths.h"
 
-#include "TempProgramFolder.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

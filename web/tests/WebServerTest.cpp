@@ -1,11 +1,11 @@
 // The server over loopback with real clients (curl, Qt's network client, raw sockets): every page with live
 // values of a fake plant, the POST that chooses device and date for every browser, file replies and their
 // headers, escapes refused, and clients that are slow, idle or too many.
-#include "WebServer.h"
+#include "web/WebServer.h"
 
-#include "FormOpen.h"
-#include "ReplyHeaders.h"
-#include "WebTestSupport.h"
+#include "platform/FormOpen.h"
+#include "web/ReplyHeaders.h"
+#include "web/tests/WebTestSupport.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

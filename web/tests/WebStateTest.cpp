@@ -1,7 +1,7 @@
 // The device and date arguments that the pages post.
-#include "WebState.h"
+#include "web/WebState.h"
 
-#include "DeviceTestSupport.h"
+#include "tests/support/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // current language.
 #pragma once
 
-#include "Clock.h"
-#include "DaoFixture.h"
-#include "DeviceTestSupport.h"
-#include "Language.h"
-#include "Machine.h"
-#include "SettingsGlobals.h"
-#include "WebHost.h"
+#include "platform/Clock.h"
+#include "tests/support/DaoFixture.h"
+#include "tests/support/DeviceTestSupport.h"
+#include "shared/Language.h"
+#include "device/Machine.h"
+#include "shared/SettingsGlobals.h"
+#include "web/WebHost.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
 // Fuzz target of the array map's layout reader: one input is a layout text as `panel.qcf` may hold it.
 // The map loads it, writes it out, and a fresh map loading what was written must write the same text
 // again: whatever the reader made of the input, saving and loading never changes or loses a panel.
-#include "Area.h"
-#include "Tools.h"
+#include "boards/ArrayMap/Area.h"
+#include "shared/Tools.h"
 
 #include <QApplication>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "BracketedList.h"
-#include "MailMessage.h"
-#include "SmtpListener.h"
+#include "shared/BracketedList.h"
+#include "outside/epistra/MailMessage.h"
+#include "tests/support/SmtpListener.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "LvError.h"
-#include "TilePanel.h"
+#include "platform/LvError.h"
+#include "outside/panel/TilePanel.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 // The rules every tray icon keeps, whatever shows it.
-#include "TrayIcon.h"
+#include "platform/system/TrayIcon.h"
 
 namespace lv {
 

@@ -6,7 +6,7 @@
 // open or close the program.
 #pragma once
 
-#include "TrayIcon.h"
+#include "platform/system/TrayIcon.h"
 
 #include <QIcon>
 #include <QSet>

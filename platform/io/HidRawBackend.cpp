@@ -1,5 +1,5 @@
 // hidraw nodes and their sysfs entries. Only this file knows the ioctls and the sysfs layout.
-#include "HidRawBackend.h"
+#include "platform/io/HidRawBackend.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // termios behind the serial port: raw mode, the baud rates termios names, parity (mark and space through
 // CMSPAR), exclusive open so two links cannot share one line.
-#include "SerialPort.h"
+#include "platform/io/SerialPort.h"
 
-#include "LvError.h"
-#include "NonBlockingIo.h"
-#include "ProgramFolder.h"
+#include "platform/LvError.h"
+#include "platform/io/NonBlockingIo.h"
+#include "platform/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 // Reply builders, fixtures and an event recorder shared by the device tests.
 #pragma once
 
-#include "FrameBytes.h"
-#include "Jbus.h"
-#include "LvError.h"
-#include "Machine.h"
-#include "Tools.h"
+#include "tests/support/FrameBytes.h"
+#include "shared/Jbus.h"
+#include "platform/LvError.h"
+#include "device/Machine.h"
+#include "shared/Tools.h"
 
 #include <QFile>
 #include <QStringList>

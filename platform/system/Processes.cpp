@@ -1,5 +1,5 @@
 // Process start through QProcess (argument lists only) and the /proc process list.
-#include "Processes.h"
+#include "platform/system/Processes.h"
 
 #include <QDir>
 #include <QFile>

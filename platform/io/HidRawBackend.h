@@ -5,8 +5,8 @@
 // number byte). The sysfs and device roots can be moved so that tests can lay out a fake tree.
 #pragma once
 
-#include "FailureLog.h"
-#include "HidBackend.h"
+#include "platform/FailureLog.h"
+#include "platform/io/HidBackend.h"
 
 #include <QString>
 

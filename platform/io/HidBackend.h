@@ -2,7 +2,7 @@
 // The USB link finds its adapter through this, so tests can give it adapters of their own.
 #pragma once
 
-#include "HidDevice.h"
+#include "platform/io/HidDevice.h"
 
 #include <QStringList>
 #include <memory>

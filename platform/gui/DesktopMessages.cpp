@@ -1,8 +1,8 @@
 // QMessageBox and QFileDialog for lv::Messages.
-#include "DesktopMessages.h"
+#include "platform/gui/DesktopMessages.h"
 
-#include "Messages.h"
-#include "Service.h"
+#include "platform/Messages.h"
+#include "platform/system/Service.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 // The persistent drawing surface. Thin lines and box outlines are set pixel by pixel so that their end
 // and corner rules are exact; everything else goes through an aliased QPainter on the back buffer.
-#include "PictureBox.h"
+#include "platform/gui/PictureBox.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <QMouseEvent>
 #include <QPainter>

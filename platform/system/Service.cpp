@@ -1,8 +1,8 @@
 // Service events by signal, event-log entries by syslog, and the stop of the unit through systemctl.
-#include "Service.h"
+#include "platform/system/Service.h"
 
-#include "LvError.h"
-#include "Processes.h"
+#include "platform/LvError.h"
+#include "platform/system/Processes.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>

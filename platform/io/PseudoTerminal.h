@@ -4,7 +4,7 @@
 // while no port is open and the line settings hold before the first open.
 #pragma once
 
-#include "FailureLog.h"
+#include "platform/FailureLog.h"
 
 #include <QByteArray>
 #include <QString>

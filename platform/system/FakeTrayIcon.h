@@ -2,7 +2,7 @@
 // menu items) and switches the notification area on and off.
 #pragma once
 
-#include "TrayIcon.h"
+#include "platform/system/TrayIcon.h"
 
 namespace lv {
 

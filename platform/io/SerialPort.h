@@ -4,7 +4,7 @@
 // Nothing here waits: writes go out as far as the driver takes them, reads take what has arrived.
 #pragma once
 
-#include "FailureLog.h"
+#include "platform/FailureLog.h"
 
 #include <QByteArray>
 #include <QString>

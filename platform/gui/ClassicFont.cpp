@@ -1,5 +1,5 @@
 // Mapping of the classic font names to installed families.
-#include "ClassicFont.h"
+#include "platform/gui/ClassicFont.h"
 
 namespace lv {
 

@@ -1,7 +1,7 @@
 // Writing and removing the autostart entries that mirror the Run values.
-#include "AutostartEntry.h"
+#include "platform/system/AutostartEntry.h"
 
-#include "ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,7 +13,7 @@
 //   of any other type as LOG_NOTICE.
 #pragma once
 
-#include "Values.h"
+#include "platform/Values.h"
 
 #include <QObject>
 #include <QString>

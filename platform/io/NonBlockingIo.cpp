@@ -1,5 +1,5 @@
 // read/write loops that stop at EAGAIN instead of waiting.
-#include "NonBlockingIo.h"
+#include "platform/io/NonBlockingIo.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 // Registry operations over the per-root INI files. Every change reads the file, changes it and writes it
 // back atomically under a lock file, so the main program and the helper programs can change the same root.
-#include "Registry.h"
+#include "platform/system/Registry.h"
 
-#include "AutostartEntry.h"
-#include "RegistryFile.h"
+#include "platform/system/AutostartEntry.h"
+#include "platform/system/RegistryFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 // quote escaped); every other value as hex(type) with its bytes. "@" names the default value.
 #pragma once
 
-#include "Registry.h"
+#include "platform/system/Registry.h"
 
 #include <QString>
 #include <utility>

@@ -1,5 +1,5 @@
 // Reading and writing the registry's INI form; see RegistryFile.h for the format.
-#include "RegistryFile.h"
+#include "platform/system/RegistryFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // posix_openpt and friends; the slave is put in raw mode once, here, before any port opens it.
-#include "PseudoTerminal.h"
+#include "platform/io/PseudoTerminal.h"
 
-#include "NonBlockingIo.h"
+#include "platform/io/NonBlockingIo.h"
 
 #include <QDir>
 #include <QFile>

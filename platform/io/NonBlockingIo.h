@@ -2,7 +2,7 @@
 // pseudo-terminal. Failures are logged once through the caller's FailureLog, naming `path`.
 #pragma once
 
-#include "FailureLog.h"
+#include "platform/FailureLog.h"
 
 #include <QByteArray>
 #include <QString>

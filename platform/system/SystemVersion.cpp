@@ -1,5 +1,5 @@
 // The system version query; Linux is never Windows 9x.
-#include "SystemVersion.h"
+#include "platform/system/SystemVersion.h"
 
 namespace lv {
 

@@ -1,7 +1,7 @@
 // QSystemTrayIcon behind the tray interface.
-#include "SystemTrayIcon.h"
+#include "platform/gui/SystemTrayIcon.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Local-socket server and client of the single-instance hand-over.
-#include "SingleInstance.h"
+#include "platform/system/SingleInstance.h"
 
-#include "LvError.h"
+#include "platform/LvError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Window loading and unloading. The registry sees every close of a loaded window through an event filter
 // that hands the close event to the window first and then looks at its answer, so a close by the user,
 // by the window itself or by unload() all end the same way.
-#include "WindowRegistry.h"
+#include "platform/gui/WindowRegistry.h"
 
-#include "FormOpen.h"
+#include "platform/FormOpen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
