@@ -37,7 +37,7 @@ TEST_F(StartUpTest, ReadsTheSettingsEditorsExample)
     lv::Main main;
     main.ReadConfigFile();
     EXPECT_EQ(main.poll.Timer1.interval(), 500);
-    EXPECT_EQ(main.TimeSpend, 5);
+    EXPECT_EQ(main.TimeSpend(), 5);
     EXPECT_EQ(main.MachineMax, 2);
     ASSERT_EQ(main.machines.size(), 2u);
     EXPECT_EQ(main.machines[0]->GetMachine_Type(), lv::JbusInverter);
@@ -135,7 +135,7 @@ TEST_F(StartUpTest, StepsInOrderAndTheTimerOnlyAtTheEnd)
     EXPECT_FALSE(main.poll.Timer1.enabled());
     ASSERT_TRUE(main.startUp(QStringLiteral("\\show")));
     EXPECT_EQ(main.ProgramName, QStringLiteral("Lumivolta"));
-    EXPECT_EQ(main.StatusLevel, 1);
+    EXPECT_EQ(main.StatusLevel(), 1);
     EXPECT_FALSE(main.DebugMode);
     EXPECT_EQ(main.debugView(), nullptr);
     EXPECT_TRUE(main.poll.Timer1.isRunning());

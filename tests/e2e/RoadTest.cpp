@@ -3,6 +3,7 @@
 // network side can be killed alone). The sun stands still at noon, so the values and energy counters the
 // simulator serves are known. Real time runs: raw rows every two seconds; the 5-minute and hourly rows
 // need minutes of real time and are left to the logging tests.
+#include "shared/ConfigFile.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/support/SmtpListener.h"
 #include "tests/support/TempProgramFolder.h"
@@ -100,13 +101,19 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
     ASSERT_TRUE(ready(serialSim)) << qPrintable(serialSim.output);
     ASSERT_TRUE(ready(*tcpSim)) << qPrintable(tcpSim->output);
 
-    const QStringList config = {
-        "150", "2", "3",
-        "00000&1&T&2&2&0,RS232,0,RS232&VR1020&Roof inverter&0.25&0.638&-1",
-        "00001&7&F&1&1&1,RS232&W58A&Garage inverter&0.25&0.638&-1",
-        "00002&4&F&1&1&0,RJ45&Hybrid&Hybrid with battery&0.25&0.638&33",
-        "2", "1&9600,n,8,1", "2&9600,n,8,1", "0", "1", QStringLiteral("%1&127.0.0.1").arg(tcpPort), ""};
-    home.write(QStringLiteral("Config.qcf"), config.join(QStringLiteral("\r\n")).toUtf8());
+    lv::ConfigFile config;
+    config.Interval = 150;
+    config.TimeSpend = 2;
+    config.Devices = {
+        {.TableName = "00000", .Number = 1, .HaveSensor = "T", .TemperatureNum = 2, .IlluminationNum = 2,
+         .Links = "0,RS232,0,RS232", .Model = "VR1020", .HumanName = "Roof inverter", .MoneyRate = 0.25, .CO2Rate = 0.638, .UPSNum = -1},
+        {.TableName = "00001", .Number = 7, .Links = "1,RS232", .Model = "W58A", .HumanName = "Garage inverter",
+         .MoneyRate = 0.25, .CO2Rate = 0.638, .UPSNum = -1},
+        {.TableName = "00002", .Number = 4, .Links = "0,RJ45", .Model = "Hybrid", .HumanName = "Hybrid with battery",
+         .MoneyRate = 0.25, .CO2Rate = 0.638, .UPSNum = 33}};
+    config.SerialLinks = {{1, "9600,n,8,1"}, {2, "9600,n,8,1"}};
+    config.TcpLinks = {{lv::Integer(tcpPort), "127.0.0.1"}};
+    home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
     // Mail on every alarm to the loopback listener (the e-mail program takes its port from the environment); the web server only where port 81 can be bound.
     const bool web = webPortFree();
     const QString allFlags(64, QLatin1Char('T'));
