@@ -3,12 +3,10 @@
 
 #include "platform/LvError.h"
 
+#include "platform/io/PrivateFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace lv {
 
@@ -36,20 +34,7 @@ bool WriteTextFile(const QString& path, const QString& text, QFileDevice::Permis
 {
     QByteArray bytes = text.toUtf8();
     bytes.append("\r\n");
-    // Unbuffered writes report a short write at once (QSaveFile's buffered flush can hide one).
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) {
-        qWarning("WriteTextFile(%s): %s", qPrintable(path), qPrintable(temp.errorString()));
-        return false;
-    }
-    temp.setPermissions(permissions);
-    const bool written = temp.write(bytes) == bytes.size() && temp.flush() && ::fsync(temp.handle()) == 0;
-    if (!written || ::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        qWarning("WriteTextFile(%s): %s", qPrintable(path), written ? strerror(errno) : qPrintable(temp.errorString()));
-        return false;
-    }
-    temp.setAutoRemove(false);
-    return true;
+    return files::replaceAtomically(path, bytes, permissions);
 }
 
 QString TrimLineEnds(QString& text)

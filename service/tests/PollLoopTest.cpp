@@ -31,6 +31,8 @@ protected:
     {
         auto& link = links[{kind, index}];
         link = std::make_unique<FakeLink>(needsSetup);
+        if (kind == lv::USB)
+            link->reportLength = 47;
         return *link;
     }
     // One tick, written as "device.link.step events" with the events of every link in the tick.
