@@ -49,8 +49,13 @@ void LoggingTimer::tick()
                     call(*m);
             });
     };
+    // A device that (re)connected logs its first raw row once each of its poll steps has answered: before,
+    // the values of the steps not read yet are zeros, not measurements.
     if (passes.raw)
-        forEachConnected([](Machine& m) { m.AddToDataBase(); });
+        forEachConnected([](Machine& m) {
+            if (m.EveryStepAnswered())
+                m.AddToDataBase();
+        });
     passOver([&] {
         if (!dataBoardPresent())
             WriteDataBoard(machines);

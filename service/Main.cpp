@@ -218,8 +218,13 @@ void Main::ReadConfigFile()
         tcpLinks[m]->DisConnect();
         tcpLinks[m]->SetDevice(file.TcpLinks[m].Port, file.TcpLinks[m].Host, TcpLink::Binary);
     }
-    if (read.failure)
+    if (read.failure) {
+        // A file that is missing reads as the one line "N" and stops at its second line: said as such.
+        const QString where = read.failedField.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(read.failedField);
+        qWarning("Config.qcf: line %d%s cannot be read: %s; the lines from there on are not read", read.failedLine + 1,
+                 qPrintable(where), read.failure->what());
         throw *read.failure;
+    }
 }
 
 void Main::configureDevice(int index, const DeviceLine& line)

@@ -2,7 +2,6 @@
 #include "service/PollLoop.h"
 
 #include "platform/Clock.h"
-#include "shared/Jbus.h"
 #include "links/LinkPort.h"
 #include "links/UsbReport.h"
 #include "platform/LvError.h"
@@ -28,6 +27,13 @@ Machine& PollLoop::device() const
 void PollLoop::tick()
 {
     skipRefused();
+    if (RefusedDevices.count(PollMachine)) {
+        if (!nothingToPollLogged_) {
+            nothingToPollLogged_ = true;
+            qWarning("Every device of Config.qcf is refused: nothing is polled");
+        }
+        return;
+    }
     Machine* D = nullptr;
     if (!passOver([&] { D = &device(); }))
         return;
@@ -123,7 +129,9 @@ void PollLoop::read(Machine& D)
     D.Stage = 0;
     passOver([&] { AdvanceStep(); });
     if (DebugMode) {
-        const bool crcOk = JbusCheckCrc(ReplyFrame);
+        // Each reply is judged by its own protocol's check, as the device's decoder sees it.
+        bool crcOk = false;
+        passOver([&] { crcOk = D.ReplyPassesCheck(ReplyBody); });
         debugLine(QStringLiteral("Receive ") + (crcOk ? QStringLiteral("CRC OK") : QStringLiteral("CRC FAIL"))
                   + debugHex(ReplyFrame));
         ++(crcOk ? CrcOkCount : CrcFailCount);
@@ -156,7 +164,7 @@ void PollLoop::NextLink()
 
 void PollLoop::skipRefused()
 {
-    // All devices refused: stay put (the tick then polls nothing useful but harms nothing).
+    // All devices refused: stays on a refused one, which the tick then leaves alone.
     for (size_t tried = 0; tried < machines_.size() && RefusedDevices.count(PollMachine); ++tried) {
         PollLink = 0;
         PollStep = 0;

@@ -3,7 +3,9 @@
 
 #include "platform/LvError.h"
 
+#include "platform/LegacyText.h"
 #include "platform/io/PrivateFiles.h"
+#include "shared/SettingsGlobals.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,13 +14,37 @@ namespace lv {
 
 QString ReadTextFile(const QString& path)
 {
+    return ReadTextFile(path, settings().LanguageIndex);
+}
+
+QString ReadTextFile(const QString& path, int languageIndex)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("N");
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty() || file.error() != QFileDevice::NoError)
         return QStringLiteral("N");
+    if (isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    const char* codePage = codePageOfLanguage(languageIndex);
+    if (const auto text = decodeCodePage(bytes, codePage)) {
+        qInfo("%s is no UTF-8 text: read in code page %s", qPrintable(path), codePage);
+        return *text;
+    }
+    qWarning("%s is neither UTF-8 nor text in code page %s: its bad bytes read as U+FFFD", qPrintable(path), codePage);
     return QString::fromUtf8(bytes);
+}
+
+const char* codePageOfLanguage(int languageIndex)
+{
+    switch (languageIndex) {
+    case 1: return "CP950";
+    case 2: return "CP936";
+    case 3: return "CP949";
+    case 10: return "CP932";
+    default: return "CP1252";
+    }
 }
 
 bool WriteTextFile(const QString& path, const QString& text)

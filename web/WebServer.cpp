@@ -28,9 +28,11 @@ int64_t ticks()
 }
 
 // The date and time in the system's general format, as the log lines begin.
+// The stamp at the head of every log line of the web server: the program's one fixed form, whatever the
+// locale, and a blank before the text.
 QString logTime()
 {
-    return QLocale::system().toString(now().toQDateTime(), QLocale::ShortFormat);
+    return now().toQDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QLatin1Char(' ');
 }
 
 // The address shown in the web address: the first IPv4 address of the machine that is not loopback.
@@ -52,7 +54,7 @@ WebServer::WebServer(const WebHost& host, QObject* parent)
             [this] { guardBoundary("web server accept", [this] { acceptConnections(); }); });
     connect(&server_, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
         guardBoundary("web server accept error", [this, error] {
-            WebLog(now().time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("form8 WINSOCKET0出現") +
+            WebLog(logTime() + QStringLiteral("form8 WINSOCKET0出現") +
                    QString::number(int(error)) + QStringLiteral("錯誤"));
             // Qt stops accepting after a failed accept (no file descriptors left, for one); the next tick
             // tries again once connections have been closed.
@@ -299,7 +301,7 @@ void WebServer::socketError(int index, QTcpSocket* socket)
     const QAbstractSocket::SocketError error = socket->error();
     if (error == QAbstractSocket::RemoteHostClosedError)
         return; // the peer's ordinary close; the disconnected handler frees the socket
-    WebLog(now().time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("form8 WINSOCKET") + QString::number(index) +
+    WebLog(logTime() + QStringLiteral("form8 WINSOCKET") + QString::number(index) +
            QStringLiteral("出現") + QString::number(int(error)) + QStringLiteral("錯誤"));
     closeConnection(index);
 }

@@ -192,6 +192,35 @@ TEST_F(LoggingTimerTick, ConnectedDevicesLogPastADeviceThatFails)
         EXPECT_TRUE(stamps(QString::fromLatin1(table)).isEmpty()) << table;
 }
 
+TEST_F(LoggingTimerTick, AConnectedDeviceLogsOnlyOnceEachOfItsPollStepsHasAnswered)
+{
+    Machine modbus;
+    modbus.Init(QStringLiteral("00003"), 1, QStringLiteral("F"), 2, 3, QStringLiteral("0,RS232"), QStringLiteral("VR1020"));
+    LoggingTimer own{[&] { return std::vector<Machine*>{&modbus}; }};
+    own.setTimeSpend(60);
+    own.setPassTimes(startUp);
+    const auto answer = [&](Long address, int bytes) { modbus.PotocalToData(test::readReply(QByteArray(bytes, '\x01')), address, 0, Integer(bytes)); };
+    const auto tickOwnAt = [&](const DateTime& t) {
+        clock.set(t);
+        own.tick();
+    };
+
+    answer(0xC000, 40); // connects with the first block only
+    ASSERT_TRUE(modbus.GetIsConnect(0));
+    tickOwnAt(DateTime(2024, 3, 5, 10, 3, 0));
+    EXPECT_TRUE(stamps(QStringLiteral("00003")).isEmpty());
+    answer(0xC040, 34);
+    answer(0xC062, 8);
+    tickOwnAt(DateTime(2024, 3, 5, 10, 4, 0));
+    EXPECT_EQ(stamps(QStringLiteral("00003")), QStringList{QStringLiteral("2024/3/5 10:04:00")});
+
+    // A lost link starts over: the rows wait again for every step.
+    modbus.DisConnect(0);
+    answer(0xC000, 40);
+    tickOwnAt(DateTime(2024, 3, 5, 10, 6, 0));
+    EXPECT_EQ(stamps(QStringLiteral("00003")).size(), 1);
+}
+
 TEST_F(LoggingTimerTick, BoardIsWrittenWhileNoAutoledFileLiesInTheFolder)
 {
     tickAt(DateTime(2024, 3, 5, 10, 2, 31));

@@ -8,6 +8,7 @@
 #include "shared/SettingsGlobals.h"
 #include "service/StartupShell.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WarningCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,10 @@ TEST_F(StartUpTest, ReadingEndsAtTheFirstShortLine)
     config[4] = QStringLiteral("00001&2&T&3&5&0,RJ45,1,RS232&Hybrid&Roof&3.36&0.638");
     folder.write(QStringLiteral("Config.qcf"), lines(config));
     lv::Main main;
+    lv::test::WarningCatcher log;
     EXPECT_ANY_THROW(main.ReadConfigFile());
+    ASSERT_EQ(log.lines().size(), 1) << qPrintable(log.lines().join('\n'));
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Config.qcf: line 5 cannot be read"))) << qPrintable(log.lines()[0]);
     ASSERT_EQ(main.machines.size(), 2u);
     EXPECT_EQ(main.machines[0]->GetMachineModel(), QStringLiteral("VR1020"));
     EXPECT_EQ(main.machines[1]->GetMachineModel(), QString());
@@ -92,6 +96,18 @@ TEST_F(StartUpTest, TwoSerialLinksWithoutTheOtherCountsAreStillConfigured)
     ASSERT_EQ(main.serialLinks.size(), 2u);
     EXPECT_EQ(main.serialLinks[1]->CommPort(), 3);
     EXPECT_EQ(main.serialLinks[1]->Settings(), QStringLiteral("19200,n,8,1"));
+}
+
+TEST_F(StartUpTest, AFieldThatCannotBeReadIsNamedInTheLog)
+{
+    QStringList config = exampleConfig;
+    config[3] = QStringLiteral("00000&1&F&1&1&0,RS232&VR1020&Machine&3.36&0.638&99999");
+    folder.write(QStringLiteral("Config.qcf"), lines(config));
+    lv::Main main;
+    lv::test::WarningCatcher log;
+    EXPECT_ANY_THROW(main.ReadConfigFile());
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Config.qcf: line 4 (ups) cannot be read"))) << qPrintable(log.lines()[0]);
 }
 
 TEST_F(StartUpTest, AddressesOutsideAByteAreRefused)

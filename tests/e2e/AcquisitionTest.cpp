@@ -107,4 +107,32 @@ TEST(Acquisition, PollsEveryDeviceOfThePlantAndReadsWhatItServes)
     EXPECT_EQ(lumivolta.process.state(), QProcess::Running);
 }
 
+// A plant whose every device is refused at start-up (an address that does not fit a frame) gets no frame at
+// all, not even a broadcast of zeros, and the program says once that it polls nothing.
+TEST(Acquisition, APlantOfRefusedDevicesIsNeverSentAFrame)
+{
+    lv::test::TempProgramFolder home;
+    Program sim(QStringLiteral(PLANTSIM_PATH),
+                {QStringLiteral("--folder"), home.path(), QStringLiteral("--speed"), QStringLiteral("0"), QStringLiteral("--log"),
+                 QStringLiteral("serial"), QStringLiteral("1"), QStringLiteral("inverter"), QStringLiteral("1")},
+                home.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000)) << qPrintable(sim.output);
+
+    lv::ConfigFile config;
+    config.Interval = 50;
+    config.TimeSpend = 5;
+    config.Devices = {{.TableName = "00000", .Number = 300, .Links = "0,RS232", .Model = "VR1020", .HumanName = "Big", .UPSNum = -1}};
+    config.SerialLinks = {{1, "9600,n,8,1"}};
+    home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
+
+    Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {QStringLiteral("\\Debug")}, home.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lumivolta.readAll().contains(QStringLiteral("nothing is polled")); }, 20000))
+        << qPrintable(lumivolta.output);
+    QTest::qWait(1500); // some 30 ticks more
+    EXPECT_EQ(lumivolta.readAll().count(QStringLiteral("nothing is polled")), 1);
+    EXPECT_FALSE(lumivolta.output.contains(QStringLiteral("Send Data"))) << qPrintable(lumivolta.output);
+    EXPECT_FALSE(sim.readAll().contains(QStringLiteral(" <- "))) << qPrintable(sim.output);
+    EXPECT_EQ(lumivolta.process.state(), QProcess::Running);
+}
+
 } // namespace

@@ -39,10 +39,10 @@ double queryNumber(const QString& database, const QString& sql)
 }
 
 // The body of a page of the web server, empty when it does not answer.
-QString webPage(const QString& path)
+QString webPage(quint16 port, const QString& path)
 {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, 81);
+    socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(2000))
         return {};
     socket.write(QStringLiteral("GET %1 HTTP/1.1\r\nHost: localhost\r\n\r\n").arg(path).toUtf8());
@@ -50,13 +50,6 @@ QString webPage(const QString& path)
     while (socket.waitForReadyRead(2000))
         reply += socket.readAll();
     return QString::fromUtf8(reply);
-}
-
-// Port 81 free for this user: the web part of the road needs root or CAP_NET_BIND_SERVICE.
-bool webPortFree()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::Any, 81);
 }
 
 // The shipped databases (copied, they are written) and the web root and the e-mail program (linked)
@@ -114,18 +107,21 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
     config.SerialLinks = {{1, "9600,n,8,1"}, {2, "9600,n,8,1"}};
     config.TcpLinks = {{lv::Integer(tcpPort), "127.0.0.1"}};
     home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
-    // Mail on every alarm to the loopback listener (the e-mail program takes its port from the environment); the web server only where port 81 can be bound.
-    const bool web = webPortFree();
+    // Mail on every alarm to the loopback listener (the e-mail program takes its port from the environment);
+    // the web server on a free port of its own (LUMIVOLTA_WEB_PORT), so the pages are always checked.
+    const quint16 webPort = lv::test::freeLowPort();
+    ASSERT_NE(webPort, 0);
     const QString allFlags(64, QLatin1Char('T'));
     const QString noFlags(64, QLatin1Char('F'));
     const QStringList settings = {
         "127.0.0.1", "Lumivolta", "plant@example.com", "Operator",
         "operator@example.com", "Plant alarm", allFlags, "0", "", "", "", "", noFlags, "0",
-        web ? "T" : "F", "EUR", "F", "F", ""};
+        "T", "EUR", "F", "F", ""};
     home.write(QStringLiteral("Set.qcf"), settings.join(QStringLiteral("\r\n")).toUtf8());
 
     QProcessEnvironment mailPort;
     mailPort.insert(QStringLiteral("LUMIVOLTA_SMTP_PORT"), QString::number(smtp.port()));
+    mailPort.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(webPort));
     Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {QStringLiteral("\\Debug")}, home.path(), mailPort);
     const QString data = home.file(QStringLiteral("database/Data1.mdb"));
     auto rows = [&](const char* table) {
@@ -155,10 +151,8 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
     if (!smtp.mails().empty()) {
         EXPECT_TRUE(smtp.mails().front().data.contains("Roof inverter")) << smtp.mails().front().data.constData();
     }
-    if (web)
-        EXPECT_TRUE(QTest::qWaitFor([&] { return webPage(QStringLiteral("/eventdata.htm")).contains(QStringLiteral("Roof inverter")); }, 10000));
-    else
-        std::printf("Road: port 81 cannot be bound here (needs root or CAP_NET_BIND_SERVICE); the web page was not checked\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return webPage(webPort, QStringLiteral("/eventdata.htm")).contains(QStringLiteral("Roof inverter")); },
+                                10000));
 
     // The network adapter goes away: the hybrid (element 2) loses its link; back again, it reconnects and
     // logs raw rows once more.

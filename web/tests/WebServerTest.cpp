@@ -308,6 +308,9 @@ TEST_F(ServerTest, StartLogsTheAddressAndFailureLeavesTheServerOff)
     EXPECT_TRUE(server.WebUrl().startsWith(QStringLiteral("http://")));
     EXPECT_TRUE(server.WebUrl().endsWith(QStringLiteral(":%1/index.htm").arg(port)));
     EXPECT_TRUE(server.LogLines().last().endsWith(QStringLiteral("HTTP URL :  ") + server.WebUrl()));
+    // Every line starts with the program's one date form and a blank, whatever the locale.
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} HTTP URL"));
+    EXPECT_TRUE(stamp.match(server.LogLines().last()).hasMatch()) << qPrintable(server.LogLines().last());
 
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
