@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -74,6 +75,13 @@ void setBackground(QWidget& widget, const QColor& colour)
     palette.setColor(QPalette::Window, colour);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget& widget, const QColor& colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget.setPalette(palette);
 }
 
 QLabel* boxedLabel(QWidget* parent, const QColor& colour)
@@ -237,6 +245,7 @@ void ScheduleWindow::buildControls()
     Label2->setFrameShape(QFrame::Box);
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2->setAttribute(Qt::WA_TranslucentBackground);
+    setTextColour(*Label2, Qt::white);
     Label2->setContentsMargins(0, 0, 8, 0);
     for (int k = 0; k < 7; ++k)
         Label1[size_t(k)] = boxedLabel(this, k == 0 || k == 6 ? kWeekendLabel : kWeekdayLabel);
@@ -307,7 +316,7 @@ void ScheduleWindow::buildControls()
     Label8 = new QLabel(Frame1);
     Label8->setGeometry(8, 0, Frame1->width() - 40, kTitleBarHeight);
     Label8->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label8->setStyleSheet(QStringLiteral("color: white;"));
+    setTextColour(*Label8, Qt::white);
     Label8->setAttribute(Qt::WA_TransparentForMouseEvents);
     MSFlexGrid1 = new QTableWidget(Frame1);
     MSFlexGrid1->setGeometry(8, 33, Frame1->width() - 16, 256);
@@ -352,12 +361,8 @@ void ScheduleWindow::buildControls()
     Label11 = new QLabel(Frame4);
     Label11->setGeometry(8, 28, Frame4->width() - 16, 46);
     Label11->setWordWrap(true);
-    const int choiceWidth = (Frame4->width() - 16 - 12) / 4;
-    const std::array<int, 4> order{1, 0, 2, 3};
-    for (int place = 0; place < 4; ++place) {
-        const int k = order[size_t(place)];
+    for (int k = 0; k < 4; ++k) {
         auto* button = new QPushButton(Frame4);
-        button->setGeometry(8 + place * (choiceWidth + 4), Frame4->height() - 36, choiceWidth, 28);
         connect(button, &QPushButton::clicked, this,
             [this, k] { handle("delete choice", [&] { deleteChoiceClicked(k); }); });
         Command6[size_t(k)] = button;
@@ -398,6 +403,7 @@ void ScheduleWindow::InitLang()
     Command6[2]->setText(w.RepeatList[2]);
     Command6[3]->setText(w.RepeatList[3]);
     Label11->setText(w.DeleteQuestion);
+    placeDeleteChoices();
     Command3->setText(w.NewWord);
     Command4->setText(w.EditWord);
     Command5->setText(w.DeleteWord);
@@ -413,6 +419,38 @@ void ScheduleWindow::InitLang()
         Combo3->addItem(w.RepeatList[i]);
     Combo3->setCurrentIndex(0);
     setWindowTitle(w.Caption);
+}
+
+void ScheduleWindow::placeDeleteChoices()
+{
+    // Left to right "the whole series", "this day only", "this weekday on", "this day of the month on". The
+    // row is shared by the captions' widths, so a long caption takes room from short ones; one that still
+    // does not fit gets a smaller font.
+    constexpr std::array<int, 4> order{1, 0, 2, 3};
+    constexpr int margin = 6;
+    constexpr int gap = 3;
+    constexpr int padding = 14;
+    const int available = Frame4->width() - 2 * margin - 3 * gap;
+    std::array<int, 4> needed{};
+    int total = 0;
+    for (int place = 0; place < 4; ++place) {
+        const QPushButton& b = *Command6[size_t(order[size_t(place)])];
+        needed[size_t(place)] = b.fontMetrics().horizontalAdvance(b.text()) + padding;
+        total += needed[size_t(place)];
+    }
+    int left = margin;
+    for (int place = 0; place < 4; ++place) {
+        QPushButton& b = *Command6[size_t(order[size_t(place)])];
+        const int share = total <= available ? needed[size_t(place)] + (available - total) / 4
+                                             : needed[size_t(place)] * available / std::max(total, 1);
+        const int width = place == 3 ? Frame4->width() - margin - left : share;
+        b.setGeometry(left, Frame4->height() - 36, width, 28);
+        QFont f = b.font();
+        while (f.pointSizeF() > 5 && QFontMetrics(f).horizontalAdvance(b.text()) + padding > width)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        b.setFont(f);
+        left += width + gap;
+    }
 }
 
 void ScheduleWindow::InitControls()
@@ -558,10 +596,12 @@ void ScheduleWindow::drawCell(int cell)
 {
     PictureBox& box = *Picture1[size_t(cell)];
     box.clear();
-    box.box(0, 0, box.width() - 1, box.height() - 1, kCellBorder);
+    const auto frame = [&box] { box.box(0, 0, box.width() - 1, box.height() - 1, kCellBorder); };
     const int day = cellDay_[size_t(cell)];
-    if (day == 0)
+    if (day == 0) {
+        frame();
         return;
+    }
     box.print(2, 1, QString::number(day));
     computeIconSize(cell);
     const int s = iconSize_;
@@ -575,6 +615,7 @@ void ScheduleWindow::drawCell(int cell)
         box.paintPicture(picture, QRectF(W - (3 - kIconSlots[a].first) * s, kIconSlots[a].second * s, s, s),
             PaintMode::Copy, source);
     }
+    frame();
 }
 
 void ScheduleWindow::drawMonth()
@@ -607,10 +648,9 @@ void ScheduleWindow::renewdatetable()
 
 void ScheduleWindow::reNewTable()
 {
-    for (int i = 0; i < 42; ++i) {
-        if (cellDay_[size_t(i)] != 0)
-            drawCell(i);
-    }
+    // Cells without a day are drawn too: their frame follows the new size.
+    for (int i = 0; i < 42; ++i)
+        drawCell(i);
 }
 
 void ScheduleWindow::selectDay(int cell)

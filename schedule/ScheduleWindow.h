@@ -116,6 +116,7 @@ private:
     void buildControls();
     void InitLang();
     void InitControls();
+    void placeDeleteChoices();
     void Resizeinit();
     void ReWindow();
     void reNewTable();
