@@ -230,7 +230,7 @@ ScheduleWindow::ScheduleWindow(ScheduleStore& store, QWidget* parent)
             std::rethrow_exception(failure);
         } catch (const std::exception& e) {
             qWarning("schedule window load: %s", e.what());
-            Messages::show(QStringLiteral("Event.mdb: %1").arg(QString::fromUtf8(e.what())), editor_.store().programName());
+            showDatabaseFailure(e);
         }
     }
 }
@@ -764,13 +764,21 @@ void ScheduleWindow::closeEvent(QCloseEvent* event)
 // ---------------------------------------------------------------------------------------------------------
 // Handlers
 
+void ScheduleWindow::showDatabaseFailure(const std::exception& e)
+{
+    // The operator learns which file failed and the error's number; the log has the detail.
+    const auto* error = dynamic_cast<const LvError*>(&e);
+    const QString text = error ? QStringLiteral("Event.mdb: error %1").arg(error->number()) : QStringLiteral("Event.mdb");
+    Messages::show(text, editor_.store().programName());
+}
+
 void ScheduleWindow::handle(const char* where, const std::function<void()>& body)
 {
     try {
         body();
     } catch (const std::exception& e) {
         qWarning("schedule window, %s: %s", where, e.what());
-        Messages::show(QStringLiteral("Event.mdb: %1").arg(QString::fromUtf8(e.what())), editor_.store().programName());
+        showDatabaseFailure(e);
     } catch (...) {
         qWarning("schedule window, %s: unknown failure", where);
     }

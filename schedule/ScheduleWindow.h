@@ -130,7 +130,8 @@ private:
     void showPanel(QFrame* panel);
     FloatingPanels panels() const;
     void setPanels(const FloatingPanels& panels);
-    // Runs a handler; a failure shows one message with its text and ends the handler.
+    void showDatabaseFailure(const std::exception& e);
+    // Runs a handler; a failure is logged, shows one message and ends the handler.
     void handle(const char* where, const std::function<void()>& body);
 
     // The handlers.

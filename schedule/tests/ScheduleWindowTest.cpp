@@ -186,7 +186,9 @@ TEST_F(ScheduleWindowTest, DatabaseFailureShowsOneMessageAndKeepsThePanels)
     QTest::mouseClick(w->Command3, Qt::LeftButton);
     sqliteExec(eventDb(), "DROP TABLE schedule");
     QTest::mouseClick(w->Command1, Qt::LeftButton);
-    EXPECT_EQ(Messages::shown().size(), 1u);
+    ASSERT_EQ(Messages::shown().size(), 1u);
+    EXPECT_EQ(Messages::shown()[0].text, QStringLiteral("Event.mdb: error 3078"));
+    EXPECT_EQ(Messages::shown()[0].title, QStringLiteral("Lumivolta"));
     EXPECT_TRUE(w->Frame2->isVisible());
     EXPECT_TRUE(w->Frame1->isVisible());
 }
