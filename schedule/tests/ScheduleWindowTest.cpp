@@ -180,6 +180,25 @@ TEST_F(ScheduleWindowTest, AddsAndDeletesThroughTheControls)
     EXPECT_TRUE(Messages::shown().empty());
 }
 
+TEST_F(ScheduleWindowTest, MonthChoiceRedrawsTheCalendarAndKeepsTheSelectedDay)
+{
+    sqliteExec(eventDb(), "INSERT INTO schedule VALUES (1, '2024-06-03', '09:00', 'T', 'Null', '')");
+    auto w = open();
+    w->Combo2->setCurrentIndex(5);
+    emit w->Combo2->activated(5);
+    EXPECT_EQ(w->Label2->text(), QStringLiteral("2024 June"));
+    EXPECT_EQ(w->editor().dayEntries(3).size(), 1u);
+    EXPECT_EQ(w->editor().dayOfCell(6), 1); // 1 June 2024 is a Saturday
+    EXPECT_EQ(w->Picture1[6]->pixel(50, 40), QColor(Qt::white));
+    // The day list still shows the day chosen before, whose whole date is kept.
+    EXPECT_TRUE(w->Frame1->isVisible());
+    EXPECT_EQ(w->Frame1->windowTitle(), QStringLiteral("2024/5/15"));
+    EXPECT_EQ(w->editor().SelectDate, QDate(2024, 5, 15));
+    w->Combo1->setCurrentIndex(2025 - 1980);
+    emit w->Combo1->activated(2025 - 1980);
+    EXPECT_EQ(w->Label2->text(), QStringLiteral("2025 June"));
+}
+
 TEST_F(ScheduleWindowTest, DatabaseFailureShowsOneMessageAndKeepsThePanels)
 {
     auto w = open();
