@@ -7,6 +7,7 @@
 #include "web/ReplyHeaders.h"
 #include "web/tests/WebTestSupport.h"
 
+#include <QRegularExpression>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
