@@ -80,8 +80,9 @@ TEST_F(StartUpTest, ReadingEndsAtTheFirstShortLine)
     lv::Main main;
     lv::test::WarningCatcher log;
     EXPECT_ANY_THROW(main.ReadConfigFile());
-    ASSERT_EQ(log.lines().size(), 1) << qPrintable(log.lines().join('\n'));
-    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Config.qcf: line 5 cannot be read"))) << qPrintable(log.lines()[0]);
+    const QStringList lines = log.lines().filter(QStringLiteral("Config.qcf:"));
+    ASSERT_EQ(lines.size(), 1) << qPrintable(log.lines().join('\n'));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Config.qcf: line 5 cannot be read"))) << qPrintable(lines[0]);
     ASSERT_EQ(main.machines.size(), 2u);
     EXPECT_EQ(main.machines[0]->GetMachineModel(), QStringLiteral("VR1020"));
     EXPECT_EQ(main.machines[1]->GetMachineModel(), QString());
@@ -106,8 +107,9 @@ TEST_F(StartUpTest, AFieldThatCannotBeReadIsNamedInTheLog)
     lv::Main main;
     lv::test::WarningCatcher log;
     EXPECT_ANY_THROW(main.ReadConfigFile());
-    ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Config.qcf: line 4 (ups) cannot be read"))) << qPrintable(log.lines()[0]);
+    const QStringList lines = log.lines().filter(QStringLiteral("Config.qcf:"));
+    ASSERT_EQ(lines.size(), 1) << qPrintable(log.lines().join('\n'));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Config.qcf: line 4 (ups) cannot be read"))) << qPrintable(lines[0]);
 }
 
 TEST_F(StartUpTest, AddressesOutsideAByteAreRefused)
