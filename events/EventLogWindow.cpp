@@ -11,7 +11,6 @@
 #include "platform/gui/PictureBox.h"
 #include "platform/gui/Twips.h"
 #include "shared/Language.h"
-#include "shared/LanguageListeners.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -84,6 +83,7 @@ EventLogWindow::EventLogWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Event Log"));
     setBackground(*this, QColor(255, 255, 192));
     resize(px(kDesignWidth), px(kDesignHeight));
+    move(px(3210), px(2010)); // where the window opens on the screen
 
     strip_ = glassStrip();
     band_ = new PictureBox(this);
@@ -167,13 +167,10 @@ EventLogWindow::EventLogWindow(QWidget* parent)
     SelectedCell_ = kNoCell;
     Resizeinit();
     layOut();
-
-    LanguageListeners::set(LanguageListeners::Listener::EventLogWindow, [this] { InitLanguage(); });
 }
 
 EventLogWindow::~EventLogWindow()
 {
-    LanguageListeners::clear(LanguageListeners::Listener::EventLogWindow);
     IconPictures = {};
 }
 

@@ -4,6 +4,7 @@
 // grid window. The rules live in EventLogRules and the data in EventMonth; this class places and draws.
 #pragma once
 
+#include "events/DayGridWindow.h"
 #include "events/EventLogRules.h"
 #include "events/EventMonth.h"
 
@@ -19,7 +20,6 @@ class QLabel;
 
 namespace lv {
 
-class DayGridWindow;
 class PictureBox;
 
 class EventLogWindow : public QWidget {

@@ -6,6 +6,7 @@
 #include "events/MailSettingsWindow.h"
 #include "events/SmsSettingsWindow.h"
 #include "platform/gui/WindowRegistry.h"
+#include "shared/LanguageListeners.h"
 
 namespace lv {
 
@@ -15,6 +16,16 @@ void defineEventWindows()
     WindowRegistry::define(MailSettingsWindow::registryName(), [] { return new MailSettingsWindow; },
                            MailSettingsWindow::kFormNumber);
     WindowRegistry::define(SmsSettingsWindow::registryName(), [] { return new SmsSettingsWindow; });
+    // A language change re-texts the loaded window (the listeners call these only while its FormOpen flag
+    // is set). The handlers look the window up, so a window being replaced cannot take them away.
+    LanguageListeners::set(LanguageListeners::Listener::EventLogWindow, [] {
+        if (auto* w = qobject_cast<EventLogWindow*>(WindowRegistry::loaded(QStringLiteral("Form6"))))
+            w->InitLanguage();
+    });
+    LanguageListeners::set(LanguageListeners::Listener::MailSettingsWindow, [] {
+        if (auto* w = qobject_cast<MailSettingsWindow*>(WindowRegistry::loaded(MailSettingsWindow::registryName())))
+            w->InitLanguage();
+    });
 }
 
 } // namespace lv

@@ -4,7 +4,6 @@
 #include "boards/controls/ControlFont.h"
 #include "platform/LvError.h"
 #include "shared/Language.h"
-#include "shared/LanguageListeners.h"
 #include "shared/NotificationCommands.h"
 #include "shared/SetFile.h"
 #include "shared/SettingsGlobals.h"
@@ -61,12 +60,6 @@ MailSettingsWindow::MailSettingsWindow(QWidget* parent)
         boxes_[size_t(f)]->setText(s.MailFields[size_t(f)]);
     passOver([&] { grid_->fill(s.MailAlarmFlags); });
     Resizeinit();
-    LanguageListeners::set(LanguageListeners::Listener::MailSettingsWindow, [this] { InitLanguage(); });
-}
-
-MailSettingsWindow::~MailSettingsWindow()
-{
-    LanguageListeners::clear(LanguageListeners::Listener::MailSettingsWindow);
 }
 
 void MailSettingsWindow::SetFont(const QString& FontString)

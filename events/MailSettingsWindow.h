@@ -18,7 +18,6 @@ public:
 
     // Loads the window (hidden) from the settings globals.
     explicit MailSettingsWindow(QWidget* parent = nullptr);
-    ~MailSettingsWindow() override;
 
     void InitLanguage();
     void SetFont(const QString& FontString);

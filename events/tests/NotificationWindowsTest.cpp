@@ -2,9 +2,14 @@
 // closing without OK, and the test sends, whose program starts must equal the alarm path's byte for byte
 // and never carry the SMS password as an argument.
 #include "events/AlarmFlagGrid.h"
+#include "events/DayGridWindow.h"
+#include "events/EventLogWindow.h"
+#include "events/EventWindows.h"
 #include "events/MailSettingsWindow.h"
 #include "events/SmsSettingsWindow.h"
+#include "platform/FormOpen.h"
 #include "platform/Messages.h"
+#include "platform/gui/WindowRegistry.h"
 #include "platform/gui/PictureBox.h"
 #include "shared/Language.h"
 #include "shared/NotificationCommands.h"
@@ -269,6 +274,25 @@ TEST_F(NotificationTest, TestMailReachesTheListenerThroughEpistra)
     ASSERT_TRUE(QTest::qWaitFor([&] { return listener.mails().size() == 1; }, 10000));
     EXPECT_EQ(listener.mails()[0].to, QByteArrayList{"<op@example.org>"});
     EXPECT_TRUE(listener.mails()[0].data.contains("TEST OK"));
+}
+
+TEST_F(NotificationTest, ALanguageChangeRetextsTheLoadedEventLogAndMailWindows)
+{
+    ship(QStringLiteral("Data1.mdb"));
+    defineEventWindows();
+    auto* log = qobject_cast<EventLogWindow*>(WindowRegistry::load(QStringLiteral("Form6")));
+    auto* mail = qobject_cast<MailSettingsWindow*>(WindowRegistry::load(QStringLiteral("Form5")));
+    ASSERT_TRUE(log && mail);
+    EXPECT_TRUE(FormOpen::isSet(6));
+    EXPECT_TRUE(FormOpen::isSet(5));
+    ApplyLanguage(7);
+    EXPECT_EQ(log->findChild<QLabel*>(QStringLiteral("Label1_1"))->text(), language().LangTable[7][206]);
+    EXPECT_EQ(mail->windowTitle(), language().LangTable[7][191]);
+    EXPECT_EQ(mail->grid()->text(0, 0), language().LangTable[7][164]);
+    EXPECT_TRUE(WindowRegistry::unload(QStringLiteral("Form6")));
+    EXPECT_FALSE(FormOpen::isSet(6));
+    ApplyLanguage(0); // no window to re-text: nothing happens
+    WindowRegistry::reset();
 }
 
 } // namespace

@@ -47,6 +47,8 @@ int main(int argc, char** argv)
         if (connected || !log.dayGrid())
             return;
         connected = true;
+        // Beside the calendar, so it covers none of the cells (there is no window manager to place it).
+        log.dayGrid()->move(log.frameGeometry().right() + 20, 0);
         const auto print = [&] {
             QTableWidget* grid = log.dayGrid()->grid();
             std::printf("grid %d rows\n", grid->rowCount() - 1);
