@@ -3,6 +3,7 @@
 // cell, the month list) and, whenever the day grid is filled, its rows:
 //   click today <x> <y> / click month <x> <y>      screen positions
 //   grid <n> rows / row <time>|<number>|<name>|<event>
+//   month loaded <n>                               after each month load (the first at the window's load)
 #include "events/DayGridWindow.h"
 #include "events/EventLogWindow.h"
 #include "platform/Clock.h"
@@ -42,8 +43,14 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
     bool connected = false;
+    int loads = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &log, [&] {
+        if (log.loadCount() != loads) {
+            loads = log.loadCount();
+            std::printf("month loaded %d\n", loads);
+            std::fflush(stdout);
+        }
         if (connected || !log.dayGrid())
             return;
         connected = true;

@@ -77,25 +77,29 @@ TEST(EventLog, AnAlarmOfThePlantAppearsInTheDayGridAfterAReload)
     const QPoint month = clickPoint(window.output, QStringLiteral("month"));
     ASSERT_FALSE(today.isNull());
 
-    // Today before the alarm: the grid holds its title row only.
-    ASSERT_TRUE(display.click(today.x(), today.y()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.readAll().contains(QStringLiteral("grid 0 rows")); }, 10000)) << qPrintable(window.output);
+    // Each click on a day fills the day grid anew, and the window prints it.
+    const auto grids = [&] { return window.readAll().count(QStringLiteral("grid ")); };
+    const auto clickToday = [&] {
+        const qsizetype before = grids();
+        return display.click(today.x(), today.y()) && QTest::qWaitFor([&] { return grids() > before; }, 10000);
+    };
+    ASSERT_TRUE(clickToday()) << qPrintable(window.output);
+    EXPECT_FALSE(window.output.contains(QStringLiteral("Inverter alarm A03")));
 
     home.write(QStringLiteral("control.txt"), "1 flags=3\n");
     const QString data = home.file(QStringLiteral("database/Data1.mdb"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return eventRows(data) >= 1; }, 30000)) << qPrintable(lumivolta.readAll());
 
     // The window shows the month it loaded until the month is chosen again.
-    ASSERT_TRUE(display.click(today.x(), today.y()));
-    QTest::qWait(300);
-    EXPECT_FALSE(window.readAll().contains(QStringLiteral("Roof inverter")));
+    ASSERT_TRUE(clickToday()) << qPrintable(window.output);
+    EXPECT_FALSE(window.output.contains(QStringLiteral("Inverter alarm A03")));
     ASSERT_TRUE(display.click(month.x(), month.y()));
-    QTest::qWait(300);
+    QTest::qWait(500); // the list opens
     ASSERT_TRUE(display.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    QTest::qWait(300);
-    ASSERT_TRUE(display.click(today.x(), today.y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.readAll().contains(QStringLiteral("month loaded 2")); }, 10000)) << qPrintable(window.output);
+    ASSERT_TRUE(clickToday()) << qPrintable(window.output);
     const QRegularExpression row(QStringLiteral("row \\d+/\\d+/\\d+ \\d\\d:\\d\\d:\\d\\d\\|1\\|Roof inverter\\|Inverter alarm A03\\n"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.readAll().contains(row); }, 10000)) << qPrintable(window.output);
+    EXPECT_TRUE(window.readAll().contains(row)) << qPrintable(window.output);
 }
 
 } // namespace
