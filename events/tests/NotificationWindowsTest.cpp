@@ -16,6 +16,7 @@
 #include "shared/SetFile.h"
 #include "tests/support/DaoFixture.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/FakeSmsGateway.h"
 #include "tests/support/SmtpListener.h"
 
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -274,6 +276,43 @@ TEST_F(NotificationTest, TestMailReachesTheListenerThroughEpistra)
     ASSERT_TRUE(QTest::qWaitFor([&] { return listener.mails().size() == 1; }, 10000));
     EXPECT_EQ(listener.mails()[0].to, QByteArrayList{"<op@example.org>"});
     EXPECT_TRUE(listener.mails()[0].data.contains("TEST OK"));
+}
+
+// The environment and command line of a running process, NUL-separated as /proc keeps them.
+QByteArray procFile(qint64 pid, const char* name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(NotificationTest, TestSmsReachesTheGatewayThroughTextSender)
+{
+    Processes::setStarter(nullptr);
+    test::FakeSmsGateway gateway;
+    gateway.answer({test::FakeSmsGateway::httpReply("ID: 123")});
+    const test::ScopedEnvironment address("LUMIVOLTA_SMS_GATEWAY1", "127.0.0.1:" + QByteArray::number(gateway.port()));
+    // Marks the TextSender this test starts, so the test ends that copy and no other.
+    const QByteArray mark = "LV_EVENTS_SMS_RUN=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    const test::ScopedEnvironment runMark("LV_EVENTS_SMS_RUN", mark.mid(mark.indexOf('=') + 1));
+    ASSERT_TRUE(QFile::link(QStringLiteral(LV_TEXTSENDER), folder.file(QStringLiteral("TextSender"))));
+    settings().SmsFields = {1, QStringLiteral("plant"), QStringLiteral("S3cret-pass"), QStringLiteral("447700900123"), QStringLiteral("3311")};
+    SmsSettingsWindow sms;
+    QTest::mouseClick(sms.testButton(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.requests().isEmpty(); }, 15000));
+    const QByteArray request = gateway.requests().front();
+    EXPECT_TRUE(request.startsWith("GET /http/sendmsg?api_id=3311&user=plant&password=S3cret-pass&to=447700900123&text=Send"))
+        << request.constData();
+
+    // With "T" TextSender keeps its window open until OK; end this test's copy, which never had the
+    // password on its command line.
+    int ended = 0;
+    for (qint64 pid : Processes::findByExecutable(QStringLiteral(LV_TEXTSENDER))) {
+        if (!procFile(pid, "environ").split('\0').contains(mark))
+            continue;
+        EXPECT_FALSE(procFile(pid, "cmdline").contains("S3cret")) << pid;
+        ended += Processes::terminate(pid) ? 1 : 0;
+    }
+    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(NotificationTest, ALanguageChangeRetextsTheLoadedEventLogAndMailWindows)
