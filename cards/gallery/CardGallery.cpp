@@ -2,6 +2,9 @@
 #include "cards/gallery/CardGallery.h"
 
 #include "boards/ArrayMap/Area.h"
+#include "cards/gauge/Meter.h"
+#include "cards/string/StringObj.h"
+#include "cards/temperature/TemperatureObj.h"
 #include "cards/watt/Power_Obj.h"
 #include "shared/Tools.h"
 
@@ -124,6 +127,41 @@ QStringList renderCardGallery(const QString& folder, const QString& tableFile, c
         card.ShowData(numbers, values, flags);
         card.show();
         written << grabTo(card, folder + QStringLiteral("/value-%1-%2.png").arg(language).arg(width));
+    }
+    // The cards of a fixed size at the host's two widths (they keep their own), the text rows sized by a
+    // short and a long sample text.
+    const auto grabCard = [&](Card& card, const QString& name, int hostWidth) {
+        card.SetFont(font);
+        card.InitLanguage(table);
+        card.ShowData(numbers, values, flags);
+        card.show();
+        card.resize(hostWidth, 200);
+        written << grabTo(card, folder + QStringLiteral("/%1-%2-%3.png").arg(name, language).arg(hostWidth));
+    };
+    for (int hostWidth : {150, 300}) {
+        Meter gauge(&host);
+        gauge.InitObj(hostWidth == 150 ? 5 : 1500, hostWidth == 150 ? 0 : 20);
+        gauge.ShowData(numbers, values, flags);
+        for (int tick = 0; tick < 40 && gauge.isMoving(); ++tick)
+            gauge.timerTick();
+        grabCard(gauge, QStringLiteral("gauge"), hostWidth);
+
+        TemperatureObj thermometer(&host);
+        thermometer.InitObj(hostWidth == 150 ? 22 : 32);
+        grabCard(thermometer, QStringLiteral("thermometer"), hostWidth);
+
+        StringObj rows(&host);
+        const QString sample = hostWidth == 150 ? QStringLiteral("Output power : 888.88 kW")
+                                                : QStringLiteral("Internal temperature 1 : 88888.88 kWh");
+        QList<Integer> indexes{0, 17, 22, 9, 11, 13, 34};
+        rows.InitObj(QList<bool>(7, true), QStringList(7, sample), indexes);
+        QList<bool> raised = flags;
+        raised[22] = true;
+        rows.SetFont(font);
+        rows.InitLanguage(table);
+        rows.ShowData(numbers, values, raised);
+        rows.show();
+        written << grabTo(rows, folder + QStringLiteral("/rows-%1-%2.png").arg(language).arg(hostWidth));
     }
     written.removeAll(QString());
     return written;

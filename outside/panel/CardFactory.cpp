@@ -2,6 +2,9 @@
 #include "outside/panel/CardFactory.h"
 
 #include "cards/frame/CardSetup.h"
+#include "cards/gauge/Meter.h"
+#include "cards/string/StringObj.h"
+#include "cards/temperature/TemperatureObj.h"
 #include "cards/watt/Power_Obj.h"
 #include "outside/panel/LuxCardObj.h"
 #include "outside/panel/PlaceholderCard.h"
@@ -13,16 +16,8 @@ namespace lv {
 
 namespace {
 
-// Widths of the cards not shown yet: the chart's comes from its string, the others are their cards' own.
-int placeholderWidth(const CardSetup& s)
-{
-    switch (s.kind) {
-    case TextRowsCard: return 220;
-    case GaugeCard: return 175;
-    case ChartCard: return int(std::lround(std::clamp(double(s.width), 16.0, 4000.0)));
-    default: return 120;
-    }
-}
+// The sample text each row of a text-rows card is sized by: a long value name, a value and a unit.
+const QString kRowSample = QStringLiteral("Internal temperature 1 : 88888.88 kWh");
 
 } // namespace
 
@@ -30,6 +25,22 @@ std::unique_ptr<Card> makeCard(const QString& setupString, QWidget* parent)
 {
     const CardSetup s = parseCardSetup(setupString);
     switch (s.kind) {
+    case TextRowsCard: {
+        auto card = std::make_unique<StringObj>(parent);
+        QList<bool> show;
+        for (Integer index : s.index)
+            show << (index != -1);
+        card->InitObj(show, QStringList(StringObj::kRows, kRowSample), s.index);
+        return card;
+    }
+    case GaugeCard: {
+        auto card = std::make_unique<Meter>(parent);
+        card->InitObj(s.maximum.value(0), s.index.value(0));
+        return card;
+    }
+    case ChartCard: // not shown yet: a frame of its width that keeps the string
+        return std::make_unique<PlaceholderCard>(setupString,
+                                                 int(std::lround(std::clamp(double(s.width), 16.0, 4000.0))), parent);
     case ValueCard: {
         auto card = std::make_unique<Power_Obj>(parent);
         card->InitObj(s.index, s.width);
@@ -40,8 +51,11 @@ std::unique_ptr<Card> makeCard(const QString& setupString, QWidget* parent)
         card->InitObj(s.index.value(0));
         return card;
     }
-    default:
-        return std::make_unique<PlaceholderCard>(setupString, placeholderWidth(s), parent);
+    default: {
+        auto card = std::make_unique<TemperatureObj>(parent);
+        card->InitObj(s.index.value(0));
+        return card;
+    }
     }
 }
 
