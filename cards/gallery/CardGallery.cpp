@@ -2,6 +2,7 @@
 #include "cards/gallery/CardGallery.h"
 
 #include "boards/ArrayMap/Area.h"
+#include "cards/chart/OscillographObj.h"
 #include "cards/gauge/Meter.h"
 #include "cards/string/StringObj.h"
 #include "cards/temperature/TemperatureObj.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <cmath>
 
 namespace lv {
 
@@ -162,6 +164,31 @@ QStringList renderCardGallery(const QString& folder, const QString& tableFile, c
         rows.ShowData(numbers, values, raised);
         rows.show();
         written << grabTo(rows, folder + QStringLiteral("/rows-%1-%2.png").arg(language).arg(hostWidth));
+    }
+    // Charts of one and of two lines over an hour, 300 and 500 pixels wide, fed a sample a minute.
+    for (int chartWidth : {300, 500}) {
+        OscillographObj chart(&host);
+        const DateTime start(2024, 6, 21, 14, 0, 0);
+        const QList<Integer> lines = chartWidth == 300 ? QList<Integer>{0} : QList<Integer>{0, 11};
+        try {
+            chart.InitObj(start, start.addHours(1), 60, lines, {5, 500}, QStringLiteral("H"), Single(chartWidth),
+                          QStringLiteral("00000"));
+        } catch (const std::exception&) {
+            // no logged history here: the chart shows the samples below
+        }
+        chart.SetFont(font);
+        chart.InitLanguage(table);
+        for (int m = 0; m <= 60; ++m) {
+            if (m > 20 && m < 26)
+                continue; // a gap the line does not bridge
+            QList<Single> sample = numbers;
+            sample[0] = Single(2.5 + 1.5 * std::sin(m / 9.0));
+            sample[11] = Single(330 + 40 * std::cos(m / 7.0));
+            chart.ShowData1(sample, values, flags, start.addSeconds(60 * m));
+        }
+        chart.AllRenew();
+        chart.show();
+        written << grabTo(chart, folder + QStringLiteral("/chart-%1-%2.png").arg(language).arg(chartWidth));
     }
     written.removeAll(QString());
     return written;

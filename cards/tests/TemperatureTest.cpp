@@ -49,8 +49,9 @@ TEST(TemperatureObj, ColumnHeightsAndReadouts)
         const int x = 47 + 4 + 7;
         const int top = int(std::lround(card.columnTopY()));
         const QColor below = card.pixel(x, top);
-        if (c.temp < 100)
+        if (c.temp < 100) {
             EXPECT_NE(below, card.pixel(x, top - 3)) << c.temp;
+        }
         EXPECT_GT(below.saturation(), 100) << c.temp;
         // The Celsius readout ends 20 pixels left of the tube with the text it shows now.
         EXPECT_EQ(card.celsius().x() + card.celsius().width(), 27) << c.temp;
