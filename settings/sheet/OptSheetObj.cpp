@@ -8,6 +8,7 @@
 #include "settings/row/SetClass.h"
 
 #include <QPainter>
+#include <QSet>
 #include <cmath>
 
 namespace lv {
@@ -201,17 +202,65 @@ void OptSheetObj::DragReorder(double y)
     }
 }
 
+void OptSheetObj::MAkePanel()
+{
+    const Integer number = FirstFreeMachineNumber();
+    QString table;
+    try {
+        if (!tables_)
+            throw LvError(InvalidCall, QStringLiteral("no database for the device tables"));
+        table = tables_->createMachineTables();
+    } catch (const LvError& e) {
+        qWarning("Setting: the tables of a new device were not made: %s", qPrintable(e.detail()));
+        Messages::show(text(356));
+        return;
+    }
+    try {
+        AddPanel(number, table, QStringLiteral("Machine"), QStringLiteral("VR1020"), QStringLiteral("RS232"),
+                 QStringLiteral("COM1"), QStringLiteral("F"), 0, 1, QStringLiteral("RS232"), QStringLiteral("COM1"), 33);
+    } catch (...) {
+        passOver([&] { tables_->dropMachineTables(table); });
+        throw;
+    }
+    HaveChange = true;
+    SetFont(fontName_);
+    if (language_)
+        InitLanguage(*language_);
+}
+
+Integer OptSheetObj::FirstFreeMachineNumber() const
+{
+    QSet<Integer> used;
+    for (SetClass* r : rowsInOrder())
+        used.insert(r->getMachineNum());
+    for (Integer n = 1; n <= 199; ++n)
+        if (!used.contains(n))
+            return n;
+    return 200;
+}
+
 void OptSheetObj::removeRow(Integer id)
 {
     SetClass* r = row(id);
     if (!r || RowOrder.FindIndex(id) < 0)
         return;
     if (RowOrder.UBoundA() == 0) {
-        Messages::show(language_ ? (*language_)[425] : QString());
+        Messages::show(text(425));
         return;
     }
-    if (tables_)
-        tables_->dropMachineTables(r->TableName);
+    if (Messages::show(text(354), {}, MessageButtons::OkCancel) != MessageAnswer::Ok)
+        return;
+    const std::vector<SetClass*> rows = rowsInOrder();
+    const bool shared = std::any_of(rows.begin(), rows.end(), [r](SetClass* o) { return o != r && o->TableName == r->TableName; });
+    if (tables_ && !shared) {
+        try {
+            tables_->dropMachineTables(r->TableName);
+        } catch (const LvError& e) {
+            qWarning("Setting: the tables of \"%s\" were not dropped: %s", qPrintable(r->TableName), qPrintable(e.detail()));
+            Messages::show(text(347));
+            return;
+        }
+    }
     RowOrder.Remove(RowOrder.FindIndex(id));
     LayoutRows();
     Timer1.setEnabled(true);

@@ -55,6 +55,10 @@ public:
     // The tables of new and removed devices; without them a removal drops nothing.
     void setDeviceTables(DeviceTables* tables) { tables_ = tables; }
 
+    // Add: a default row ("Machine", "VR1020" on COM1, no sensors, UPS 33) with the smallest free machine
+    // number and new tables. When the tables cannot be made, text 356 is shown and no row is added.
+    void MAkePanel();
+
     // Keeps a copy of the texts, gives them to every row in display order and keeps text 425.
     void InitLanguage(const LangTextArray& Language);
     // Keeps the font name and gives it to every row in display order; a row that fails is passed over.
@@ -104,8 +108,12 @@ public:
 
     // One tick of the glide timer.
     void glideTick();
-    // Removes a row as its delete picture asks (KillMe).
+    // Removes a row as its delete picture asks (KillMe): refused with text 425 for the only row; otherwise
+    // only after the operator confirms text 354 with OK. The row's tables are dropped unless another row
+    // names them; when dropping fails, text 347 is shown and the row stays.
     void removeRow(Integer id);
+    // The smallest machine number 1..199 no row uses; 200 when all are used.
+    Integer FirstFreeMachineNumber() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -131,6 +139,8 @@ private:
     Long PressX = 0;
     Long PressY = 0;
     Long ContentHeight = 0;
+    QString text(int number) const { return language_ ? (*language_)[size_t(number)] : QString(); }
+
     std::optional<LangTextArray> language_;
     QString fontName_;
     QString oemVersion_;
