@@ -74,8 +74,9 @@ bool selectText(QComboBox& box, const QString& text)
     return index >= 0;
 }
 
-// Reads a link string into a serial-port list or four octet boxes, by link type.
-void readLinkString(const QString& type, const QString& config, QComboBox& port, QLineEdit* const* octets)
+// Reads a link string into a serial-port list or four octet boxes (and the TCP port), by link type.
+void readLinkString(const QString& type, const QString& config, QComboBox& port, QLineEdit* const* octets,
+                    Integer& tcpPort)
 {
     const QStringList fields = config.split(QLatin1Char('&'));
     if (type == QLatin1String("RS232")) {
@@ -88,11 +89,14 @@ void readLinkString(const QString& type, const QString& config, QComboBox& port,
             invalidValue(QStringLiteral("address ") + config);
         for (int i = 0; i < 4; ++i)
             octets[i]->setText(parts[i]);
+        const double number = leadingNumber(fields[0]);
+        tcpPort = number >= 1 && number <= 32767 ? Integer(number) : Integer(1000);
     }
 }
 
 // A link string from the boxes by link type; the serial settings are given.
-QString linkString(const QString& type, const QComboBox& port, QLineEdit* const* octets, const QString& serial)
+QString linkString(const QString& type, const QComboBox& port, QLineEdit* const* octets, const QString& serial,
+                   Integer tcpPort)
 {
     if (type == QLatin1String("RS232")) {
         if (serial.isEmpty())
@@ -105,7 +109,7 @@ QString linkString(const QString& type, const QComboBox& port, QLineEdit* const*
         QStringList parts;
         for (int i = 0; i < 4; ++i)
             parts << QString::number(leadingNumber(octets[i]->text()), 'g', 15);
-        return QStringLiteral("1000&") + parts.join(QLatin1Char('.'));
+        return QString::number(tcpPort) + QLatin1Char('&') + parts.join(QLatin1Char('.'));
     }
     return {};
 }
@@ -260,10 +264,12 @@ void SetClass::InitObj(Integer MachineIndex, const QString& InTableName, const Q
 
     if (selectText(*link_, ConnectType))
         linkReaction();
-    readLinkString(ConnectType, ConnectConfig, *port_, octets_.data());
+    tcpPort_ = 1000;
+    sensorTcpPort_ = 1000;
+    readLinkString(ConnectType, ConnectConfig, *port_, octets_.data(), tcpPort_);
     if (selectText(*sensorLink_, SensorConnectType))
         sensorLinkReaction();
-    readLinkString(SensorConnectType, SensorConnectSet, *sensorPort_, octets_.data() + 4);
+    readLinkString(SensorConnectType, SensorConnectSet, *sensorPort_, octets_.data() + 4, sensorTcpPort_);
 
     if (!selectText(*model_, MachineType)) {
         if (model_->count() == 0)
@@ -309,12 +315,12 @@ Integer SetClass::GetUpsNum() const { return toInteger(leadingNumber(ups_->curre
 
 QString SetClass::getConnectConfig() const
 {
-    return linkString(link_->currentText(), *port_, octets_.data(), serialSettings(model_->currentText()));
+    return linkString(link_->currentText(), *port_, octets_.data(), serialSettings(model_->currentText()), tcpPort_);
 }
 
 QString SetClass::getSensorConnectConfig() const
 {
-    return linkString(sensorLink_->currentText(), *sensorPort_, octets_.data() + 4, sensorSerialSettings());
+    return linkString(sensorLink_->currentText(), *sensorPort_, octets_.data() + 4, sensorSerialSettings(), sensorTcpPort_);
 }
 
 void SetClass::linkReaction()

@@ -42,7 +42,7 @@ public:
     // both empty); number `MachineIndex` (above the edition's top: the first; 0: none); the fixed lists;
     // sensors box; UPS number (32 or less: "33"); first link and port entries; sensor numbers; name (a "&",
     // ",", CR or LF in it becomes a blank); link type and its string; sensor link type and its string;
-    // model (one not in the list: the first). Fails with error 5 at the first value that is no valid
+    // model (one not in the list: the first). The TCP port of an "RJ45" string is kept for writing back. Fails with error 5 at the first value that is no valid
     // entry (`MachineIndex` below 0, `UpsNum` above 64, a sensor number outside -1..255, an "RJ45" string
     // without "&" or with fewer than four address parts, no model list); the steps before it stay done.
     void InitObj(Integer MachineIndex, const QString& InTableName, const QString& Name, const QString& MachineType,
@@ -126,6 +126,11 @@ private:
     PictureBox* kill_ = nullptr;
     QImage back_;
     QImage killPressed_;
+
+    // The TCP ports of the main and sensor links: read from an "RJ45" link string, 1000 for a new row.
+    // The row has no box for them; a port other than 1000 that a file holds is kept rather than lost.
+    Integer tcpPort_ = 1000;
+    Integer sensorTcpPort_ = 1000;
 
     Integer MyMachineIndex = 0;
     QString MyOEMVersion;

@@ -37,12 +37,15 @@ QStringList MachineTables::tablesOf(const QString& tableName)
     return {tableName, tableName + QStringLiteral("SpeedN"), tableName + QStringLiteral("SpeedH")};
 }
 
-QString MachineTables::createMachineTables()
+QString MachineTables::createMachineTables(const QStringList& namesInUse)
 {
     Database db = Database::OpenDatabase(path_);
     QString name;
     try {
         QSet<QString> taken;
+        for (const QString& inUse : namesInUse)
+            for (const QString& table : tablesOf(inUse))
+                taken.insert(table.toLower());
         for (const QString& table : db.TableDefs())
             taken.insert(table.toLower());
         for (int k = 0; k <= 30000 && name.isEmpty(); ++k) {

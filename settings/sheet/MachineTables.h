@@ -13,10 +13,11 @@ public:
     // Over the database file at `path`; the program folder's Data1.mdb when empty.
     explicit MachineTables(QString path = {});
 
-    // Takes the first name "00000" .. "30000" under which none of the three tables exists and makes the
+    // Takes the first name "00000" .. "30000" that is not in `namesInUse` and under which none of the
+    // three tables exists, and makes the
     // three tables with their indexes in one transaction: on any failure (database missing or locked, no
     // free name, a statement refused) nothing is made and the LvError reaches the caller.
-    QString createMachineTables() override;
+    QString createMachineTables(const QStringList& namesInUse) override;
     // Drops those of the three tables of `tableName` that exist, in one transaction. A name that is no
     // plain identifier (letters, digits, underscore) fails with error 3125 before any SQL.
     void dropMachineTables(const QString& tableName) override;

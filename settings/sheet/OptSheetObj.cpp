@@ -209,7 +209,10 @@ void OptSheetObj::MAkePanel()
     try {
         if (!tables_)
             throw LvError(InvalidCall, QStringLiteral("no database for the device tables"));
-        table = tables_->createMachineTables();
+        QStringList inUse;
+        for (SetClass* r : rowsInOrder())
+            inUse << r->TableName;
+        table = tables_->createMachineTables(inUse);
     } catch (const LvError& e) {
         qWarning("Setting: the tables of a new device were not made: %s", qPrintable(e.detail()));
         Messages::show(text(356));

@@ -29,9 +29,10 @@ struct ConfigFile;
 class DeviceTables {
 public:
     virtual ~DeviceTables() = default;
-    // Makes the three tables of a new device under a free name and returns the name; fails (LvError) with
-    // nothing made.
-    virtual QString createMachineTables() = 0;
+    // Makes the three tables of a new device under a name that is free in the database and not in
+    // `namesInUse` (the table names of the rows, whose tables may not exist yet), and returns the name;
+    // fails (LvError) with nothing made.
+    virtual QString createMachineTables(const QStringList& namesInUse) = 0;
     // Drops those of the tables of `tableName` that exist.
     virtual void dropMachineTables(const QString& tableName) = 0;
 };

@@ -64,9 +64,10 @@ TEST_F(TablesTest, NewDevicesTakeTheLowestFreeNameWithIndexedTables)
 {
     make({"00000", "00000SpeedN", "00000SpeedH", "00002", "00002SpeedN", "00002SpeedH"});
     MachineTables machineTables(path);
-    EXPECT_EQ(machineTables.createMachineTables(), "00001");
-    EXPECT_EQ(machineTables.createMachineTables(), "00003");
-    for (const QString& t : MachineTables::tablesOf(QStringLiteral("00003")))
+    EXPECT_EQ(machineTables.createMachineTables({}), "00001");
+    // A name a row already holds is taken even while its tables do not exist.
+    EXPECT_EQ(machineTables.createMachineTables({"00003"}), "00004");
+    for (const QString& t : MachineTables::tablesOf(QStringLiteral("00004")))
         EXPECT_EQ(indexesOf(path, t), QStringList{t + QStringLiteral(":MYINDEX")});
 }
 
@@ -75,7 +76,7 @@ TEST_F(TablesTest, ALeftoverTableMakesItsNameTaken)
     const QStringList before = tables();
     make({"00000SpeedN"});
     MachineTables machineTables(path);
-    EXPECT_EQ(machineTables.createMachineTables(), "00001");
+    EXPECT_EQ(machineTables.createMachineTables({}), "00001");
     QStringList expected = before;
     expected << "00000SpeedN" << "00001" << "00001SpeedH" << "00001SpeedN";
     expected.sort();
@@ -94,7 +95,7 @@ TEST_F(TablesTest, AFailedStatementLeavesNoTableBehind)
     sqlite3_close(raw);
     const QStringList before = tables();
     MachineTables machineTables(path);
-    EXPECT_EQ(errorOf([&] { machineTables.createMachineTables(); }), ColumnNotFound);
+    EXPECT_EQ(errorOf([&] { machineTables.createMachineTables({}); }), ColumnNotFound);
     EXPECT_EQ(tables(), before);
 }
 
@@ -108,7 +109,7 @@ TEST_F(TablesTest, DroppingTakesTheThreeThatExistAndChecksTheName)
     EXPECT_TRUE(tables().contains("000041"));
     EXPECT_EQ(errorOf([&] { machineTables.dropMachineTables(QStringLiteral("base]; DROP TABLE [Event")); }), InvalidName);
     EXPECT_TRUE(tables().contains("Event"));
-    EXPECT_EQ(errorOf([&] { MachineTables(folder.file("database/none.mdb")).createMachineTables(); }), DatabaseNotFound);
+    EXPECT_EQ(errorOf([&] { MachineTables(folder.file("database/none.mdb")).createMachineTables({}); }), DatabaseNotFound);
 }
 
 class SheetTablesTest : public TablesTest {

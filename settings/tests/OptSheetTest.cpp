@@ -15,7 +15,7 @@ namespace {
 
 class FakeTables : public DeviceTables {
 public:
-    QString createMachineTables() override { return QStringLiteral("%1").arg(next++, 5, 10, QLatin1Char('0')); }
+    QString createMachineTables(const QStringList&) override { return QStringLiteral("%1").arg(next++, 5, 10, QLatin1Char('0')); }
     void dropMachineTables(const QString& tableName) override { dropped << tableName; }
     int next = 0;
     QStringList dropped;
