@@ -10,6 +10,7 @@
 #include "settings/row/RowInput.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -51,6 +52,19 @@ void fillNumbers(QComboBox& box, int first, int last, const QString& prefix = {}
         items << prefix + QString::number(i);
     box.addItems(items);
 }
+
+// A caption that is wider than its label gets a smaller font (down to 6 points), so no language's text
+// is cut off; the others keep the row's font size.
+void fitCaption(QLabel& label, double pointSize)
+{
+    QFont font = label.font();
+    font.setPointSizeF(pointSize);
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(label.text()) > label.width())
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label.setFont(font);
+}
+
+constexpr double kFontPoints = 8;
 
 [[noreturn]] void invalidValue(const QString& what)
 {
@@ -121,7 +135,7 @@ SetClass::SetClass(QWidget* parent) : PictureBox(parent)
     back_ = QImage(QStringLiteral(":/settings/row-back.png"));
     killPressed_ = QImage(QStringLiteral(":/settings/row-kill-pressed.png"));
     setBackColor(palette().color(QPalette::Base));
-    setFont(classicFont(latinFontName(), 8));
+    setFont(classicFont(latinFontName(), kFontPoints));
 
     struct LabelPlace { int index, left, top, width, height; };
     const LabelPlace places[] = {{0, 3600, 2520, 1212, 252},  {1, 0, 240, 1212, 372},    {2, 0, 600, 1212, 372},
@@ -133,7 +147,6 @@ SetClass::SetClass(QWidget* parent) : PictureBox(parent)
         label->setObjectName(QStringLiteral("Label1(%1)").arg(p.index));
         label->setGeometry(twipsRect(p.left, p.top, p.width, p.height));
         label->setAlignment(p.index == 4 ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignRight | Qt::AlignTop);
-        label->setWordWrap(true);
         label->setAttribute(Qt::WA_TranslucentBackground);
         // Presses on a label reach the row (Qt passes an unhandled press on to the parent with the point
         // in the parent's pixels), so dragging works from the captions as from the background.
@@ -283,8 +296,10 @@ void SetClass::InitLanguage(const LangTextArray& InName)
 {
     const std::pair<int, int> captions[] = {{0, 348}, {1, 349}, {2, 350}, {3, 351},  {5, 352},  {6, 487},
                                             {7, 351}, {8, 352}, {9, 353}, {10, 355}, {11, 488}};
-    for (const auto& [label, number] : captions)
+    for (const auto& [label, number] : captions) {
         labels_[size_t(label)]->setText(InName[size_t(number)]);
+        fitCaption(*labels_[size_t(label)], kFontPoints);
+    }
 }
 
 void SetClass::SetFont(const QString& FontString)
@@ -296,8 +311,10 @@ void SetClass::SetFont(const QString& FontString)
             w->setFont(font);
         });
     };
-    for (QLabel* label : labels_)
+    for (QLabel* label : labels_) {
         rename(label);
+        fitCaption(*label, kFontPoints);
+    }
     rename(name_);
 }
 
