@@ -1,7 +1,8 @@
 // The settings editor from outside, under a real X server (Xvfb): with Lumivolta polling a one-device plant
 // served by plantsim, Setting is started as the monitor window starts it. It closes the running Lumivolta,
 // the operator clicks Add and OK (xdotool), the editor writes Config.qcf and starts the launcher, and the
-// Lumivolta it brings back polls the added device as well.
+// Lumivolta it brings back polls the added device as well. A second start of the editor meanwhile only
+// hands over to the running one.
 #include "platform/dao/Database.h"
 #include "platform/system/Processes.h"
 #include "platform/system/SingleInstance.h"
@@ -167,6 +168,14 @@ TEST_F(SettingProgramTest, ClosesLumivoltaAddsADeviceAndBringsLumivoltaBackPolli
     }, kTimeoutMs)) << qPrintable(QString::fromUtf8(setting->readAll()));
     window = window.section(QLatin1Char('\n'), 0, 0);
     QTest::qWait(500); // the window's first paint
+
+    // A second start hands over to the running editor and ends at once, touching nothing.
+    const QByteArray setBefore = home.read(QStringLiteral("Set.qcf"));
+    QProcess* second = start(QStringLiteral(SETTING_PATH), {QStringLiteral("0")}, display);
+    ASSERT_TRUE(second->waitForFinished(kTimeoutMs));
+    EXPECT_EQ(second->exitCode(), 0) << qPrintable(QString::fromUtf8(second->readAll()));
+    EXPECT_EQ(home.read(QStringLiteral("Set.qcf")), setBefore);
+    EXPECT_EQ(setting->state(), QProcess::Running);
 
     // Add (at 352,351, 118 x 24): the new device's tables appear at once.
     xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("411"), QStringLiteral("363"),
