@@ -53,13 +53,13 @@ void fillNumbers(QComboBox& box, int first, int last, const QString& prefix = {}
     box.addItems(items);
 }
 
-// A caption that is wider than its label gets a smaller font (down to 6 points), so no language's text
-// is cut off; the others keep the row's font size.
+// A caption that is wider than its label (less a margin that keeps it off the row's frame) gets a smaller
+// font (down to 6 points), so no language's text is cut off; the others keep the row's font size.
 void fitCaption(QLabel& label, double pointSize)
 {
     QFont font = label.font();
     font.setPointSizeF(pointSize);
-    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(label.text()) > label.width())
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(label.text()) > label.width() - 5)
         font.setPointSizeF(font.pointSizeF() - 0.5);
     label.setFont(font);
 }
