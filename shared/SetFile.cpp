@@ -130,6 +130,16 @@ bool SaveSetFile()
     return WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+QStringList ReadSetFileLines() { return ReadTextFile(setFilePath()).split(QStringLiteral("\r\n")); }
+
+bool SaveSetFileLines(const QStringList& lines)
+{
+    QString text;
+    for (int i = 0; i < kSetFileLineCount; ++i)
+        text += lines.value(i) + QStringLiteral("\r\n");
+    return WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 Integer languageForLocale(const QLocale& locale)
 {
     switch (locale.language()) {

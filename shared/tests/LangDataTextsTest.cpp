@@ -35,7 +35,7 @@ QSet<int> usedTextNumbers()
     add(221, 222);                                                // messages: month unreadable, program not started
     add(224, 277);                                                // SMS window, SMS sender, status words, web
     add(278, 342);                                                // alarm texts cleared, plant total
-    add(344, 346); add(348, 353); used.insert(355);               // settings editor
+    add(344, 356);                                                // settings editor
     add(410, 427);                                                // toolbar hints, trend viewer, tray menu
     add(429, 474);                                                // schedule words (action words: "T" only)
     add(483, 490);                                                // CSV export, settings editor
