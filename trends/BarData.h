@@ -20,7 +20,7 @@ Integer Month_Days(int InYear, int InMon);
 // gives bars of 0.
 void BarDataIn(TrendState& s, TrendHost& host, const QString& DType1);
 
-// Energy of one bar, summed over the chosen machine or all machines of the list.
+// Energy of one bar, summed over the chosen machine or all machines of the list, one query per machine.
 Single SumHourEnergy(const TrendState& s, int dayIndex, int hour, Database& db);
 Single SumDayEnergy(const TrendState& s, int monthIndex, int dayIndex, Database& db);
 Single SumMonthEnergy(const TrendState& s, int yearOffset, int monthIndex, Database& db);

@@ -10,11 +10,13 @@
 #include "shared/Language.h"
 #include "trends/Animate.h"
 #include "trends/BarData.h"
+#include "trends/DatePicker.h"
 #include "trends/Engine.h"
 #include "trends/LineData.h"
 #include "trends/MachineList.h"
 #include "trends/SceneDrawing.h"
 
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <cmath>
 
@@ -73,6 +75,9 @@ TrendWindow::TrendWindow(QWidget* parent)
       Browse(this),
       Picture6(this),
       Picture7(&Picture6),
+      MsgPic(&Picture1),
+      Shape1(&MsgPic),
+      Label1(&MsgPic),
       Timer1(this, 20, false),
       Timer2(this, 500, true),
       Timer3(this, 60000, true)
@@ -173,6 +178,33 @@ TrendWindow::TrendWindow(QWidget* parent)
     connect(&Timer1, &LvTimer::tick, this, [this] { Timer1Tick(); });
     connect(&Timer2, &LvTimer::tick, this, [this] { Timer2Tick(); });
     connect(&Timer3, &LvTimer::tick, this, [this] { Timer3Tick(); });
+
+    // The value tip of the 2D view: a colour square and the text.
+    MsgPic.setAutoFillBackground(true);
+    QPalette tipPalette = MsgPic.palette();
+    tipPalette.setColor(QPalette::Window, Qt::white);
+    MsgPic.setPalette(tipPalette);
+    place(MsgPic, 0, 0, 129, 17);
+    place(Shape1, 0, 0, 17, 17);
+    Shape1.setAutoFillBackground(true);
+    Label1.move(20, 1);
+    MsgPic.setAttribute(Qt::WA_TransparentForMouseEvents);
+    MsgPic.hide();
+
+    connect(&Picture1, &PictureBox::mouseDown, this, [this](Qt::MouseButton b, QPointF p) { PressChart(b, p); });
+    connect(&Picture1, &PictureBox::mouseMove, this, [this](Qt::MouseButtons b, QPointF p) { MoveChart(b, p); });
+    connect(&Picture1, &PictureBox::mouseUp, this, [this] { ReleaseChart(); });
+    Picture1.installEventFilter(this);
+    Picture1.setMouseTracking(true);
+    connect(&Browse, &PictureBox::mouseDown, this, [this](Qt::MouseButton, QPointF p) { GrabFloating(p); });
+    connect(&Browse, &PictureBox::mouseMove, this, [this](Qt::MouseButtons b, QPointF p) { DragFloating(Browse, b, p); });
+    connect(&Browse, &PictureBox::mouseUp, this,
+            [this] { DrawBrowseFrame(state_, *BrowsePic[0], *BrowsePic[1], Picture1.width(), Picture1.height()); });
+    connect(&Picture6, &PictureBox::mouseDown, this, [this](Qt::MouseButton, QPointF p) { GrabFloating(p); });
+    connect(&Picture6, &PictureBox::mouseMove, this, [this](Qt::MouseButtons b, QPointF p) { DragFloating(Picture6, b, p); });
+    BrowsePic[1]->setCursor(Qt::CrossCursor);
+    connect(BrowsePic[1], &PictureBox::mouseMove, this, [this](Qt::MouseButtons b, QPointF p) { MoveOnMap(b, p); });
+    connect(&Command6, &QPushButton::clicked, this, [this] { ChooseDate(); });
 
     VSlideBar1.raise();
     Browse.raise();
@@ -435,6 +467,205 @@ void TrendWindow::Timer3Tick()
         BarDataIn(state_, *this, state_.DType);
         DrawScene();
     });
+}
+
+void TrendWindow::ChooseDate()
+{
+    TrendState& s = state_;
+    DatePicker picker(GetDate, s.DType, this);
+    // A day past the month's end rolls into the next month.
+    picker.ForceDate = DateTime::fromQDate(QDate(s.SelYear, s.SelMonth, 1).addDays(s.SelDay - 1));
+    picker.InitLanguage(s.LangText);
+    picker.SetFont(MyFont);
+    picker.Load();
+    if (runPicker)
+        runPicker(picker);
+    else
+        picker.exec();
+    s.SelYear = Integer(GetDate.year());
+    s.SelMonth = Integer(GetDate.month());
+    s.SelDay = Integer(GetDate.day());
+    if (s.ViewMode == 3) {
+        s.SelBar = -1;
+        startAnimation(200);
+        BarDataIn(s, *this, s.DType);
+    } else if (s.ViewMode == 2) {
+        BarDataIn(s, *this, s.DType);
+        DataInLine(s, *this);
+    }
+    ShowPeriodTotal();
+}
+
+void TrendWindow::PressChart(Qt::MouseButton, QPointF pos)
+{
+    TrendState& s = state_;
+    // No press while an animation runs; in the 2D view no bars are shown, so a press selects nothing.
+    if (Timer1.enabled() || s.ViewMode != 3)
+        return;
+    s.SelBar = HitTestBar(s, Single(pos.x()), Single(pos.y()));
+    if (s.SelBar != -1) {
+        if (s.DType == QLatin1String("D")) {
+            s.SelDay = Integer(s.FrontRow + 1);
+        } else if (s.DType == QLatin1String("M")) {
+            s.SelMonth = Integer(s.FrontRow + 1);
+            s.SelDay = Integer(s.SelBar + 1);
+        } else if (s.DType == QLatin1String("Y")) {
+            s.SelYear = Integer(firstYearOfFive(s.SelYear) + s.FrontRow);
+            s.SelMonth = Integer(s.SelBar + 1);
+        }
+        ShowPeriodTotal();
+    }
+    DrawScene();
+}
+
+void TrendWindow::MoveChart(Qt::MouseButtons buttons, QPointF pos)
+{
+    TrendState& s = state_;
+    const Single x = Single(pos.x()), y = Single(pos.y());
+    if (s.ViewMode == 3) {
+        if (s.AnimState != 201 && s.AnimState != 104)
+            return; // only while the camera rests
+        if (buttons == Qt::LeftButton) {
+            if (!DragActive) {
+                drag_ = {x, y, s.ViewPitch, s.ViewYaw, 0};
+                DragActive = true;
+            }
+            dragTurn(s, drag_, x, y);
+            DrawScene();
+        } else if (buttons == Qt::RightButton) {
+            if (!DragActive) {
+                drag_ = {x, y, 0, 0, s.ViewDistance};
+                DragActive = true;
+            }
+            dragZoom(s, drag_, y);
+            DrawScene();
+        } else if (buttons == Qt::NoButton) {
+            s.HoverBar = HitTestBar(s, x, y);
+            if (s.HoverBar != -1 && s.HoverBar != LastHoverBar) {
+                LastHoverBar = s.HoverBar;
+                DrawScene();
+            }
+        }
+        return;
+    }
+    if (s.ViewMode != 2)
+        return;
+    if (buttons == Qt::LeftButton) {
+        if (!DragActive) {
+            drag_ = {x, y, s.Camera.EyeX - s.HomeCamera2D.EyeX, s.Camera.EyeY - s.HomeCamera2D.EyeY, 0};
+            DragActive = true;
+        }
+        dragPan(s, drag_, x, y);
+        DrawScene();
+        DrawBrowseFrame(s, *BrowsePic[0], *BrowsePic[1], Picture1.width(), Picture1.height());
+    } else if (buttons == Qt::RightButton) {
+        if (!DragActive) {
+            drag_ = {x, y, 0, 0, s.Camera.EyeZ - s.HomeCamera2D.EyeZ};
+            DragActive = true;
+        }
+        dragZoom2D(s, drag_, y);
+        DrawScene();
+        DrawBrowseFrame(s, *BrowsePic[0], *BrowsePic[1], Picture1.width(), Picture1.height());
+    } else if (buttons == Qt::NoButton) {
+        ShowValueTip(pos);
+    }
+}
+
+void TrendWindow::ShowValueTip(QPointF pos)
+{
+    TrendState& s = state_;
+    const int x = int(std::floor(pos.x())), y = int(std::floor(pos.y()));
+    const QColor background = Picture1.pixel(0, 0);
+    const QColor c = probeColour([this](int px, int py) { return Picture1.pixel(px, py); }, x, y, background);
+    auto repaint = [&] { Picture1.paintPicture(Picture2.image(), QRectF(0, 0, Picture2.image().width(), Picture2.image().height())); };
+    if (!c.isValid() || c.rgb() == qRgb(0, 0, 0) || c.rgb() == qRgb(255, 255, 255) || c.rgb() == background.rgb()) {
+        MsgPic.hide();
+        repaint();
+        return;
+    }
+    MsgPic.show();
+    MsgPic.setGeometry(x + 15, y + 15, Label1.x() + Label1.width() + 20, 17);
+    repaint();
+    for (int i : seriesOfColour(s, c)) {
+        const int e = slotUnderPointer(s, Single(x));
+        const int m = slotUnderPointer(s, 0);
+        QPalette palette = Shape1.palette();
+        palette.setColor(QPalette::Window, c);
+        Shape1.setPalette(palette);
+        const int slot = tipSlot(s, e, m);
+        if (slot >= 0 && size_t(i) < s.LinePoints.size() && size_t(slot) < s.LinePoints[size_t(i)].size())
+            lastTipValue_ = plainNumber(s.LinePoints[size_t(i)][size_t(slot)].Z);
+        Label1.setText(tipText(s, Check1[size_t(i)]->text(), e, lastTipValue_));
+        Label1.adjustSize();
+        MsgPic.resize(Label1.x() + Label1.width() + 20, 17);
+        if (i != s.HoverSeries) {
+            s.HoverSeries = Integer(i);
+            DrawScene();
+        }
+    }
+}
+
+void TrendWindow::ReleaseChart()
+{
+    DragActive = false;
+    DrawScene();
+}
+
+void TrendWindow::DoubleClickChart(QPointF)
+{
+    TrendState& s = state_;
+    if (s.SelBar == -1)
+        return;
+    if (s.DType == QLatin1String("M")) {
+        s.SelMonth = Integer(s.FrontRow + 1);
+        s.SelDay = Integer(s.SelBar + 1);
+        ChoosePeriod(QStringLiteral("D"));
+    } else if (s.DType == QLatin1String("Y")) {
+        s.SelYear = Integer(firstYearOfFive(s.SelYear) + s.FrontRow);
+        s.SelMonth = Integer(s.SelBar + 1);
+        ChoosePeriod(QStringLiteral("M"));
+    } else if (s.DType == QLatin1String("D") && s.MachineIndex != -1) {
+        TurnView();
+    }
+}
+
+void TrendWindow::GrabFloating(QPointF pos) { grab_ = pos; }
+
+void TrendWindow::DragFloating(QWidget& window, Qt::MouseButtons buttons, QPointF pos)
+{
+    if (buttons != Qt::LeftButton)
+        return;
+    window.move(window.pos() + (pos - grab_).toPoint());
+    Picture1.paintPicture(Picture2.image(), QRectF(0, 0, Picture2.image().width(), Picture2.image().height()));
+}
+
+void TrendWindow::MoveOnMap(Qt::MouseButtons buttons, QPointF pos)
+{
+    if (buttons != Qt::LeftButton)
+        return;
+    TrendState& s = state_;
+    const double w = BrowsePic[0]->width(), h = BrowsePic[0]->height();
+    s.PanOffset.X = 0;
+    s.PanOffset.Y = 0;
+    s.HomeCamera2D.EyeX = Single(pos.x() / w * s.SceneWidth);
+    s.HomeCamera2D.EyeY = Single((h - pos.y()) / h * s.SceneHeight);
+    ClampView2D(s);
+    DrawScene();
+    DrawBrowseFrame(s, *BrowsePic[0], *BrowsePic[1], Picture1.width(), Picture1.height());
+}
+
+bool TrendWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &Picture1 && event->type() == QEvent::MouseButtonDblClick) {
+        // The second press of a double click selects like any press, then drills down.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        passOver([&] {
+            PressChart(mouse->button(), mouse->position());
+            DoubleClickChart(mouse->position());
+        });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 Long TrendWindow::ValueLeft() const { return VSlideBar1.ValueLeft; }

@@ -8,6 +8,8 @@
 #include "boards/slidebar/VSlideBar.h"
 #include "platform/LvTimer.h"
 #include "platform/gui/PictureBox.h"
+#include "platform/DateTime.h"
+#include "trends/ChartMouse.h"
 #include "trends/TrendHost.h"
 #include "trends/TrendState.h"
 
@@ -17,8 +19,11 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 namespace lv::trend {
+
+class DatePicker;
 
 class TrendWindow : public QWidget, public TrendHost {
     Q_OBJECT
@@ -47,6 +52,19 @@ public:
     void ShowSeries();
     void SeriesClicked();
     void ScrollChanged();
+    void ChooseDate();
+
+    // The chart's mouse: x and y in pixels of the chart.
+    void PressChart(Qt::MouseButton button, QPointF pos);
+    void MoveChart(Qt::MouseButtons buttons, QPointF pos);
+    void ReleaseChart();
+    void DoubleClickChart(QPointF pos);
+    // The value tip of the 2D view at the pointer.
+    void ShowValueTip(QPointF pos);
+    // The floating windows: grabbed by their bodies and dragged; the overview map moves the 2D view.
+    void GrabFloating(QPointF pos);
+    void DragFloating(QWidget& window, Qt::MouseButtons buttons, QPointF pos);
+    void MoveOnMap(Qt::MouseButtons buttons, QPointF pos);
     void Timer1Tick();
     void Timer2Tick();
     void Timer3Tick();
@@ -67,6 +85,9 @@ public:
     VSlideBar& scrollBar() { return VSlideBar1; }
     LvTimer& animationTimer() { return Timer1; }
     QString MyFont;
+    DateTime GetDate; // the date the date picker hands back
+    // Runs the date picker modally; tests replace it to pick for the user.
+    std::function<void(DatePicker&)> runPicker;
 
     // Controls, named as the window's design names them.
     PictureBox BackPic;
@@ -83,9 +104,13 @@ public:
     std::array<QCheckBox*, kSeriesCount> Check1{};
     std::array<QWidget*, kSeriesCount> Shape2{};
     std::array<PictureBox*, 3> KillPic{};
+    QWidget MsgPic;
+    QWidget Shape1;
+    QLabel Label1;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();
@@ -96,6 +121,11 @@ private:
     TrendState state_;
     std::array<QString, 2> TurnCaption;
     Integer LastFrontRow = 0;
+    Integer LastHoverBar = 0;
+    bool DragActive = false;
+    DragStart drag_;
+    QPointF grab_;
+    QString lastTipValue_;
     bool inTick_ = false;
     LvTimer Timer1, Timer2, Timer3;
     QImage strip_;

@@ -2,6 +2,8 @@
 // the period buttons and the flight to the chosen row.
 #include "trends/TrendWindow.h"
 
+#include "trends/DatePicker.h"
+
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "shared/LanguageTexts.h"
@@ -178,6 +180,139 @@ TEST_F(TrendWindowTest, AnUnknownModelIsReportedAndStillListed)
     ASSERT_EQ(Messages::shown().size(), 2u);
     EXPECT_EQ(Messages::shown()[0].text, QStringLiteral("This model  do not define in curve!"));
     EXPECT_EQ(w.Combo1.count(), 3);
+}
+
+// The centre of the front face of bar `bar` of row `row` as last projected.
+QPointF faceOf(const TrendState& s, int row, int bar)
+{
+    const BarRow& r = s.Bars[size_t(row)];
+    return {(r.Corner[0][size_t(bar)].ScreenX + r.Corner[6][size_t(bar)].ScreenX) / 2.0,
+            (r.Corner[0][size_t(bar)].ScreenY + r.Corner[6][size_t(bar)].ScreenY) / 2.0};
+}
+
+TEST_F(TrendWindowTest, ClicksSelectDoubleClicksOpenTheFinerPeriodAndTheDateButtonPicks)
+{
+    writeConfig(config({machineLine(QStringLiteral("Roof"), QStringLiteral("VR1020"), QStringLiteral("Roof"))}));
+    {
+        // Bars of some height in the first months of 2010, so they can be clicked.
+        Database db = Database::OpenDatabase(folder.file(QStringLiteral("database/Data1.mdb")));
+        for (int month = 1; month <= 3; ++month)
+            for (int day = 1; day <= 28; ++day)
+                test::addRow(db, QStringLiteral("RoofSpeedH"), QStringLiteral("2010/%1/%2 12:00:00").arg(month).arg(day), 20);
+        db.Close();
+    }
+    TrendWindow w;
+    w.resize(1000, 640);
+    ASSERT_TRUE(w.Start(QStringLiteral("0")));
+    runAnimation(w);
+    TrendState& s = w.state();
+    w.ChoosePeriod(QStringLiteral("Y"));
+    runAnimation(w);
+    ASSERT_EQ(s.FrontRow, 0);
+
+    // A press during a flight does nothing; a press beside the bars clears the choice.
+    w.PressChart(Qt::LeftButton, faceOf(s, 0, 2));
+    EXPECT_EQ(s.SelBar, 2);
+    EXPECT_EQ(s.SelMonth, 3);
+    w.PressChart(Qt::LeftButton, QPointF(3, 3));
+    EXPECT_EQ(s.SelBar, -1);
+
+    // The third bar of 2010, double-clicked: the month view of 2010 flies to March.
+    w.PressChart(Qt::LeftButton, faceOf(s, 0, 2));
+    w.DoubleClickChart(faceOf(s, 0, 2));
+    EXPECT_EQ(s.DType, QStringLiteral("M"));
+    EXPECT_TRUE(w.animationTimer().enabled());
+    w.PressChart(Qt::LeftButton, faceOf(s, 0, 0));
+    EXPECT_EQ(s.SelBar, -1); // no press while the camera flies
+    runAnimation(w);
+    EXPECT_EQ(s.FrontRow, 2);
+
+    // A drag turns the resting view.
+    const Single yaw = s.ViewYaw;
+    w.MoveChart(Qt::LeftButton, QPointF(500, 300));
+    w.MoveChart(Qt::LeftButton, QPointF(550, 300));
+    w.ReleaseChart();
+    EXPECT_FLOAT_EQ(s.ViewYaw, yaw - 10);
+
+    // The date picker hands back a day; the bars of its month are read and the camera flies to it.
+    w.ChoosePeriod(QStringLiteral("D"));
+    runAnimation(w);
+    w.runPicker = [](DatePicker& picker) {
+        for (int i = 0; i < 49; ++i)
+            if (picker.CellDay[size_t(i)] == 9)
+                picker.CellClicked(i);
+    };
+    w.ChooseDate();
+    EXPECT_EQ(s.SelDay, 9);
+    runAnimation(w);
+    EXPECT_EQ(s.FrontRow, 8);
+    EXPECT_EQ(w.Label2.text(), QStringLiteral("09/03/2010"));
+}
+
+TEST_F(TrendWindowTest, TheTurnTo2DAndBackWithTipsOnTheLines)
+{
+    writeConfig(config({machineLine(QStringLiteral("Roof"), QStringLiteral("VR1020"), QStringLiteral("Roof"))}));
+    {
+        Database db = Database::OpenDatabase(folder.file(QStringLiteral("database/Data1.mdb")));
+        for (int minute = 0; minute < 60; ++minute)
+            test::addRow(db, QStringLiteral("Roof"), QStringLiteral("2010/3/17 12:%1:00").arg(minute, 2, 10, QLatin1Char('0')), 2.5);
+        db.Close();
+    }
+    TrendWindow w;
+    w.resize(1000, 640);
+    ASSERT_TRUE(w.Start(QStringLiteral("0")));
+    runAnimation(w);
+    TrendState& s = w.state();
+    w.Combo1.setCurrentIndex(1);
+    runAnimation(w);
+    w.TurnView();
+    EXPECT_FALSE(w.Command1.isEnabled());
+    EXPECT_EQ(runAnimation(w), 82);
+    EXPECT_EQ(s.ViewMode, 2);
+    EXPECT_TRUE(w.Command2.isEnabled());
+    EXPECT_FALSE(w.Command1.isEnabled());
+
+    // A press in the 2D view selects nothing.
+    w.PressChart(Qt::LeftButton, QPointF(500, 300));
+    EXPECT_EQ(s.SelBar, -1);
+
+    // Over the red line of output power: the tip names the series, the time and the value.
+    const auto& line = s.LinePoints[0];
+    int slot = 12 * 720 + 12 * 30; // 12:30:00
+    int px = -1, py = -1;
+    for (int k = 0; k < 40 && px < 0; ++k, slot += 12) {
+        const int x = int(std::lround(line[size_t(slot)].ScreenX)), y = int(std::lround(line[size_t(slot)].ScreenY));
+        if (w.chart().pixel(x, y) == s.SeriesColor[0]) {
+            px = x;
+            py = y;
+        }
+    }
+    ASSERT_GE(px, 0) << "no red pixel on the line";
+    w.MoveChart(Qt::NoButton, QPointF(px, py));
+    EXPECT_TRUE(w.MsgPic.isVisibleTo(&w));
+    EXPECT_TRUE(w.Label1.text().startsWith(QStringLiteral("Output power 12:"))) << w.Label1.text().toStdString();
+    EXPECT_TRUE(w.Label1.text().endsWith(QStringLiteral("  2.5"))) << w.Label1.text().toStdString();
+    w.MoveChart(Qt::NoButton, QPointF(3, 3));
+    EXPECT_FALSE(w.MsgPic.isVisibleTo(&w));
+
+    w.TurnView();
+    EXPECT_EQ(runAnimation(w), 81);
+    EXPECT_EQ(s.ViewMode, 3);
+    EXPECT_EQ(s.AnimState, 104);
+    for (QPushButton* b : {&w.Command1, &w.Command2, &w.Command4, &w.Command5, &w.Command6})
+        EXPECT_TRUE(b->isEnabled());
+    EXPECT_FALSE(w.Command3.isEnabled());
+}
+
+TEST_F(TrendWindowTest, AFlightInASmallWindowEnds)
+{
+    writeConfig(config({machineLine(QStringLiteral("Roof"), QStringLiteral("VR1020"), QStringLiteral("Roof"))}));
+    TrendWindow w;
+    w.resize(420, 200);
+    ASSERT_TRUE(w.Start(QStringLiteral("0")));
+    EXPECT_LT(runAnimation(w), 600);
+    EXPECT_EQ(w.state().AnimState, 201);
+    EXPECT_EQ(w.state().FrontRow, 16);
 }
 
 } // namespace
