@@ -133,6 +133,77 @@ void BM_Frame3D(benchmark::State& state)
 }
 BENCHMARK(BM_Frame3D)->Unit(benchmark::kMillisecond);
 
+// One tick of the camera animation with a year of hourly lines of one device loaded (ten series): a tick of
+// the turn to 2D, which draws the 3D scene from the moving camera, and the closing tick, which draws the
+// whole year as lines.
+void animationSetUp(TrendState& s, BenchHost& host)
+{
+    ProgramFolder::setPath(yearFolder());
+    plant(s);
+    s.MachineIndex = 0;
+    for (int k = 0; k < kLoadedSeries; ++k)
+        s.SeriesTicked[size_t(k)] = true;
+    BarDataIn(s, host, QStringLiteral("Y"));
+    s.BackWidth = 1200;
+    s.BackHeight = 700;
+    SetCamera(s, 0, 100, 800, 0, 0, 0, 2400, 600, 350);
+    s.ViewMode = 3;
+    s.ViewPitch = 27.2f;
+    s.ViewYaw = 45.4f;
+    host.valueLeft = 4 * 50 + 30;
+    s.ScrollOffset = Single(host.valueLeft);
+    CalGuide(s, host.valueLeft);
+    CalCamera3D(s);
+    s.SelYear = 2024;
+    DataInLine(s, host);
+}
+
+void BM_AnimationTickTurning(benchmark::State& state)
+{
+    if (yearFolder().isEmpty()) {
+        state.SkipWithError("cannot stage the history");
+        return;
+    }
+    TrendState s;
+    BenchHost host(s);
+    animationSetUp(s, host);
+    StartAnimation(s, host, 0);
+    for (int tick = 0; tick < 25; ++tick)
+        AnimateStep(s, host);
+    // Halfway through the first phase; every iteration repeats the same tick.
+    const CameraState camera = s.Camera;
+    const Point3D lookAt = s.LookAt;
+    const Integer count = s.AnimCount;
+    for (auto _ : state) {
+        s.Camera = camera;
+        s.LookAt = lookAt;
+        s.AnimCount = count;
+        s.AnimState = 1;
+        AnimateStep(s, host);
+    }
+}
+BENCHMARK(BM_AnimationTickTurning)->Unit(benchmark::kMillisecond);
+
+void BM_AnimationTickInto2D(benchmark::State& state)
+{
+    if (yearFolder().isEmpty()) {
+        state.SkipWithError("cannot stage the history");
+        return;
+    }
+    TrendState s;
+    BenchHost host(s);
+    animationSetUp(s, host);
+    StartAnimation(s, host, 0);
+    for (int tick = 0; tick < 81; ++tick)
+        AnimateStep(s, host);
+    for (auto _ : state) {
+        s.AnimState = 3;
+        AnimateStep(s, host);
+    }
+    state.counters["step"] = s.PointStep;
+}
+BENCHMARK(BM_AnimationTickInto2D)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -60,6 +60,14 @@ void drawLine(PictureBox& pic, double x1, double y1, double x2, double y2, const
     const QImage& image = pic.image();
     if (!clipSegment(x1, y1, x2, y2, -margin, -margin, image.width() + margin, image.height() + margin))
         return;
+    if (width == 2) {
+        // Two one-pixel lines side by side: as wide as a pen of 2, without a painter for every segment of
+        // a year of lines.
+        const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+        pic.line(x1, y1, x2, y2, color);
+        pic.line(x1 + (steep ? 1 : 0), y1 + (steep ? 0 : 1), x2 + (steep ? 1 : 0), y2 + (steep ? 0 : 1), color);
+        return;
+    }
     pic.line(x1, y1, x2, y2, color, width);
 }
 

@@ -91,5 +91,26 @@ TEST_F(TrendViewProgram, OpensOnTheBarsOfThisMonth)
     EXPECT_GT(countColour(screen, qRgb(255, 0, 0), chart), 20); // the hour labels
 }
 
+TEST_F(TrendViewProgram, ADragOnTheChartTurnsTheView)
+{
+    const QImage before = settled(QStringLiteral("trendview-before-drag"));
+    ASSERT_FALSE(before.isNull());
+    const QStringList on = {QStringLiteral("--window"), window};
+    display.xdotool(QStringList{QStringLiteral("mousemove")} + on + QStringList{QStringLiteral("400"), QStringLiteral("300")});
+    display.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 10; ++step)
+        display.xdotool(QStringList{QStringLiteral("mousemove")} + on +
+                        QStringList{QString::number(400 + 20 * step), QString::number(300 + 6 * step)});
+    display.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    const QImage after = settled(QStringLiteral("trendview-after-drag"));
+    ASSERT_FALSE(after.isNull());
+
+    const QRect chart(0, 70, 1000, 600);
+    EXPECT_NE(before.copy(chart), after.copy(chart));
+    EXPECT_GT(countColour(after, qRgb(255, 255, 255), chart), 2000); // still the bars, seen from elsewhere
+    // The toolbar stays as it was.
+    EXPECT_EQ(before.copy(0, 0, 500, 60), after.copy(0, 0, 500, 60));
+}
+
 } // namespace
 } // namespace lv::test

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
+#include "trends/DatePicker.h"
 #include "trends/TrendWindow.h"
 #include "trends/gallery/SampleHistory.h"
 
@@ -70,6 +71,16 @@ QStringList render(const QString& out, const QString& language, int index)
     w.ShowSeries();
     w.Timer2Tick();
     save(w, QStringLiteral("%1/trend-%2-day2d.png").arg(out, language), written);
+
+    // The date picker as the date button opens it, for the day view and for the month view.
+    for (const QString kind : {QStringLiteral("D"), QStringLiteral("M")}) {
+        DatePicker picker(w.GetDate, kind);
+        picker.ForceDate = DateTime(2024, 6, 17);
+        picker.InitLanguage(w.state().LangText);
+        picker.SetFont(w.MyFont);
+        picker.Load();
+        save(picker, QStringLiteral("%1/trend-%2-picker%3.png").arg(out, language, kind), written);
+    }
     return written;
 }
 
