@@ -45,10 +45,18 @@ protected:
         viewer.setProcessEnvironment(env);
         viewer.start(QStringLiteral(TRENDVIEW_PATH), {QStringLiteral("0")});
         ASSERT_TRUE(viewer.waitForStarted(10000));
-        window = display.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                  QStringLiteral("--name"), QStringLiteral("Trend viewer")})
-                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                     .value(0);
+        // The window shows once the program has read its language table and the bars; a loaded machine
+        // running the sanitizer build may take a while.
+        QElapsedTimer clock;
+        clock.start();
+        while (window.isEmpty() && clock.elapsed() < 90000 && viewer.state() == QProcess::Running) {
+            window = display.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                      QStringLiteral("Trend viewer")})
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                         .value(0);
+            if (window.isEmpty())
+                QThread::msleep(300);
+        }
         ASSERT_FALSE(window.isEmpty()) << "no TrendView window";
     }
     void TearDown() override
@@ -63,7 +71,7 @@ protected:
         QImage last;
         QElapsedTimer clock;
         clock.start();
-        for (int n = 0; clock.elapsed() < 20000; ++n) {
+        for (int n = 0; clock.elapsed() < 60000; ++n) {
             const QImage now = display.screenshot(QStringLiteral("%1/%2.png").arg(shots, name));
             if (!last.isNull() && now == last)
                 return now;
