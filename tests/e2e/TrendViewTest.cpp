@@ -1,7 +1,7 @@
 // The real TrendView on a private X display, on a program folder with a logged history: it opens on the
 // bars of this month and turns its view when the user drags on the chart. Screenshots go to a temporary
 // folder, or to $LV_SCREENSHOTS when set, for a look.
-#include "tests/e2e/XvfbDisplay.h"
+#include "tests/e2e/TrendDisplay.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -81,7 +81,7 @@ protected:
         return last;
     }
 
-    XvfbDisplay display;
+    TrendDisplay display;
     QTemporaryDir temp, runtime;
     QString shots;
     QProcess viewer;

@@ -1,79 +1,58 @@
-// A private X display for real-process window tests: an Xvfb server on a display number nobody else uses,
-// stopped at the end of the test, with screenshots of the whole screen (ImageMagick's import) and the
-// pointer driven by xdotool, as a user would.
+// A private X display for one test: Xvfb on a display number nobody uses, ended with the test. Windows of
+// the programs under test go there, and xdotool clicks and types on it as a user would.
 #pragma once
 
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
-#include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 namespace lv::test {
 
 class XvfbDisplay {
 public:
-    // Starts Xvfb with a screen of width x height; `ok()` tells whether it runs.
-    XvfbDisplay(int width = 1280, int height = 800)
+    XvfbDisplay()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            return;
         for (int attempt = 0; attempt < 20 && name_.isEmpty(); ++attempt) {
-            const int number = QRandomGenerator::global()->bounded(200, 2000);
+            const int number = QRandomGenerator::global()->bounded(200, 30000);
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
                 continue;
-            server_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                     QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
-                                                     QStringLiteral("tcp")});
-            if (!server_.waitForStarted(5000))
-                continue;
+            process_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
+                                                    QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            for (int wait = 0; wait < 100 && server_.state() == QProcess::Running && !QFile::exists(socket); ++wait)
-                QThread::msleep(50);
-            if (server_.state() == QProcess::Running && QFile::exists(socket))
+            if (QTest::qWaitFor([&] { return QFile::exists(socket) || process_.state() == QProcess::NotRunning; }, 5000)
+                && process_.state() == QProcess::Running)
                 name_ = QStringLiteral(":%1").arg(number);
             else
-                server_.waitForFinished(2000); // the number was taken after all
+                process_.kill(), process_.waitForFinished(2000);
         }
     }
     ~XvfbDisplay()
     {
-        server_.terminate();
-        server_.waitForFinished(5000);
+        process_.terminate();
+        process_.waitForFinished(5000);
     }
-    XvfbDisplay(const XvfbDisplay&) = delete;
-    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
-
-    bool ok() const { return !name_.isEmpty(); }
+    // ":n", empty when no display could be started.
     QString name() const { return name_; }
 
-    // Runs a tool on this display and returns its standard output; empty on a failure.
-    QString run(const QString& program, const QStringList& arguments, int timeoutMs = 15000) const
+    // Runs xdotool on this display; true when it succeeded.
+    bool xdotool(const QStringList& arguments) const
     {
-        QProcess p;
+        QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), name_);
-        p.setProcessEnvironment(env);
-        p.start(program, arguments);
-        if (!p.waitForFinished(timeoutMs) || p.exitCode() != 0)
-            return {};
-        return QString::fromUtf8(p.readAllStandardOutput());
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        return tool.waitForFinished(5000) && tool.exitCode() == 0;
     }
-    QString xdotool(const QStringList& arguments) const { return run(QStringLiteral("xdotool"), arguments); }
-
-    // The whole screen as an image (written to `path` as PNG too).
-    QImage screenshot(const QString& path) const
+    bool click(int x, int y) const
     {
-        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-        return QImage(path);
+        return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
     }
 
 private:
-    QProcess server_;
+    QProcess process_;
     QString name_;
 };
 
