@@ -209,7 +209,8 @@ void WebServer::readRequest(int index, QTcpSocket* socket)
         return;
     if (connection(index).replying)
         return; // a kept connection's next request waits in the socket until this reply is out
-    const QByteArray bytes = socket->readAll();
+    // Exactly what arrived: readAll would allocate its read chunk for every request.
+    const QByteArray bytes = socket->read(socket->bytesAvailable());
     if (bytes.isEmpty())
         return;
     connection(index).lastProgress = ticks();
