@@ -291,7 +291,7 @@ void Form1::layoutWindow()
 {
     const int w = width();
     const int h = height();
-    const auto lefts = toolbarLefts(shown_, w);
+    const auto lefts = toolbarLefts(shown_, w, Picture7->geometry().right() + 1);
     for (int i = 0; i < kToolbarButtons; ++i)
         if (lefts[size_t(i)] >= 0)
             Picture4[size_t(i)]->move(lefts[size_t(i)], 0);

@@ -136,9 +136,21 @@ TabPictures TabPictures::builtIn()
     return p;
 }
 
+namespace {
+
+// The tab's caption font: drawn without antialiasing, so a red caption is pure red.
+QFont captionFont(const QFont& font)
+{
+    QFont plain = font;
+    plain.setStyleStrategy(QFont::NoAntialias);
+    return plain;
+}
+
+} // namespace
+
 int captionWidth(const QString& caption, const QFont& font)
 {
-    return QFontMetrics(font).horizontalAdvance(caption);
+    return QFontMetrics(captionFont(font)).horizontalAdvance(caption);
 }
 
 void drawTab(PictureBox& tab, const TabPictures& pictures, const QString& caption, const QFont& font,
@@ -148,9 +160,7 @@ void drawTab(PictureBox& tab, const TabPictures& pictures, const QString& captio
     const int width = TabBarModel::kEndWidth + textWidth + TabBarModel::kEndWidth;
     tab.resize(width, TabBar::kHeight);
     tab.clear();
-    QFont plain = font;
-    plain.setStyleStrategy(QFont::NoAntialias);
-    tab.setFont(plain);
+    tab.setFont(captionFont(font));
     if (selected) {
         tab.paintPicture(pictures.left, QRectF(0, 0, TabBarModel::kEndWidth, TabBar::kHeight));
         tab.paintPicture(pictures.middle, QRectF(TabBarModel::kEndWidth, 0, textWidth, TabBar::kHeight));

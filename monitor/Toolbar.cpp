@@ -19,13 +19,16 @@ std::optional<std::array<bool, kToolbarButtons>> toolbarVisibility(const QString
     return shown;
 }
 
-std::array<int, kToolbarButtons> toolbarLefts(const std::array<bool, kToolbarButtons>& shown, int clientWidth)
+std::array<int, kToolbarButtons> toolbarLefts(const std::array<bool, kToolbarButtons>& shown, int clientWidth,
+                                              int logoRight)
 {
     std::array<int, kToolbarButtons> lefts{};
     int total = 0;
     for (bool s : shown)
         total += s ? kToolbarButtonWidth : 0;
     int left = clientWidth / 2 - total / 2;
+    if (left < logoRight && logoRight + total <= clientWidth)
+        left = logoRight;
     for (int i = 0; i < kToolbarButtons; ++i) {
         lefts[size_t(i)] = shown[size_t(i)] ? left : -1;
         if (shown[size_t(i)])

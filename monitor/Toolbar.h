@@ -19,8 +19,10 @@ constexpr int kToolbarButtonHeight = 65;
 std::optional<std::array<bool, kToolbarButtons>> toolbarVisibility(const QString& edition, bool anyHybrid);
 
 // The lefts of the shown buttons, centred in the client width and abutting in index order; -1 for a
-// hidden button.
-std::array<int, kToolbarButtons> toolbarLefts(const std::array<bool, kToolbarButtons>& shown, int clientWidth);
+// hidden button. Where the centred row would cover the logo (whose right edge is `logoRight`) and the
+// row fits beside it, it starts right of the logo instead.
+std::array<int, kToolbarButtons> toolbarLefts(const std::array<bool, kToolbarButtons>& shown, int clientWidth,
+                                              int logoRight = 0);
 
 // The language text number of button i's hint.
 int toolbarHintText(int button);

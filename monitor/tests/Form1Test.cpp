@@ -117,6 +117,11 @@ TEST(Toolbar, VisibilityByEditionAndHybridPresence)
     // Five buttons centred in 1000: 375 wide from 313 on, abutting.
     const auto lefts = toolbarLefts(*toolbarVisibility(QStringLiteral("KX-Basic"), false), 1000);
     EXPECT_EQ(lefts, (std::array<int, kToolbarButtons>{313, 388, 463, -1, -1, -1, 538, 613, -1}));
+    // Nine buttons in 1024 would cover a logo ending at 239: they start beside it where they fit.
+    const auto all = *toolbarVisibility(QStringLiteral("Quintar"), true);
+    EXPECT_EQ(toolbarLefts(all, 1024, 239)[0], 239);
+    EXPECT_EQ(toolbarLefts(all, 900, 239)[0], 113);
+    EXPECT_EQ(toolbarLefts(all, 1920, 239)[0], 623);
 }
 
 TEST_F(Form1Test, LoadWithoutLayoutFileUsesTheDefaultAndUnloadWritesItBack)
