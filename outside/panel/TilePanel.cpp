@@ -1,7 +1,9 @@
-// The panel stand-in: reading and writing its line, the placeholder cards and the pointer events.
+// The panel stand-in: reading and writing its line, hosting its cards and the pointer events.
 #include "outside/panel/TilePanel.h"
 
-#include "boards/controls/ControlFont.h"
+#include "outside/panel/CardFactory.h"
+#include "platform/LvError.h"
+#include "platform/gui/ClassicFont.h"
 
 #include <QMouseEvent>
 #include <algorithm>
@@ -13,12 +15,9 @@ namespace {
 const QColor kFace(236, 244, 252);
 const QColor kTitleStrip(70, 110, 160);
 const QColor kEdge(40, 60, 90);
-const QColor kCardEdge(150, 160, 180);
 
 constexpr int kButtonSize = 18;
 constexpr int kMinWidth = 3 * kButtonSize + 2 * TilePanel::kMargin + 8; // room for a title and both buttons
-constexpr int kMinCard = 16;
-constexpr int kMaxCard = 4000;
 
 // Splits the fields behind the flag into card strings: kind, count n, then n fields (fewer when the text
 // ends first). A count that is no number counts as 0. Joining the strings with commas gives the text back.
@@ -39,30 +38,6 @@ QStringList splitCards(const QStringList& fields)
     return cards;
 }
 
-Integer classicButton(Qt::MouseButtons buttons)
-{
-    Integer out = 0;
-    if (buttons & Qt::LeftButton)
-        out |= 1;
-    if (buttons & Qt::RightButton)
-        out |= 2;
-    if (buttons & Qt::MiddleButton)
-        out |= 4;
-    return out;
-}
-
-Integer classicShift(Qt::KeyboardModifiers modifiers)
-{
-    Integer out = 0;
-    if (modifiers & Qt::ShiftModifier)
-        out |= 1;
-    if (modifiers & Qt::ControlModifier)
-        out |= 2;
-    if (modifiers & Qt::AltModifier)
-        out |= 4;
-    return out;
-}
-
 // The layout is a text of lines: a line break inside a panel's line (only a damaged file or a caller's
 // text can bring one) becomes a blank, so the panel never writes a line that splits in two, or whose
 // ending the host's trimming of the saved text would cut.
@@ -75,6 +50,11 @@ QString withoutLineBreaks(QString text)
 }
 
 } // namespace
+
+TilePanel::~TilePanel()
+{
+    removeCards();
+}
 
 TilePanel::TilePanel(QWidget* parent)
     : PictureBox(parent), titleLabel_(this), add_(this), close_(this)
@@ -93,19 +73,80 @@ TilePanel::TilePanel(QWidget* parent)
     fitToCards();
 }
 
-int TilePanel::cardWidth(const QString& card)
+QStringList TilePanel::cards() const
 {
-    const QStringList f = card.split(QLatin1Char(','));
-    const auto field = [&f](int i) { return i < f.size() ? leadingNumber(f[i]) : 0.0; };
-    double width = 120; // thermometer and illumination cards
-    switch (int(field(0))) {
-    case 0: width = 220; break;     // text rows: its design width
-    case 1: width = 175; break;     // dial gauge
-    case 2: width = field(3); break; // chart: table name, then its width
-    case 3: width = field(2); break; // value card: its width first
-    default: break;
+    QStringList out;
+    for (const HostedCard& hosted : hosted_)
+        out << (hosted.card ? hosted.card->GetSetupString() : hosted.text);
+    return out;
+}
+
+TilePanel::HostedCard TilePanel::host(const QString& text)
+{
+    HostedCard hosted{text};
+    std::unique_ptr<Card> card;
+    try {
+        card = makeCard(text, this);
+    } catch (const std::exception& e) {
+        qWarning("panel \"%s\": card \"%s\" not made, kept as written: %s", qPrintable(title_), qPrintable(text),
+                 e.what());
+        return hosted;
     }
-    return int(std::clamp(width, double(kMinCard), double(kMaxCard)));
+    Card* c = card.release();
+    hosted.card = c;
+    connect(c, &Card::MouseDown, this, [this, c](Integer Button, Integer Shift, Single X, Single Y) {
+        emit PanelMouseDown(Button, Shift, X + Single(c->x()), Y + Single(c->y()));
+    });
+    connect(c, &Card::MouseMove, this, [this, c](Integer Button, Integer Shift, Single X, Single Y) {
+        emit PanelMouseMove(Button, Shift, X + Single(c->x()), Y + Single(c->y()));
+    });
+    connect(c, &Card::MouseUp, this, [this, c](Integer Button, Integer Shift, Single X, Single Y) {
+        emit PanelMouseUp(Button, Shift, X + Single(c->x()), Y + Single(c->y()));
+    });
+    connect(c, &Card::KillMe, this, [this, c] { removeCard(c); });
+    c->installEventFilter(this); // a card that changes its own width (the chart's grip) relays the panel out
+    if (!font_.isEmpty())
+        runCardMember(hosted, "SetFont", [&] { c->SetFont(font_); });
+    if (!language_.isEmpty())
+        runCardMember(hosted, "InitLanguage", [&] { c->InitLanguage(language_); });
+    c->show();
+    return hosted;
+}
+
+void TilePanel::removeCards()
+{
+    for (HostedCard& hosted : hosted_)
+        delete hosted.card;
+    hosted_.clear();
+}
+
+void TilePanel::removeCard(Card* card)
+{
+    // Called from inside the card's own event: the card goes from the panel now and is deleted later.
+    for (qsizetype i = 0; i < hosted_.size(); ++i) {
+        if (hosted_[i].card != card)
+            continue;
+        hosted_.removeAt(i);
+        card->removeEventFilter(this);
+        card->disconnect(this);
+        card->hide();
+        card->deleteLater();
+        fitToCards();
+        return;
+    }
+}
+
+void TilePanel::runCardMember(HostedCard& hosted, const char* member, const std::function<void()>& call)
+{
+    try {
+        call();
+        hosted.failing = false;
+    } catch (const std::exception& e) {
+        if (!hosted.failing)
+            qWarning("panel \"%s\": card \"%s\" %s failed: %s", qPrintable(title_),
+                     qPrintable(hosted.card ? hosted.card->GetSetupString() : hosted.text), member, e.what());
+        hosted.failing = true;
+    }
 }
 
 void TilePanel::LoadPanelLine(const QString& line)
@@ -113,10 +154,12 @@ void TilePanel::LoadPanelLine(const QString& line)
     const QStringList fields = withoutLineBreaks(line).split(QLatin1Char(',')).mid(1); // the row field is the host's
     const Integer machine = readInteger(fields.value(0));
     head_ = fields.mid(0, 3);
-    cards_ = splitCards(fields.mid(3));
     machine_ = machine;
     title_ = fields.value(1);
     titleLabel_.setText(title_);
+    removeCards();
+    for (const QString& card : splitCards(fields.mid(3)))
+        hosted_ << host(card);
     fitToCards();
 }
 
@@ -125,42 +168,70 @@ void TilePanel::AddComponent(const QString& Component)
     // A panel read from a short line gets the fields a card must stand behind.
     while (head_.size() < 3)
         head_ << (head_.size() == 2 ? QStringLiteral("0") : QString());
-    cards_ << withoutLineBreaks(Component);
+    hosted_ << host(withoutLineBreaks(Component));
     fitToCards();
 }
 
 QString TilePanel::GetSetupString() const
 {
-    return (head_ + cards_).join(QLatin1Char(','));
+    return (head_ + cards()).join(QLatin1Char(','));
 }
 
-void TilePanel::InData(const QList<Single>&, const QStringList& TxtData, Long, const QList<bool>&)
+void TilePanel::InData(const QList<Single>& MunData, const QStringList& TxtData, Long, const QList<bool>& ErrorOut)
 {
     fedTexts_ = TxtData;
     ++feedCount_;
+    for (HostedCard& hosted : hosted_)
+        if (hosted.card)
+            runCardMember(hosted, "ShowData", [&] { hosted.card->ShowData(MunData, TxtData, ErrorOut); });
 }
 
-void TilePanel::InitLanguage(const LangTextArray&)
+void TilePanel::InitLanguage(const LangTextArray& Language)
 {
     hasLanguage_ = true;
+    language_ = QStringList(Language.begin(), Language.end());
+    for (HostedCard& hosted : hosted_)
+        if (hosted.card)
+            runCardMember(hosted, "InitLanguage", [&] { hosted.card->InitLanguage(language_); });
 }
 
 void TilePanel::SetFont(const QString& FontString)
 {
-    setChildFontNames(*this, FontString);
+    font_ = FontString;
+    for (QWidget* own : std::initializer_list<QWidget*>{&titleLabel_, &add_, &close_}) {
+        passOver([&] {
+            QFont font = own->font();
+            setFontName(font, FontString);
+            own->setFont(font);
+        });
+    }
+    for (HostedCard& hosted : hosted_)
+        if (hosted.card)
+            runCardMember(hosted, "SetFont", [&] { hosted.card->SetFont(FontString); });
 }
 
 void TilePanel::ReleasePanel()
 {
-    // The placeholders hold nothing to free; a released panel raises no further events to its host.
+    // A released panel raises no further events to its host.
     blockSignals(true);
+}
+
+bool TilePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && qobject_cast<Card*>(watched))
+        fitToCards();
+    return PictureBox::eventFilter(watched, event);
 }
 
 void TilePanel::fitToCards()
 {
     int width = 2 * kMargin;
-    for (const QString& card : cards_)
-        width += cardWidth(card);
+    for (const HostedCard& hosted : hosted_) {
+        if (!hosted.card)
+            continue;
+        hosted.card->move(width - kMargin, kTitleHeight);
+        width += hosted.card->width();
+    }
     const QSize size(std::max(width, kMinWidth), kTitleHeight + kCardHeight + kMargin);
     if (size == this->size())
         return;
@@ -183,12 +254,6 @@ void TilePanel::drawFace()
     clear();
     fillPolygon(QPolygon(QRect(0, 0, w, kTitleHeight)), kTitleStrip);
     box(0, 0, w - 1, h - 1, kEdge);
-    int x = kMargin;
-    for (const QString& card : cards_) {
-        const int cw = cardWidth(card);
-        box(x, kTitleHeight, x + cw - 1, kTitleHeight + kCardHeight - 1, kCardEdge);
-        x += cw;
-    }
     titleLabel_.setGeometry(6, 2, std::max(0, w - 2 * kButtonSize - 14), kTitleHeight - 4);
     add_.move(w - 2 * kButtonSize - 4, 2);
     close_.move(w - kButtonSize - 2, 2);
@@ -197,20 +262,20 @@ void TilePanel::drawFace()
 void TilePanel::mousePressEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
-    emit PanelMouseDown(classicButton(event->button()), classicShift(event->modifiers()), Single(p.x()), Single(p.y()));
+    emit PanelMouseDown(classicButtons(event->button()), classicShift(event->modifiers()), Single(p.x()), Single(p.y()));
 }
 
 void TilePanel::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
-    emit PanelMouseMove(classicButton(event->buttons()), classicShift(event->modifiers()), Single(p.x()),
+    emit PanelMouseMove(classicButtons(event->buttons()), classicShift(event->modifiers()), Single(p.x()),
                         Single(p.y()));
 }
 
 void TilePanel::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
-    emit PanelMouseUp(classicButton(event->button()), classicShift(event->modifiers()), Single(p.x()), Single(p.y()));
+    emit PanelMouseUp(classicButtons(event->button()), classicShift(event->modifiers()), Single(p.x()), Single(p.y()));
 }
 
 } // namespace lv

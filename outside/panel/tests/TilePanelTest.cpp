@@ -1,5 +1,6 @@
 #include "platform/LvError.h"
 #include "outside/panel/TilePanel.h"
+#include "boards/tests/MouseEvents.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -33,16 +34,22 @@ TEST(TilePanel, SplitsSeveralCardsByTheirFieldCounts)
     EXPECT_EQ(panel.GetSetupString(), QStringLiteral("4,Roof,1,3,99,1,2,x,7"));
 }
 
-TEST(TilePanel, PlaceholderWidthsFollowTheCardKinds)
+TEST(TilePanel, CardsStandSideBySideAtTheirWidths)
 {
     const struct {
         const char* card;
         int width;
     } cases[] = {{"0,7,0,17,-1,-1,-1,-1,-1", 220}, {"1,2,480,11", 175}, {"2,5,T1,300,D,0,5", 300},
                  {"3,5,165,0,17,33,34", 165},      {"4,1,20", 120},     {"5,1,22", 120},
-                 {"3,5,-40,0,17,33,34", 16},       {"3,5,1e9,0,1,2,3", 4000}, {"9", 120}};
-    for (const auto& c : cases)
-        EXPECT_EQ(TilePanel::cardWidth(QString::fromLatin1(c.card)), c.width) << c.card;
+                 {"3,5,-40,0,17,33,34", 40},       {"3,5,1e9,0,1,2,3", 4000}};
+    for (const auto& c : cases) {
+        TilePanel panel;
+        panel.LoadPanelLine(QStringLiteral("0,1,A,0,5,1,22,") + QString::fromLatin1(c.card));
+        ASSERT_NE(panel.card(1), nullptr) << c.card;
+        EXPECT_EQ(panel.card(1)->width(), c.width) << c.card;
+        EXPECT_EQ(panel.card(1)->pos(), QPoint(TilePanel::kMargin + 120, TilePanel::kTitleHeight)) << c.card;
+        EXPECT_EQ(panel.width(), 120 + c.width + 2 * TilePanel::kMargin) << c.card;
+    }
 }
 
 TEST(TilePanel, AddComponentWidensAndReportsTheResize)
@@ -90,4 +97,19 @@ TEST(TilePanel, RelaysPointerEventsAndButtons)
     panel.addButton().click();
     EXPECT_EQ(kill.size(), 1);
     EXPECT_EQ(add.size(), 1);
+}
+
+TEST(TilePanel, ACardThatAsksForRemovalLeavesThePanel)
+{
+    TilePanel panel;
+    panel.LoadPanelLine(QStringLiteral("0,1,A,0,4,1,20,3,5,165,0,17,33,34"));
+    QSignalSpy resized(&panel, &TilePanel::PanelResize);
+    Card* lux = panel.card(0);
+    ASSERT_TRUE(lux && lux->killPic());
+    test::mousePress(*lux->killPic(), QPointF(7, 7));
+    test::mouseRelease(*lux->killPic(), QPointF(7, 7));
+    EXPECT_EQ(panel.GetSetupString(), QStringLiteral("1,A,0,3,5,165,0,17,33,34"));
+    EXPECT_EQ(panel.width(), 165 + 2 * TilePanel::kMargin);
+    EXPECT_EQ(panel.card(0)->x(), TilePanel::kMargin);
+    EXPECT_EQ(resized.size(), 1);
 }

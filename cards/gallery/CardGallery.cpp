@@ -1,0 +1,132 @@
+// The card gallery: a host window holds the array map or one card at a time and grabs it.
+#include "cards/gallery/CardGallery.h"
+
+#include "boards/ArrayMap/Area.h"
+#include "cards/watt/Power_Obj.h"
+#include "shared/Tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+namespace lv {
+
+namespace {
+
+// Column of the language table for each gallery language.
+int tableColumn(const QString& language)
+{
+    if (language == QLatin1String("de"))
+        return 7;
+    if (language == QLatin1String("ja"))
+        return 10;
+    if (language == QLatin1String("zh"))
+        return 1;
+    return 0;
+}
+
+const double kSampleNumbers[51] = {
+    3.52, 230.4, 231.1, 229.8, 15.3, 15.1, 50.01, 380.2, 381.5, 41.5, 39.8, 350.1, 342.7, 5.21, 5.08, 1.82, 1.74,
+    12345.6, 0, 0, 812, 0, 25.5, 0, 0, 640, 0, 31.2, 0, 0, 455, 0, -4.5, 3703.7, 8641.9, 96.1, 52.4, 4.2,
+    0, 220, 1520.3, 35, 88, 230, 50, 0, 14.08, 49382.4, 14814.7, 34567.7, 0,
+};
+
+QString grabTo(QWidget& widget, const QString& path)
+{
+    return widget.grab().save(path) ? path : QString();
+}
+
+} // namespace
+
+QStringList galleryLanguages()
+{
+    return {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("ja"), QStringLiteral("zh")};
+}
+
+LangTextArray galleryTexts(const QString& tableFile, const QString& language)
+{
+    LangTextArray texts;
+    QFile file(tableFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    const int column = tableColumn(language) + 1;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(1)) {
+        const QStringList fields = QString(line).remove(QLatin1Char('\r')).split(QLatin1Char('\t'));
+        bool ok = false;
+        const int number = fields.value(0).toInt(&ok);
+        if (ok && number >= 0 && number < kTextCount)
+            texts[size_t(number)] = fields.value(column);
+    }
+    return texts;
+}
+
+QString galleryFont(const QString& language)
+{
+    return language == QLatin1String("ja") ? japaneseFontName() : latinFontName();
+}
+
+QList<Single> galleryNumbers()
+{
+    return QList<Single>(std::begin(kSampleNumbers), std::end(kSampleNumbers));
+}
+
+QStringList galleryValueTexts()
+{
+    QStringList texts;
+    for (double n : kSampleNumbers)
+        texts << formatNumber(n, std::abs(n) >= 1000 ? QStringLiteral("0.0") : QStringLiteral("0.00"));
+    return texts;
+}
+
+QString galleryLayout(const LangTextArray& texts)
+{
+    const QString total = texts[342].isEmpty() ? QStringLiteral("Plant total") : texts[342];
+    return QStringLiteral("0,1,Roof inverter,0,3,5,165,0,17,33,34,0,7,0,17,22,-1,-1,-1,-1,1,2,5,0,5,1,22\r\n"
+                          "0,1,Roof inverter,1,2,5,00000,300,H,0,5,4,1,20\r\n"
+                          "1,2,Garage inverter,0,3,5,165,0,17,33,34\r\n"
+                          "1,-1,%1,0,3,5,350,46,47,48,49")
+        .arg(total);
+}
+
+QStringList renderCardGallery(const QString& folder, const QString& tableFile, const QString& language)
+{
+    if (!QDir().mkpath(folder))
+        return {};
+    const LangTextArray texts = galleryTexts(tableFile, language);
+    const QStringList table(texts.begin(), texts.end());
+    const QString font = galleryFont(language);
+    const QList<Single> numbers = galleryNumbers();
+    const QStringList values = galleryValueTexts();
+    const QList<bool> flags(64, false);
+    QStringList written;
+
+    QWidget host;
+    host.resize(1200, 600);
+    host.show();
+
+    {
+        Area map(&host);
+        map.setGeometry(0, 0, 1200, 600);
+        map.Initobj(galleryLayout(texts));
+        map.SetFont(font);
+        map.InitLanguage(texts);
+        for (Integer machine : {Integer(1), Integer(2), Integer(-1)})
+            map.InData(machine, numbers, values, 100, flags);
+        written << grabTo(map, folder + QStringLiteral("/arraymap-%1.png").arg(language));
+    }
+
+    for (Single width : {Single(165), Single(350)}) {
+        Power_Obj card(&host);
+        card.InitObj({0, 17, 33, 34}, width);
+        card.SetFont(font);
+        card.InitLanguage(table);
+        card.ShowData(numbers, values, flags);
+        card.show();
+        written << grabTo(card, folder + QStringLiteral("/value-%1-%2.png").arg(language).arg(width));
+    }
+    written.removeAll(QString());
+    return written;
+}
+
+} // namespace lv
