@@ -165,6 +165,7 @@ void Form1::load()
     selectTab(0);
     setWindowTitle(host_.ProgramName());
     Timer1.setEnabled(true);
+    qInfo("The monitor window is open");
 }
 
 QString Form1::defaultLayout(const MonitorDeviceList& devices, Integer MachineMax, const QString& plantCaption)
