@@ -140,4 +140,52 @@ void ScheduleStore::addschdeule(const QString& InDate, const QString& InTime, co
     rows.Update();
 }
 
+std::optional<ScheduleRow> ScheduleStore::findRow(Long munber)
+{
+    Recordset rows = scheduleDb_.OpenRecordset(QStringLiteral("Select *  From [schedule]"));
+    rows.FindFirst(QStringLiteral("[munber] = %1").arg(munber));
+    if (rows.NoMatch())
+        return std::nullopt;
+    return ScheduleRow{readNumber(rows.Fields(QStringLiteral("munber"))), rows.Fields(QStringLiteral("date")).Text(),
+        rows.Fields(QStringLiteral("time")).Text(), rows.Fields(QStringLiteral("event")).Text(),
+        rows.Fields(QStringLiteral("rept")).Text(), rows.Fields(QStringLiteral("note")).Text()};
+}
+
+bool ScheduleStore::rewriteRow(const ScheduleRow& row)
+{
+    Recordset rows = scheduleDb_.OpenRecordset(QStringLiteral("Select *  From [schedule]"));
+    rows.FindFirst(QStringLiteral("[munber] = %1").arg(row.munber));
+    if (rows.NoMatch())
+        return false;
+    rows.Edit();
+    rows.Fields(QStringLiteral("date")).setValue(row.date);
+    rows.Fields(QStringLiteral("time")).setValue(row.time);
+    rows.Fields(QStringLiteral("event")).setValue(row.event);
+    rows.Fields(QStringLiteral("rept")).setValue(row.rept);
+    rows.Fields(QStringLiteral("note")).setValue(row.note);
+    rows.Update();
+    return true;
+}
+
+bool ScheduleStore::deleteRow(Long munber)
+{
+    Recordset rows = scheduleDb_.OpenRecordset(QStringLiteral("Select *  From [schedule]"));
+    rows.FindFirst(QStringLiteral("[munber] = %1").arg(munber));
+    if (rows.NoMatch())
+        return false;
+    rows.Delete();
+    return true;
+}
+
+void ScheduleStore::deleteSeries(Long munber)
+{
+    Recordset rows = scheduleDb_.OpenRecordset(QStringLiteral("Select *  From [schedule]"));
+    rows.FindFirst(QStringLiteral("[munber] = %1").arg(munber));
+    if (!rows.NoMatch())
+        rows.Delete();
+    const QString marker = QStringLiteral("[event] = 'D%1'").arg(munber);
+    for (rows.FindFirst(marker); !rows.NoMatch(); rows.FindNext(marker))
+        rows.Delete();
+}
+
 } // namespace lv

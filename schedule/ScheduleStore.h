@@ -10,6 +10,7 @@
 #include "platform/dao/Database.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace lv {
@@ -18,6 +19,9 @@ class ScheduleStore {
 public:
     // `programName` titles the message of a day with too many entries in the month model.
     explicit ScheduleStore(QString programName);
+
+    // The program's name, the title of the schedule's messages.
+    const QString& programName() const { return programName_; }
 
     // Today's run list. Written by the rebuilds below; the schedule timer reads it and clears `pending` flags
     // as entries fire (takeDueEvents does that).
@@ -59,6 +63,21 @@ public:
     // row is saved; error 6 when the last number is the largest Long.
     void addschdeule(const QString& InDate, const QString& InTime, const QString& inevent, const QString& Inrept,
         const QString& innote);
+
+    // The editor's row operations, each over ScheduleDb and a recordset of the whole table opened anew, so a
+    // row is always found by its number and never by where an earlier recordset stood. Database failures
+    // throw (3420 when ScheduleDb was never opened) and change nothing.
+
+    // The row numbered `munber`; nullopt when the table has none.
+    std::optional<ScheduleRow> findRow(Long munber);
+    // Writes date, time, event, rept and note of `row` into the row with its number, which it keeps.
+    // False when the table has no such row.
+    bool rewriteRow(const ScheduleRow& row);
+    // Deletes the row numbered `munber`; false when there is none.
+    bool deleteRow(Long munber);
+    // Deletes the repeating row numbered `munber` and every cancel marker that names it (event "D" followed
+    // by the number), and no other row.
+    void deleteSeries(Long munber);
 
 private:
     std::vector<ScheduleRow> readRows(const QString& sql);

@@ -4,6 +4,7 @@
 #include "monitor/Form1.h"
 #include "monitor/MachineDevice.h"
 #include "platform/gui/WindowRegistry.h"
+#include "schedule/ScheduleWindow.h"
 #include "service/Edition.h"
 #include "service/Main.h"
 #include "service/Shell.h"
@@ -43,6 +44,10 @@ void defineSuiteWindows(Main& main, Shell& shell)
     monitorHost = std::make_unique<MainMonitorHost>(main, shell);
 
     WindowRegistry::define(QStringLiteral("Form1"), [] { return new Form1(*monitorHost); }, Form1::kFormNumber);
+    // The schedule window works on the store that start-up makes; without one it cannot open.
+    WindowRegistry::define(ScheduleWindow::formName(), [&main]() -> QWidget* {
+        return main.schedule ? new ScheduleWindow(*main.schedule) : nullptr;
+    });
 
     QObject::connect(&main.events, &DeviceEvents::ReNewBar, &main, [] {
         if (Form1* window = monitorWindow())

@@ -20,6 +20,8 @@ qint64 startReal(const ProcessStart& request)
     QProcess process;
     process.setProgram(request.program);
     process.setArguments(request.arguments);
+    if (!request.workingDirectory.isEmpty())
+        process.setWorkingDirectory(request.workingDirectory);
     // Standard input comes from an in-memory file, so secrets handed over this way never touch the disk
     // and the child can read them whenever it likes.
     int memory = -1;
@@ -61,7 +63,7 @@ qint64 Processes::start(const ProcessStart& request)
 
 qint64 Processes::start(const QString& program, const QStringList& arguments)
 {
-    return start(ProcessStart{program, arguments, {}});
+    return start(ProcessStart{program, arguments, {}, {}});
 }
 
 std::vector<qint64> Processes::findByName(const QString& name)
@@ -81,6 +83,22 @@ std::vector<qint64> Processes::findByName(const QString& name)
             comm = QString::fromUtf8(commFile.readAll()).trimmed();
         const QString exeName = exe.isEmpty() ? comm : QFileInfo(exe).fileName();
         if (exeName.compare(wanted, Qt::CaseInsensitive) == 0)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+std::vector<qint64> Processes::findByExecutable(const QString& path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    std::vector<qint64> pids;
+    if (wanted.isEmpty())
+        return pids;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (ok && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == wanted)
             pids.push_back(pid);
     }
     return pids;

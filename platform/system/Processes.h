@@ -15,6 +15,7 @@ struct ProcessStart {
     QString program;
     QStringList arguments;
     QByteArray standardInput; // written to the program's standard input, then closed
+    QString workingDirectory{}; // the program's working folder; empty: this program's
 };
 
 class Processes {
@@ -25,6 +26,9 @@ public:
 
     // Process ids of running programs whose executable name equals `name` (".exe" dropped, case ignored).
     static std::vector<qint64> findByName(const QString& name);
+    // Process ids of running programs started from the file `path` (links resolved; compared exactly, so
+    // another copy of the program elsewhere, or a name in other letter case, does not count).
+    static std::vector<qint64> findByExecutable(const QString& path);
     // Ends a process (SIGTERM); true when the signal was delivered.
     static bool terminate(qint64 pid);
 

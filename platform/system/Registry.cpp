@@ -58,6 +58,57 @@ QString Registry::runKey()
     return runKeyPath;
 }
 
+QString Registry::expandEnvironment(const QString& text)
+{
+    QString out;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('%'), at);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('%'), open + 1);
+        if (close < 0) {
+            out += text.mid(at);
+            break;
+        }
+        out += text.mid(at, open - at);
+        const QString name = text.mid(open + 1, close - open - 1);
+        if (!name.isEmpty() && qEnvironmentVariableIsSet(name.toLocal8Bit().constData())) {
+            out += qEnvironmentVariable(name.toLocal8Bit().constData());
+            at = close + 1;
+        } else {
+            // Not a variable: the first "%" stays, and the second may open the next name.
+            out += text.mid(open, close - open);
+            at = close;
+        }
+    }
+    return out;
+}
+
+QString registryText(const RegistryValue& value)
+{
+    return QString::fromUtf8(value.data);
+}
+
+QStringList registryTextList(const RegistryValue& value)
+{
+    QByteArray data = value.data;
+    if (data.endsWith('\0'))
+        data.chop(1);
+    QStringList texts;
+    if (data.isEmpty())
+        return texts;
+    for (const QByteArray& part : data.split('\0'))
+        texts << QString::fromUtf8(part);
+    return texts;
+}
+
+int32_t registryLong(const RegistryValue& value)
+{
+    uint32_t number = 0;
+    for (int i = 0; i < 4 && i < value.data.size(); ++i)
+        number |= uint32_t(uchar(value.data[i])) << (8 * i);
+    return int32_t(number);
+}
+
 bool Registry::createKey(RegistryRoot root, const QString& key)
 {
     if (keyExists(root, key))

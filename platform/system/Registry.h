@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 namespace lv {
@@ -63,6 +64,17 @@ public:
 
     // The key whose text values start programs at log-on.
     static QString runKey();
+
+    // The text with every %NAME% replaced by the environment variable NAME, as text values of type 2 are
+    // read. A name that is not set, and a "%" without its partner, stay as written.
+    static QString expandEnvironment(const QString& text);
 };
+
+// The bytes of a value read as the types hold them. Text is UTF-8.
+QString registryText(const RegistryValue& value);
+// A list of texts (type 7): the text split at its NUL characters; a final NUL ends the last text.
+QStringList registryTextList(const RegistryValue& value);
+// The first four bytes as a number, lowest byte first; missing bytes count as 0.
+int32_t registryLong(const RegistryValue& value);
 
 } // namespace lv

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace lv;
@@ -43,6 +45,16 @@ TEST(Processes, FindsRunningProgramsByName)
 {
     EXPECT_FALSE(Processes::findByName(QStringLiteral("platform_tests.exe")).empty());
     EXPECT_TRUE(Processes::findByName(QStringLiteral("no-such-program-here")).empty());
+}
+
+TEST(Processes, FindsRunningProgramsByTheirFile)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    EXPECT_FALSE(Processes::findByExecutable(self).empty());
+    // The same name in other letter case, or a file that does not exist, is no running program.
+    const QFileInfo info(self);
+    EXPECT_TRUE(Processes::findByExecutable(info.absolutePath() + QLatin1Char('/') + info.fileName().toUpper()).empty());
+    EXPECT_TRUE(Processes::findByExecutable(QString()).empty());
 }
 
 TEST(Processes, FakeStarterRecordsInsteadOfRunning)

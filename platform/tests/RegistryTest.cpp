@@ -123,6 +123,33 @@ TEST_F(RegistryTest, TextValuesLoseTheirTerminatingNul)
     EXPECT_EQ(Registry::queryValue(user, QStringLiteral("K"), QStringLiteral("b"))->data, QByteArray("a\0", 2));
 }
 
+TEST(RegistryValues, ReadAsTheirTypesHoldThem)
+{
+    EXPECT_EQ(registryText({RegText, "Lumivolta 1.0"}), QStringLiteral("Lumivolta 1.0"));
+    EXPECT_EQ(registryTextList({RegMultiText, QByteArray("a\0b c\0", 6)}), (QStringList{QStringLiteral("a"), QStringLiteral("b c")}));
+    EXPECT_TRUE(registryTextList({RegMultiText, {}}).isEmpty());
+    EXPECT_EQ(registryLong({RegDword, QByteArray("\x78\x56\x34\x12", 4)}), 0x12345678);
+    EXPECT_EQ(registryLong({RegDword, QByteArray("\xff\xff\xff\xff", 4)}), -1);
+    EXPECT_EQ(registryLong({RegBinary, QByteArray("\x05", 1)}), 5);
+}
+
+TEST(RegistryValues, EnvironmentNamesAreExpanded)
+{
+    qputenv("LV_REG_TEST_DIR", "/opt/lumi volta");
+    qunsetenv("LV_REG_TEST_UNSET");
+    const std::pair<const char*, const char*> cases[] = {
+        {"%LV_REG_TEST_DIR%\\st6unst.exe -n x", "/opt/lumi volta\\st6unst.exe -n x"},
+        {"a%LV_REG_TEST_DIR%b%LV_REG_TEST_DIR%", "a/opt/lumi voltab/opt/lumi volta"},
+        {"%LV_REG_TEST_UNSET%\\x", "%LV_REG_TEST_UNSET%\\x"},       // not set: stays as written
+        {"100% %LV_REG_TEST_DIR%", "100% /opt/lumi volta"},             // the stray "%" stays
+        {"50%%", "50%%"},
+        {"no variables", "no variables"},
+    };
+    for (const auto& [text, expanded] : cases)
+        EXPECT_EQ(Registry::expandEnvironment(QString::fromUtf8(text)), QString::fromUtf8(expanded)) << text;
+    qunsetenv("LV_REG_TEST_DIR");
+}
+
 TEST_F(RegistryTest, MissingKeysAndValuesFailWithoutCreatingAnything)
 {
     EXPECT_FALSE(Registry::keyExists(user, QStringLiteral("Software\\Nothing")));

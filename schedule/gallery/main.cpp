@@ -1,0 +1,143 @@
+// schedulegallery: renders the schedule window with a month of entries to PNG files for a look.
+//
+//   schedulegallery <folder> [language...]     languages: en de ja zh (all when none is given)
+//
+// Each language gives three pictures: the window as it opens (today selected, the day list shown), the
+// window larger with the entry box and the delete choice open, and the hover tip over an icon.
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/PictureBox.h"
+#include "schedule/ScheduleStore.h"
+#include "schedule/ScheduleWindow.h"
+#include "schedule/gallery/LanguageTable.h"
+#include "shared/Language.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+struct GalleryLanguage {
+    const char* code;
+    int index; // column of the language table
+};
+
+const GalleryLanguage kLanguages[] = {{"en", 0}, {"de", 7}, {"ja", 10}, {"zh", 2}};
+
+// A month of entries around Wednesday 15 May 2024: a weekly test on Mondays, a daily one from the 20th
+// with its run of the 27th cancelled, a monthly one on the 15th, and a few one-time runs.
+bool writeEntries(lv::ScheduleStore& store)
+{
+    try {
+        store.openScheduleDb();
+        struct Entry {
+            const char* date;
+            const char* time;
+            const char* event;
+            const char* rept;
+        };
+        const Entry entries[] = {
+            {"2024/5/6", "06:30", "T", "W1"},  {"2024/5/20", "12:00", "T", "Day"}, {"2024/5/15", "07:45", "T", "M15"},
+            {"2024/5/3", "09:00", "T", "Null"}, {"2024/5/15", "16:20", "T", "Null"}, {"2024/5/24", "10:10", "T", "Null"},
+            {"2024/5/27", "12:00", "D2", "Null"}, {"2024/5/15", "18:05", "T", "Null"},
+        };
+        for (const Entry& e : entries)
+            store.addschdeule(QString::fromLatin1(e.date), QString::fromLatin1(e.time), QString::fromLatin1(e.event),
+                QString::fromLatin1(e.rept), QString());
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "schedulegallery: %s\n", e.what());
+        return false;
+    }
+}
+
+QString save(QWidget& window, const QString& path)
+{
+    return window.grab().save(path) ? path : QString();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: schedulegallery <folder> [language...] (languages: en de ja zh)\n");
+        return 2;
+    }
+    const QString folder = args.takeFirst();
+    if (!QDir().mkpath(folder))
+        return 1;
+    lv::Messages::setMode(lv::Messages::Mode::Headless);
+
+    // A program folder of its own: the shipped Event.mdb and the action's picture.
+    QTemporaryDir home;
+    lv::ProgramFolder::setPath(home.path());
+    QDir().mkpath(home.filePath(QStringLiteral("database")));
+    QDir().mkpath(home.filePath(QStringLiteral("Image")));
+    QFile::copy(QStringLiteral(LV_SHIPPED_DATABASES "/Event.mdb"), home.filePath(QStringLiteral("database/Event.mdb")));
+    QFile::setPermissions(home.filePath(QStringLiteral("database/Event.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::copy(QStringLiteral(LV_SHIPPED_DATABASES "/../Image/SchedulePic0.jpg"),
+        home.filePath(QStringLiteral("Image/SchedulePic0.jpg")));
+
+    const lv::ManualClock clock(lv::DateTime(2024, 5, 15, 10, 30, 0));
+    lv::Clock::setInstance(&clock);
+    lv::ScheduleStore store(QStringLiteral("Lumivolta"));
+    if (!writeEntries(store))
+        return 1;
+
+    int written = 0;
+    const auto report = [&written](const QString& path) {
+        if (path.isEmpty())
+            return;
+        std::printf("%s\n", qPrintable(path));
+        ++written;
+    };
+    for (const GalleryLanguage& l : kLanguages) {
+        const QString code = QString::fromLatin1(l.code);
+        if (!args.isEmpty() && !args.contains(code))
+            continue;
+        const lv::LangTextArray texts = lv::languageTableTexts(QStringLiteral(LV_LANGUAGE_TABLE), l.index);
+        lv::language().LangText = texts;
+        lv::language().ScheduleWords = lv::scheduleWordsFrom(texts);
+        lv::language().LanguageFont = l.index == 10 ? lv::japaneseFontName() : lv::latinFontName();
+
+        lv::ScheduleWindow window(store);
+        window.show();
+        report(save(window, QStringLiteral("%1/schedule-%2-open.png").arg(folder, code)));
+
+        // Larger, with the day's third entry chosen for a delete of its series and a new entry begun.
+        window.resize(1000, 720);
+        window.MSFlexGrid1->selectRow(2);
+        window.Command3->click();
+        window.Frame2->move(40, 380);
+        window.Frame4->move((window.width() - window.Frame4->width()) / 2, 150);
+        window.Frame4->show();
+        window.Frame4->raise();
+        report(save(window, QStringLiteral("%1/schedule-%2-editing.png").arg(folder, code)));
+
+        // The hover tip over the icon of the 13th (a Monday with the weekly test).
+        window.Frame2->hide();
+        window.Frame4->hide();
+        window.Frame1->hide();
+        lv::PictureBox& cell = *window.Picture1[size_t(window.editor().firstCell() + 12)];
+        const int s = window.IconSize();
+        const QPointF at(cell.width() - 1 - 3 * s + s / 2.0, s / 2.0);
+        QMouseEvent move(QEvent::MouseMove, at, cell.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&cell, &move);
+        report(save(window, QStringLiteral("%1/schedule-%2-tip.png").arg(folder, code)));
+        window.close();
+    }
+    lv::Clock::setInstance(nullptr);
+    return written > 0 ? 0 : 1;
+}
