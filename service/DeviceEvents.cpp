@@ -5,7 +5,7 @@
 #include "platform/FormOpen.h"
 #include "platform/LvError.h"
 #include "device/Machine.h"
-#include "service/NotificationCommands.h"
+#include "shared/NotificationCommands.h"
 #include "service/NumberText.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The windows of the main program in the window registry.
 #include "service/SuiteWindows.h"
 
+#include "events/EventWindows.h"
 #include "monitor/Form1.h"
 #include "monitor/MachineDevice.h"
 #include "platform/gui/WindowRegistry.h"
@@ -44,6 +45,8 @@ void defineSuiteWindows(Main& main, Shell& shell)
     monitorHost = std::make_unique<MainMonitorHost>(main, shell);
 
     WindowRegistry::define(QStringLiteral("Form1"), [] { return new Form1(*monitorHost); }, Form1::kFormNumber);
+    // The event log (Form6, with its day grid Form7), the mail settings (Form5) and the SMS settings (Form9).
+    defineEventWindows();
     // The schedule window works on the store that start-up makes; without one it cannot open.
     WindowRegistry::define(ScheduleWindow::formName(), [&main]() -> QWidget* {
         return main.schedule ? new ScheduleWindow(*main.schedule) : nullptr;
