@@ -135,4 +135,11 @@ QString formatNumber(double value, const QString& pattern)
     return negative ? QLatin1Char('-') + out : out;
 }
 
+QString generalNumberText(double value, int significantDigits)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    return QString::number(value, 'g', significantDigits).toUpper();
+}
+
 } // namespace lv

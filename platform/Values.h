@@ -32,4 +32,9 @@ Integer readInteger(const QString& text);
 // Halves round away from zero as the classic formatter did; the decimal point is always ".".
 QString formatNumber(double value, const QString& pattern);
 
+// The general text of a number: up to `significantDigits` significant digits (7 for a Single, 15 for a
+// Double), no thousands separators, no trailing zeros, "." as the decimal point whatever the locale, an
+// exponent "E+07" only where the digits do not reach; 0 (and -0) gives "0".
+QString generalNumberText(double value, int significantDigits);
+
 } // namespace lv

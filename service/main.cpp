@@ -5,6 +5,7 @@
 #include "service/Main.h"
 #include "platform/system/Service.h"
 #include "service/Shell.h"
+#include "service/SuiteWindows.h"
 #include "platform/gui/SystemTrayIcon.h"
 #include "platform/gui/WindowRegistry.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     lv::Shell shell(&icon);
     lv::Main window(&shell);
     shell.attach(window);
+    lv::defineSuiteWindows(window, shell);
     shell.catchServiceSignals();
     if (!window.startUp(arguments.join(QLatin1Char(' '))))
         return 0;

@@ -135,8 +135,14 @@ void ChainBoard::InitMachine(const QString&, const QString& Title1, const QStrin
 
 void ChainBoard::InData(const QStringList& TxtData, const QList<bool>& ErrorOut, bool)
 {
-    for (int i = 0; i < kValueCount; ++i)
-        Label1[size_t(i)]->setCaption(checkedAt(TxtData, i) + language(kUnitText + i).rightJustified(3, QLatin1Char(' ')));
+    // Value labels are placed by their right edge: a new caption keeps that edge, so a value that arrives
+    // after the last resize (the host lays the board out before its first values) stays in its place.
+    for (int i = 0; i < kValueCount; ++i) {
+        AutoSizeLabel& label = *Label1[size_t(i)];
+        const int right = label.x() + label.width();
+        label.setCaption(checkedAt(TxtData, i) + language(kUnitText + i).rightJustified(3, QLatin1Char(' ')));
+        label.move(std::max(right - label.width(), (i == kIllumination || i == kTemperature) ? 10 : right - label.width()), label.y());
+    }
     Frame1->showRaisedAlarms(ErrorOut, MyLanguage.all());
 }
 

@@ -88,7 +88,7 @@ protected:
     std::vector<QProcess*> processes;
 };
 
-const QString kShown = QStringLiteral("The monitor window is not part of this build");
+const QString kShown = QStringLiteral("The monitor window is open");
 
 TEST_F(ShellProgramTest, ASecondStartShowsTheRunningCopyAndEnds)
 {

@@ -1,0 +1,123 @@
+// The monitor gallery.
+#include "monitor/gallery/MonitorGallery.h"
+
+#include "monitor/Form1.h"
+#include "monitor/tests/FakeDevice.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
+#include "shared/Language.h"
+#include "shared/Tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+namespace lv {
+
+namespace {
+
+int columnOf(const QString& language)
+{
+    if (language == QLatin1String("de"))
+        return 7;
+    if (language == QLatin1String("ja"))
+        return 10;
+    if (language == QLatin1String("zh"))
+        return 2;
+    return 0;
+}
+
+bool loadTexts(const QString& table, int column)
+{
+    QFile file(table);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    LangTextArray& texts = language().LangText;
+    texts.fill(QString());
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(1)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        bool ok = false;
+        const int number = fields.value(0).toInt(&ok);
+        if (ok && number >= 0 && number < kTextCount)
+            texts[size_t(number)] = fields.value(column + 1).trimmed();
+    }
+    language().LanguageFont = column == 10 ? japaneseFontName() : latinFontName();
+    return true;
+}
+
+class SampleHost : public MonitorHost {
+public:
+    SampleHost()
+    {
+        const char* names[] = {"Roof east", "Roof west", "Hybrid barn", "Carport"};
+        for (int i = 0; i < 4; ++i) {
+            auto d = test::awkwardDevice(QString::fromLatin1(names[i]), Single(i + 1));
+            d->values = {{0, 3.52 + i}, {1, 231}, {2, 229}, {3, 232}, {4, 15.2}, {6, 50}, {11, 356}, {12, 349},
+                         {13, 5.1}, {14, 4.9}, {15, 1.82}, {16, 1.71}, {17, 12850 + 1000 * i}, {20, 845}, {22, 31.5},
+                         {33, 1285}, {34, 9011}, {35, 96.4}, {36, 52.1}, {37, 3.2}, {39, 0.17}, {40, 812},
+                         {41, 42}, {42, 87}, {43, 230}, {44, 50}};
+            d->adjunct = 1;
+            list.push_back(d);
+        }
+        static_cast<test::FakeDevice&>(const_cast<MonitorDevice&>(*list[2])).machineType = 3;
+        auto& alarmed = static_cast<test::FakeDevice&>(const_cast<MonitorDevice&>(*list[1]));
+        alarmed.health = 1;
+        alarmed.flags[3] = true;
+    }
+    MonitorDeviceList devices() const override { return list; }
+    Integer MachineMax() const override { return Integer(list.size()); }
+    QString ProgramName() const override { return QStringLiteral("Lumivolta"); }
+    QString edition() const override { return QStringLiteral("Quintar"); }
+    void CloseProgram_Click() override {}
+    MonitorDeviceList list;
+};
+
+} // namespace
+
+QStringList monitorGalleryLanguages()
+{
+    return {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("ja"), QStringLiteral("zh")};
+}
+
+QStringList renderMonitorGallery(const QString& folder, const QString& table, const QString& language,
+                                 const QList<QSize>& sizes)
+{
+    if (!QDir().mkpath(folder) || !loadTexts(table, columnOf(language)))
+        return {};
+    const ManualClock clock(DateTime(2024, 6, 21, 12, 30, 45));
+    Clock::setInstance(&clock);
+    QTemporaryDir home;
+    ProgramFolder::setPath(home.path());
+    SampleHost host;
+    WriteTextFile(home.path() + QStringLiteral("/panel.qcf"),
+                  Form1::defaultLayout(host.list, host.MachineMax(), lv::language().LangText[342]));
+
+    QStringList written;
+    {
+        Form1 window(host);
+        window.setWindowState(Qt::WindowNoState);
+        window.show();
+        const std::pair<const char*, int> tabs[] = {{"plant", 0}, {"single", 1}, {"hybrid", 3}, {"map", 5}};
+        for (const QSize& size : sizes) {
+            window.resize(size);
+            for (const auto& [name, tab] : tabs) {
+                window.selectTab(tab);
+                window.toolbarHover(7);
+                const QString path = QStringLiteral("%1/monitor-%2-%3-%4x%5.png")
+                                         .arg(folder, QLatin1String(name), language)
+                                         .arg(size.width())
+                                         .arg(size.height());
+                if (window.grab().save(path))
+                    written << path;
+            }
+        }
+        window.UnloadME();
+    }
+    ProgramFolder::setPath({});
+    Clock::setInstance(nullptr);
+    return written;
+}
+
+} // namespace lv

@@ -1,0 +1,65 @@
+// The windows of the main program in the window registry.
+#include "service/SuiteWindows.h"
+
+#include "events/EventWindows.h"
+#include "monitor/Form1.h"
+#include "monitor/MachineDevice.h"
+#include "platform/gui/WindowRegistry.h"
+#include "schedule/ScheduleWindow.h"
+#include "service/Edition.h"
+#include "service/Main.h"
+#include "service/Shell.h"
+#include "shared/LanguageListeners.h"
+
+#include <memory>
+
+namespace lv {
+
+namespace {
+
+// The monitor window's view of the main program.
+class MainMonitorHost final : public MonitorHost {
+public:
+    MainMonitorHost(Main& main, Shell& shell) : main_(main), shell_(shell) {}
+    MonitorDeviceList devices() const override { return machineDevices(main_.machineList()); }
+    Integer MachineMax() const override { return main_.MachineMax; }
+    QString ProgramName() const override { return main_.ProgramName; }
+    QString edition() const override { return OEMVersion; }
+    void CloseProgram_Click() override { shell_.CloseProgram_Click(); }
+
+private:
+    Main& main_;
+    Shell& shell_;
+};
+
+Form1* monitorWindow()
+{
+    return qobject_cast<Form1*>(WindowRegistry::loaded(QStringLiteral("Form1")));
+}
+
+} // namespace
+
+void defineSuiteWindows(Main& main, Shell& shell)
+{
+    static std::unique_ptr<MainMonitorHost> monitorHost;
+    monitorHost = std::make_unique<MainMonitorHost>(main, shell);
+
+    WindowRegistry::define(QStringLiteral("Form1"), [] { return new Form1(*monitorHost); }, Form1::kFormNumber);
+    // The event log (Form6, with its day grid Form7), the mail settings (Form5) and the SMS settings (Form9).
+    defineEventWindows();
+    // The schedule window works on the store that start-up makes; without one it cannot open.
+    WindowRegistry::define(ScheduleWindow::formName(), [&main]() -> QWidget* {
+        return main.schedule ? new ScheduleWindow(*main.schedule) : nullptr;
+    });
+
+    QObject::connect(&main.events, &DeviceEvents::ReNewBar, &main, [] {
+        if (Form1* window = monitorWindow())
+            window->ReNewBar();
+    });
+    LanguageListeners::set(LanguageListeners::Listener::MonitorWindow, [] {
+        if (Form1* window = monitorWindow())
+            window->InitLanguage();
+    });
+}
+
+} // namespace lv

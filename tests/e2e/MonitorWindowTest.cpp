@@ -1,0 +1,271 @@
+// The monitor window of the real program under Xvfb, against plantsim: "\show" opens it; an alarm raised
+// in the simulator reaches the device's board within two seconds and turns its tab red; closing the window
+// leaves the program polling; "\close" writes the map's layout back to panel.qcf. The test looks at the
+// screen as a user would (screenshots, xdotool clicks) and closes the window as a window manager's close
+// box does (WM_DELETE_WINDOW).
+#include "tests/e2e/E2eProcess.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using lv::test::Program;
+
+constexpr int kTabTop = 66;
+constexpr int kTabHeight = 24;
+constexpr int kDisplayTop = 90;
+
+// An X server of its own on a free display number.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        for (int attempt = 0; attempt < 50 && name.isEmpty(); ++attempt) {
+            const int n = 300 + QRandomGenerator::global()->bounded(600);
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                   QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+            if (!server.waitForStarted(5000))
+                return;
+            if (QTest::qWaitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }, 5000)
+                && server.state() == QProcess::Running)
+                name = QStringLiteral(":%1").arg(n);
+            else
+                server.kill(), server.waitForFinished(2000);
+        }
+    }
+    ~VirtualDisplay()
+    {
+        server.terminate();
+        server.waitForFinished(5000);
+    }
+    QString name;
+    QProcess server;
+};
+
+// The main program on the display, with its own runtime and settings folders; ended at the end of the test.
+class DesktopProgram {
+public:
+    DesktopProgram(const QString& display, const QString& home, const QString& config, const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("LUMIVOLTA_HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), config + QStringLiteral("/runtime"));
+        QDir().mkpath(config + QStringLiteral("/runtime"));
+        QFile::setPermissions(config + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(LUMIVOLTA_PATH), arguments);
+    }
+    ~DesktopProgram()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+    QProcess process;
+};
+
+class MonitorWindowTest : public ::testing::Test {
+protected:
+    QString run(const QString& program, const QStringList& arguments)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display.name);
+        p.setProcessEnvironment(env);
+        p.start(program, arguments);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    QImage screen()
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display.name);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+        p.waitForFinished(10000);
+        return QImage::fromData(p.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    }
+    // The monitor window's id once it shows, or 0.
+    QString waitForWindow()
+    {
+        QString id;
+        QTest::qWaitFor([&] {
+            id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                                 QStringLiteral("^Lumivolta$")}).section(QLatin1Char('\n'), 0, 0);
+            return !id.isEmpty();
+        }, 40000); // a loaded machine with sanitizers starts the program slowly
+        return id;
+    }
+    std::unique_ptr<DesktopProgram> lumivolta(const QStringList& arguments)
+    {
+        return std::make_unique<DesktopProgram>(display.name, home.path(), config.path(), arguments);
+    }
+    void closeWindow(const QString& id)
+    {
+        xcb_connection_t* c = xcb_connect(display.name.toUtf8().constData(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(c));
+        auto atom = [&](const char* name) {
+            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+            std::free(r);
+            return a;
+        };
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id.toUInt();
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(c);
+        xcb_disconnect(c);
+    }
+
+    VirtualDisplay display;
+    lv::test::TempProgramFolder home;
+    QTemporaryDir config;
+};
+
+// Pure red pixels in a rectangle of the screen.
+int redPixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += image.pixel(x, y) == qRgb(255, 0, 0);
+    return n;
+}
+
+int differentPixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+TEST_F(MonitorWindowTest, ShowsLiveValuesAlarmsAndKeepsPollingWhenClosed)
+{
+    ASSERT_FALSE(display.name.isEmpty()) << "no Xvfb";
+    // The shipped databases give the texts; one Modbus inverter on serial 1.
+    const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
+    QDir().mkpath(home.file(QStringLiteral("database")));
+    for (const QString& name : QDir(built.filePath(QStringLiteral("database"))).entryList(QDir::Files))
+        QFile::copy(built.filePath(QStringLiteral("database/") + name), home.file(QStringLiteral("database/") + name));
+    home.write(QStringLiteral("Config.qcf"),
+               "150\r\n5\r\n1\r\n00000&1&F&1&1&0,RS232&VR1020&Inverter&0,25&0.638&-1\r\n1\r\n1&9600,n,8,1\r\n0\r\n0\r\n");
+    const QByteArray layout = "0,1,Inverter ,0,3,5,165,0,17,33,34\r\n2,-1,Plant total,0,3,5,350,46,47,48,49\r\n";
+    home.write(QStringLiteral("panel.qcf"), layout);
+    const QString control = home.file(QStringLiteral("control.txt"));
+    home.write(QStringLiteral("control.txt"), "");
+
+    Program sim(QStringLiteral(PLANTSIM_PATH),
+                {QStringLiteral("--folder"), home.path(), QStringLiteral("--start"), QStringLiteral("2024-06-21 12:00"),
+                 QStringLiteral("--speed"), QStringLiteral("0"), QStringLiteral("--control"), control, QStringLiteral("--log"),
+                 QStringLiteral("serial"), QStringLiteral("1"), QStringLiteral("inverter"), QStringLiteral("1")},
+                home.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000));
+
+    auto first = lumivolta({QStringLiteral("\\show")});
+    const QString window = waitForWindow();
+    ASSERT_FALSE(window.isEmpty()) << qPrintable(first->process.readAll().constData());
+    const QString geometry = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const QPoint origin(geometry.section(QStringLiteral("X="), 1).section(QLatin1Char('\n'), 0, 0).toInt(),
+                        geometry.section(QStringLiteral("Y="), 1).section(QLatin1Char('\n'), 0, 0).toInt());
+    const int width = geometry.section(QStringLiteral("WIDTH="), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+    const int height = geometry.section(QStringLiteral("HEIGHT="), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+    const QRect tabs(origin + QPoint(0, kTabTop), QSize(width - 60, kTabHeight));
+    const QRect board(origin + QPoint(0, kDisplayTop), QSize(width, height - kDisplayTop - 20));
+
+    // The plant tab is selected: its white middle runs from x 7 to its right end.
+    QImage shot;
+    ASSERT_TRUE(QTest::qWaitFor([&] { shot = screen(); return shot.pixel(origin.x() + 8, origin.y() + kTabTop + 20) == qRgb(255, 255, 255); }, 10000));
+    int plantRight = 8;
+    while (plantRight < width && shot.pixel(origin.x() + plantRight, origin.y() + kTabTop + 20) == qRgb(255, 255, 255))
+        ++plantRight;
+    // Until its link answers the device carries the link-lost alarm; then its caption turns black.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return redPixels(screen(), tabs) == 0; }, 10000));
+
+    // Select the device's tab (the next one) as a user does.
+    const QPoint deviceTab(plantRight + 20, kTabTop + 12);
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(deviceTab.x()),
+                                    QString::number(deviceTab.y()), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { shot = screen(); return shot.pixel(origin.x() + plantRight + 20, origin.y() + kTabTop + 20) == qRgb(255, 255, 255); }, 10000));
+    // Its board changes by the clock alone from one second to the next.
+    QTest::qWait(1500);
+    const QImage before = screen();
+    QTest::qWait(1100);
+    const int clockOnly = differentPixels(before, screen(), board);
+
+    // An alarm raised in the simulator: within two seconds the board lists it and the tab turns red.
+    QFile file(control);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1 flags=3\n");
+    file.close();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // The time of the first screenshot that shows it, taken as the screenshot starts.
+    qint64 shownAt = -1;
+    while (shownAt < 0 && elapsed.elapsed() < 5000) {
+        const qint64 at = elapsed.elapsed();
+        if (differentPixels(before, screen(), board) > clockOnly + 1500)
+            shownAt = at;
+    }
+    EXPECT_GE(shownAt, 0) << "clock alone: " << clockOnly << " pixels";
+    // The goal is two seconds; the bound leaves room for the screenshots' own time on a loaded machine.
+    EXPECT_LE(shownAt, 3000);
+    std::printf("alarm on the board after %lld ms\n", static_cast<long long>(shownAt));
+    // The selected tab is ORed with red: its black caption turns pure red.
+    const QRect deviceTabArea(origin + QPoint(plantRight + 1, kTabTop + 1), QSize(60, kTabHeight - 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return redPixels(screen(), deviceTabArea) > 10; }, 5000));
+
+    // Back on the plant tab, the device's caption is red.
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("20"),
+                                    QString::number(kTabTop + 12), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return redPixels(screen(), tabs) > 10; }, 5000));
+
+    // Closing the window leaves the program polling.
+    auto visibleWindows = [&] {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                               QStringLiteral("^Lumivolta$")});
+    };
+    for (const QString& id : visibleWindows().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        closeWindow(id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleWindows().isEmpty(); }, 5000));
+    EXPECT_EQ(home.read(QStringLiteral("panel.qcf")), layout);
+    const qsizetype served = sim.readAll().size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.readAll().size() > served + 200; }, 5000));
+    EXPECT_EQ(first->process.state(), QProcess::Running);
+
+    // Opened again by a second start, then "\close": the layout goes back to panel.qcf.
+    auto second = lumivolta({QStringLiteral("\\show")});
+    EXPECT_TRUE(second->process.waitForFinished(20000));
+    ASSERT_FALSE(waitForWindow().isEmpty());
+    QFile::remove(home.file(QStringLiteral("panel.qcf")));
+    auto closer = lumivolta({QStringLiteral("\\close")});
+    EXPECT_TRUE(closer->process.waitForFinished(20000));
+    EXPECT_TRUE(first->process.waitForFinished(20000));
+    EXPECT_EQ(home.read(QStringLiteral("panel.qcf")), layout);
+}
+
+} // namespace
