@@ -108,13 +108,19 @@ TEST_F(AddComponentTest, AGaugeAddedOnTheMapIsSavedToPanelQcf)
     ASSERT_FALSE(monitor.isEmpty()) << program->readAll().constData();
     const QRect m = geometry(monitor);
 
-    // The array-map tab is the last one: clicked along the tab band from the right until the map shows.
+    // The array-map tab is the last one: its right end is where the plain band begins, left of the
+    // paging buttons.
     auto mapShows = [&] { return screen().pixel(m.x() + 5, m.y() + kDisplayTop + 250) == kMapGround; };
-    for (int x = m.width() - 60; x > 0 && !mapShows(); x -= 12) {
-        click(monitor, x, kTabMiddle);
-        QTest::qWaitFor(mapShows, 400);
-    }
-    ASSERT_TRUE(mapShows());
+    QImage tabs;
+    // Drawn once the selected plant tab shows its white middle.
+    ASSERT_TRUE(QTest::qWaitFor([&] { tabs = screen(); return tabs.pixel(m.x() + 8, m.y() + 66 + 20) == qRgb(255, 255, 255); }, 10000));
+    const QRgb band = tabs.pixel(m.x() + m.width() - 60, m.y() + kTabMiddle);
+    int tabsEnd = m.width() - 60;
+    while (tabsEnd > 0 && tabs.pixel(m.x() + tabsEnd, m.y() + kTabMiddle) == band)
+        --tabsEnd;
+    ASSERT_GT(tabsEnd, 20);
+    click(monitor, tabsEnd - 10, kTabMiddle);
+    ASSERT_TRUE(QTest::qWaitFor(mapShows, 10000));
 
     // The device's panel stands first in row 0; its add button is the second of the two at its title's
     // right end.
