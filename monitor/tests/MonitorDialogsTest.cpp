@@ -237,6 +237,17 @@ TEST_F(MonitorDialogsTest, AboutCaptionReadsTheWebSwitchAndAddressAtEachOpening)
     }
 }
 
+TEST_F(MonitorDialogsTest, ToolbarButtonsOpenThePickerAndTheAboutBox)
+{
+    Form1& window = monitor();
+    window.toolbarRelease(0);
+    ASSERT_TRUE(WindowRegistry::loaded(LanguageForm::registryName()));
+    EXPECT_TRUE(WindowRegistry::loaded(LanguageForm::registryName())->isVisible());
+    window.toolbarRelease(6);
+    ASSERT_TRUE(WindowRegistry::loaded(Form16::registryName()));
+    EXPECT_TRUE(WindowRegistry::loaded(Form16::registryName())->isVisible());
+}
+
 TEST_F(MonitorDialogsTest, LanguageClickRetextsTheMonitorWindowAndWritesSetQcf)
 {
     Form1& window = monitor();
