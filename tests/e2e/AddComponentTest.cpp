@@ -57,7 +57,7 @@ protected:
     QString waitForWindow(const QString& pattern, int ms)
     {
         QString id;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
                      .section(QLatin1Char('\n'), 0, 0);
             return !id.isEmpty();
