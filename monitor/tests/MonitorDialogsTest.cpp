@@ -346,12 +346,18 @@ TEST_F(MonitorDialogsTest, TheMapsAddButtonOpensTheDialogForThePanelsDevice)
 TEST_F(MonitorDialogsTest, TextRowsOnANewPanelOfThePlantPanel)
 {
     monitor();
+    // A dialog still open for another panel gives way to a fresh one for this panel.
+    panelOf(3)->addButton().click();
+    QPointer<ObjectLIst> first = dialog();
+    ASSERT_TRUE(first);
     TilePanel* plant = panelOf(-1);
     ASSERT_TRUE(plant);
     plant->addButton().click();
     ObjectLIst* d = dialog();
     ASSERT_TRUE(d);
+    EXPECT_NE(d, first.data());
     EXPECT_EQ(d->MyMachineMun, -1);
+    EXPECT_EQ(d->windowTitle(), QLatin1String("Plant total"));
     EXPECT_EQ(lastDeviceIndex, 0); // no device has number -1: the lists are those of device 0
 
     // Seven rows, checked in another order than the boxes; the eighth is refused with text 96.
