@@ -2,6 +2,8 @@
 #include "service/SuiteWindows.h"
 
 #include "monitor/Form1.h"
+#include "monitor/Form2.h"
+#include "monitor/Form3.h"
 #include "monitor/MachineDevice.h"
 #include "platform/gui/WindowRegistry.h"
 #include "schedule/ScheduleWindow.h"
@@ -44,6 +46,18 @@ void defineSuiteWindows(Main& main, Shell& shell)
     monitorHost = std::make_unique<MainMonitorHost>(main, shell);
 
     WindowRegistry::define(QStringLiteral("Form1"), [] { return new Form1(*monitorHost); }, Form1::kFormNumber);
+    WindowRegistry::define(QStringLiteral("Form2"), [] {
+        return new Form2(
+            [] {
+                std::vector<CsvDevice> devices;
+                for (const auto& device : monitorHost->devices())
+                    devices.push_back(CsvDevice{readOr<QString>([&] { return device->GetTableName(); }),
+                                                readOr<QString>([&] { return device->GetHumanName(); })});
+                return devices;
+            },
+            [] { return qobject_cast<Form3*>(WindowRegistry::load(QStringLiteral("Form3"))); });
+    });
+    WindowRegistry::define(QStringLiteral("Form3"), [] { return new Form3; });
     // The schedule window works on the store that start-up makes; without one it cannot open.
     WindowRegistry::define(ScheduleWindow::formName(), [&main]() -> QWidget* {
         return main.schedule ? new ScheduleWindow(*main.schedule) : nullptr;
