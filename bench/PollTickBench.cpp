@@ -4,6 +4,7 @@
 // event loop, which delivers the replies and runs the plant's side; the turn is timed with the tick. Ticks
 // follow each other at once, so a reply still on its way counts as no reply, as when the interval is short.
 #include "service/Main.h"
+#include "shared/ConfigFile.h"
 #include "simulator/Plant.h"
 #include "platform/ProgramFolder.h"
 
@@ -34,30 +35,39 @@ void PollTick32Devices(benchmark::State& state)
     ProgramFolder::setPath(home.path());
     const quint16 port = freeLowPort();
     QString words = QStringLiteral("serial 1");
-    QStringList lines;
-    auto table = [&] { return QStringLiteral("%1").arg(lines.size(), 5, 10, QLatin1Char('0')); };
+    ConfigFile config;
+    config.Interval = 100;
+    config.TimeSpend = 5;
+    auto device = [&](int number, const char* links, const char* model, const QString& name, int ups) {
+        DeviceLine line;
+        line.TableName = QStringLiteral("%1").arg(config.Devices.size(), 5, 10, QLatin1Char('0'));
+        line.Number = Integer(number);
+        line.Links = QString::fromLatin1(links);
+        line.Model = QString::fromLatin1(model);
+        line.HumanName = name;
+        line.MoneyRate = 0.25;
+        line.CO2Rate = 0.638;
+        line.UPSNum = Integer(ups);
+        config.Devices.push_back(line);
+    };
     for (int a = 1; a <= 12; ++a) {
         words += QStringLiteral(" inverter %1").arg(a);
-        lines << QStringLiteral("%1&%2&F&1&1&0,RS232&VR1020&Inverter %2&0.25&0.638&-1").arg(table()).arg(a);
+        device(a, "0,RS232", "VR1020", QStringLiteral("Inverter %1").arg(a), -1);
     }
     words += QStringLiteral(" serial 2");
     for (int a = 1; a <= 12; ++a) {
         words += QStringLiteral(" ascii %1").arg(a);
-        lines << QStringLiteral("%1&%2&F&1&1&1,RS232&W58A&Ascii %2&0.25&0.638&-1").arg(table()).arg(a);
+        device(a, "1,RS232", "W58A", QStringLiteral("Ascii %1").arg(a), -1);
     }
     words += QStringLiteral(" tcp %1").arg(port);
     for (int a = 101; a <= 108; ++a) {
         words += QStringLiteral(" hybrid %1 ups=%2").arg(a).arg(a - 68);
-        lines << QStringLiteral("%1&%2&F&1&1&0,RJ45&Hybrid&Hybrid %2&0.25&0.638&%3").arg(table()).arg(a).arg(a - 68);
+        device(a, "0,RJ45", "Hybrid", QStringLiteral("Hybrid %1").arg(a), a - 68);
     }
-    QStringList config = {QStringLiteral("100"), QStringLiteral("5"), QString::number(lines.size())};
-    config << lines << QStringLiteral("2") << QStringLiteral("1&9600,n,8,1") << QStringLiteral("2&9600,n,8,1")
-           << QStringLiteral("0") << QStringLiteral("1") << QStringLiteral("%1&127.0.0.1").arg(port) << QString();
-    QFile file(home.filePath(QStringLiteral("Config.qcf")));
-    if (!file.open(QIODevice::WriteOnly))
+    config.SerialLinks = {{1, QStringLiteral("9600,n,8,1")}, {2, QStringLiteral("9600,n,8,1")}};
+    config.TcpLinks = {{Integer(port), QStringLiteral("127.0.0.1")}};
+    if (!SaveConfigFile(config))
         qFatal("cannot write Config.qcf");
-    file.write(config.join(QStringLiteral("\r\n")).toUtf8());
-    file.close();
 
     QDir(home.path()).mkpath(QStringLiteral("database"));
     QFile::copy(QStringLiteral(LV_SHIPPED_DATABASES "/Data1.mdb"), home.filePath(QStringLiteral("database/Data1.mdb")));

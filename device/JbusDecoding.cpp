@@ -3,6 +3,9 @@
 
 #include "shared/Jbus.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace lv {
 
 namespace {
@@ -67,8 +70,15 @@ Single roundToTenth(Single value)
     return formatNumber(value, QStringLiteral("0.0")).toFloat();
 }
 
-void decodeImageValues(const RegisterImage& image, Integer sensorType, DeviceValues& v)
+std::optional<Long> decodeImageValues(const RegisterImage& image, Integer sensorType, DeviceValues& v)
 {
+    std::optional<Long> heldAtLimit;
+    const auto illuminance = [&heldAtLimit](Long raw) {
+        const Long held = std::clamp<Long>(raw, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max());
+        if (held != raw)
+            heldAtLimit = raw;
+        return Integer(held);
+    };
     v.Output_power = Single(image.word(At::Output_power)) / 100;
     v.AC_voltage_phase_R = image.word(At::AC_voltage_phase_R);
     v.AC_voltage_phase_S = image.word(At::AC_voltage_phase_S);
@@ -101,11 +111,12 @@ void decodeImageValues(const RegisterImage& image, Integer sensorType, DeviceVal
     // Two sensor layouts: a 16-bit temperature then a 32-bit illuminance, or two 32-bit readings.
     if (sensorType == 0) {
         v.Temperature[0] = image.word(At::Sensor);
-        v.Illumination[0] = toInteger(image.longWord(At::Sensor + 2));
+        v.Illumination[0] = illuminance(image.longWord(At::Sensor + 2));
     } else if (sensorType == 1) {
         v.Temperature[0] = Single(image.longWord(At::Sensor));
-        v.Illumination[0] = toInteger(image.longWord(At::Sensor + 4));
+        v.Illumination[0] = illuminance(image.longWord(At::Sensor + 4));
     }
+    return heldAtLimit;
 }
 
 void WordToBits(const RegisterImage& image, int point, FlagBits& bits, int start)

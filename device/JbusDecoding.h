@@ -1,6 +1,8 @@
 // The Modbus (JBUS) reply test and the decoding of the register image into values and flag words.
 #pragma once
 
+#include <optional>
+
 #include "device/DeviceValues.h"
 #include "device/RegisterImage.h"
 #include "platform/Values.h"
@@ -27,8 +29,10 @@ constexpr int UpsAlarm = 1152;
 bool isGoodJbusReply(const QByteArray& reply, Integer anticipateLong);
 
 // Decodes every value from the image, in the order of the register table. An illuminance reading outside
-// the 16-bit range fails with error 6, the values decoded before it keeping their new numbers.
-void decodeImageValues(const RegisterImage& image, Integer sensorType, DeviceValues& values);
+// the 16-bit range is held at the nearest limit and the rest decoded as usual.
+// Returns the raw illuminance when it did not fit 16 bits and was held at the nearest limit (daylight
+// exceeds 32767 lux), so the caller can say so; nothing otherwise.
+std::optional<Long> decodeImageValues(const RegisterImage& image, Integer sensorType, DeviceValues& values);
 
 // bits[start + k] = bit k (0 the least significant) of the word at `point`, k = 0..15.
 void WordToBits(const RegisterImage& image, int point, FlagBits& bits, int start);

@@ -4,6 +4,7 @@
 #include "device/Machine.h"
 
 #include "device/AsciiDecoding.h"
+#include "shared/Jbus.h"
 #include "platform/LvError.h"
 #include "platform/Messages.h"
 
@@ -88,6 +89,7 @@ void Machine::Init(const QString& TableName, Integer Machinemun, const QString& 
     setup_.MachineMun = Machinemun;
 
     Links.assign(size_t(setup_.AdjunctNum) + 1, ConnectObj{});
+    answered_.assign(Links.size(), {});
     fillLinks(SetStr);
 
     // Not connected until every link has answered; both copies set, so this raises no event.
@@ -137,13 +139,19 @@ void Machine::JbusToData(const QByteArray& InData, Long Adress, Integer LinkMun,
     countGoodReply(LinkMun);
 
     const auto function = uint8_t(InData[1]);
-    if (function == 3)
+    if (function == 3) {
         SetMemory(3, uint8_t(InData[2]), InData, RegisterImage::offsetFor(Adress));
+        answered_[size_t(LinkMun)].insert(Adress);
+    }
     else if (function == 6)
         DelCommand(); // the device took the command on top of the stack
 
     // Every good reply, on whichever link, decodes the whole image again.
-    decodeImageValues(JbusMemory, setup_.SensorType, values_);
+    if (const auto raw = decodeImageValues(JbusMemory, setup_.SensorType, values_); raw && !illuminanceHeldLogged_) {
+        illuminanceHeldLogged_ = true;
+        qWarning("Device %s: an irradiance reading of %d does not fit 16 bits; it is held at the limit (logged once)",
+                 qPrintable(setup_.TableName), int(*raw));
+    }
     markConnected(LinkMun);
 
     unpackFlagWords(JbusMemory, FlagWord::Alarm, AlarmBits);
@@ -173,6 +181,7 @@ void Machine::AsciiToData(const QByteArray& InData, Integer LinkMun)
     } else {
         fields = asciiFields(InData);
         decodeAsciiFields(fields, values_);
+        answered_[size_t(LinkMun)].insert(0);
     }
     markConnected(LinkMun);
     AlarmBits[kUnconnectedAlarm] = !allLinksConnected();
@@ -295,6 +304,7 @@ QString Machine::DelCommand()
 void Machine::DisConnect(Integer LinkMun)
 {
     link(LinkMun).IsConnect = false;
+    answered_[size_t(LinkMun)].clear();
     AlarmBits[kUnconnectedAlarm] = true;
     ClearLinkData(LinkMun);
     emit MachineDisConnect(LinkMun);
@@ -465,6 +475,40 @@ const ConnectObj& Machine::link(Integer LinkMun) const
 {
     checkLink(LinkMun);
     return Links[size_t(LinkMun)];
+}
+
+bool Machine::ReplyPassesCheck(const QByteArray& reply) const
+{
+    switch (GetMachine_Type()) {
+    case AsciiInverter:
+    case AsciiBatteryInverter:
+        return isGoodAsciiReply(reply);
+    default:
+        return JbusCheckCrc(reply);
+    }
+}
+
+int Machine::readStepsOfLink(Integer LinkMun) const
+{
+    switch (setup_.MachineType) {
+    case AsciiInverter:
+    case AsciiBatteryInverter:
+        return 1;
+    case HybridInverter:
+        return LinkMun <= 1 ? 3 : 2; // inverter part, UPS part, then sensors
+    default:
+        return LinkMun == 0 ? 3 : 2; // inverter, then sensors
+    }
+}
+
+bool Machine::EveryStepAnswered() const
+{
+    if (Links.empty())
+        return false;
+    for (size_t k = 0; k < Links.size(); ++k)
+        if (Links[k].IsConnect && int(answered_[k].size()) < readStepsOfLink(Integer(k)))
+            return false;
+    return true;
 }
 
 } // namespace lv

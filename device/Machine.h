@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <set>
 #include <vector>
 
 namespace lv {
@@ -126,6 +127,13 @@ public:
     QString GetModeName() const { return values_.ModeName; }
     Single GetEffect() const; // efficiency in percent, at most 99
     Integer GetMachine_Type() const { return setup_.MachineType; }
+    // Whether a reply passes its own protocol's check: the Modbus CRC for types 0 and 3, the ASCII check
+    // byte for types 1 and 2 (the debug view's judgement; decoding judges on its own).
+    bool ReplyPassesCheck(const QByteArray& reply) const;
+    // True once every read step of each connected link has answered since that link (re)connected: until
+    // then some values are still the zeros of a link that has not been read, and a raw row would log them
+    // as measured.
+    bool EveryStepAnswered() const;
     bool GetHaveBattery() const { return setup_.HaveBattery; }
     // 2 when an error flag is set, else 1 when an alarm flag is set (16: some link not connected), else 0.
     Integer GetHealth() const;
@@ -192,9 +200,14 @@ private:
     void countGoodReply(Integer LinkMun);
     void markConnected(Integer LinkMun);
     bool allLinksConnected() const;
+    // The read requests of one cycle of a link (the poll loop's steps without a command's write).
+    int readStepsOfLink(Integer LinkMun) const;
 
     Setup setup_;
     std::vector<ConnectObj> Links;
+    // Per link, the replies (by reply address) that answered since the link last (re)connected.
+    std::vector<std::set<Long>> answered_;
+    bool illuminanceHeldLogged_ = false;
     DeviceValues values_;
     RegisterImage JbusMemory;
     FlagBits AlarmBits{};

@@ -30,6 +30,7 @@ public:
     bool Connect() override;
     // L, the feature report length of the adapter last opened (0 before any).
     int16_t GetMemorySize() const { return reportLength_; }
+    int ReportLength() const override { return reportLength_; }
     // Nothing is sent when the text is longer than L - 3 or 255 characters or holds a character above 255.
     void SendCommand(const QString& Command, bool HaveReceive) override;
     // Report 1 as L characters, report number and trailing zeros included; the empty text without an

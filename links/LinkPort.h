@@ -33,6 +33,9 @@ public:
     // The set-up-done flag: True once the link's one-time set-up frame went out since it last connected.
     virtual bool GetIsSetting() = 0;
     virtual void SetIsSetting(bool Argument) = 0;
+    // The length of the whole reports the link moves (a USB adapter's feature report); 0 for a link that
+    // moves bytes. UsbReport.h frames a device's requests and replies by it.
+    virtual int ReportLength() const { return 0; }
 };
 
 } // namespace lv

@@ -10,7 +10,14 @@ void SerialLinkObj::SetDevice(int16_t Port, const QString& Setting, const QStrin
     if (!InputMode.isEmpty())
         inputMode_ = InputMode.startsWith(QLatin1Char('T'), Qt::CaseInsensitive) ? Text : Binary;
     passOver([&] { port_.setPortNumber(Port); });
-    passOver([&] { port_.setSettings(Setting); });
+    // Settings the line cannot take (1.5 stop bits, which Linux cannot do, or a text that is no setting)
+    // leave the link refused with one line that names port and setting: never another rate in silence.
+    settingsRefused_ = !passOver([&] { port_.setSettings(Setting); });
+    if (settingsRefused_) {
+        port_.close();
+        qWarning("Serial port COM%d: the setting \"%s\" cannot be set%s; the link stays closed", int(Port), qPrintable(Setting),
+                 Setting.trimmed().endsWith(QLatin1String("1.5")) ? " (Linux has no 1.5 stop bits)" : "");
+    }
 }
 
 bool SerialLinkObj::TestConnect()
@@ -20,7 +27,7 @@ bool SerialLinkObj::TestConnect()
 
 bool SerialLinkObj::Connect()
 {
-    return port_.open();
+    return !settingsRefused_ && port_.open();
 }
 
 void SerialLinkObj::SendCommand(const QString& Command, bool)

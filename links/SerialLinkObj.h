@@ -42,6 +42,7 @@ private:
     SerialPort port_;
     // Kept as the port's setting; both reads hand back their own form (text or bytes) whatever it says.
     int16_t inputMode_ = Text;
+    bool settingsRefused_ = false;
 };
 
 } // namespace lv

@@ -11,4 +11,10 @@ void letWaitingEventsRun()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void letWaitingEventsRunWithoutUserInput()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 } // namespace lv

@@ -7,5 +7,8 @@
 namespace lv {
 
 void letWaitingEventsRun();
+// The same, leaving user input (clicks, keys) waiting: for a yield that must not start a second copy of
+// the operation the user asked for.
+void letWaitingEventsRunWithoutUserInput();
 
 } // namespace lv

@@ -105,7 +105,8 @@ bool dataBoardPresent()
 
 bool WriteDataBoard(const std::vector<Machine*>& machines)
 {
-    const QString target = ProgramFolder::file(QStringLiteral("\\AUTOLED.txt"));
+    // Exactly this name: the case-insensitive lookup would find and rewrite a stray "autoled.txt".
+    const QString target = ProgramFolder::path() + QStringLiteral("/AUTOLED.txt");
     const QString hidden = ProgramFolder::path() + QStringLiteral("/.AUTOLED.txt.new");
     if (!WriteTextFile(hidden, dataBoardText(machines, now())))
         return false;

@@ -5,7 +5,7 @@
 #include "platform/FormOpen.h"
 #include "platform/LvError.h"
 #include "device/Machine.h"
-#include "service/NotificationCommands.h"
+#include "shared/NotificationCommands.h"
 #include "service/NumberText.h"
 
 #include <algorithm>
@@ -27,11 +27,10 @@ QString eventTime(const DateTime& at)
 
 } // namespace
 
-DeviceEvents::DeviceEvents(MachineList machines, Integer& StatusLevel, const SettingsGlobals& settings,
-                           const LangTextArray& LangText, QObject* parent)
+DeviceEvents::DeviceEvents(MachineList machines, const SettingsGlobals& settings, const LangTextArray& LangText,
+                           QObject* parent)
     : QObject(parent)
     , machines_(std::move(machines))
-    , StatusLevel_(StatusLevel)
     , settings_(settings)
     , LangText_(LangText)
 {

@@ -24,11 +24,16 @@ class Machine;
 class DeviceEvents : public QObject {
     Q_OBJECT
 public:
-    // `StatusLevel` is the main window's: the health level that the tray icon shows, 1 from start-up,
-    // then the highest GetHealth of the array after each alarm event. `settings` and `LangText` are read at
-    // each event, so changed settings and a new language apply to the next one.
-    DeviceEvents(MachineList machines, Integer& StatusLevel, const SettingsGlobals& settings, const LangTextArray& LangText,
+    // `settings` and `LangText` are read at each event, so changed settings and a new language apply to
+    // the next one.
+    DeviceEvents(MachineList machines, const SettingsGlobals& settings, const LangTextArray& LangText,
                  QObject* parent = nullptr);
+
+    // The health level that the tray icon shows: 1 from start-up, then the highest GetHealth of the array
+    // after each alarm event (StatusLevelChanged when it moves).
+    const Integer& StatusLevel() const { return StatusLevel_; }
+    // Start-up's level, set without a signal: the tray icon, added later, shows the level it finds.
+    void setStatusLevel(Integer level) { StatusLevel_ = level; }
 
     // Connects the four events of `machine`, element `index` of the Machine array, to the handlers below
     // (direct connections, each behind the event-loop boundary).
@@ -61,7 +66,7 @@ private:
     void addDebugLine(int index, Integer LinkIndex, const char* linkWord, const char* eventWord);
 
     MachineList machines_;
-    Integer& StatusLevel_;
+    Integer StatusLevel_ = 0;
     const SettingsGlobals& settings_;
     const LangTextArray& LangText_;
 };

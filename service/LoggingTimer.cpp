@@ -10,14 +10,10 @@
 
 namespace lv {
 
-LoggingTimer::LoggingTimer(MachineList machines, Integer& TimeSpend, DateTime& Last5MinTime, DateTime& LastHourTime,
-                           QObject* parent)
+LoggingTimer::LoggingTimer(MachineList machines, QObject* parent)
     : QObject(parent)
     , Timer2(this, 1000, false)
     , machines_(std::move(machines))
-    , TimeSpend_(TimeSpend)
-    , Last5MinTime_(Last5MinTime)
-    , LastHourTime_(LastHourTime)
 {
     connect(&Timer2, &LvTimer::tick, this, [this] { guardBoundary("Timer2", [this] { tick(); }); });
 }
@@ -53,8 +49,13 @@ void LoggingTimer::tick()
                     call(*m);
             });
     };
+    // A device that (re)connected logs its first raw row once each of its poll steps has answered: before,
+    // the values of the steps not read yet are zeros, not measurements.
     if (passes.raw)
-        forEachConnected([](Machine& m) { m.AddToDataBase(); });
+        forEachConnected([](Machine& m) {
+            if (m.EveryStepAnswered())
+                m.AddToDataBase();
+        });
     passOver([&] {
         if (!dataBoardPresent())
             WriteDataBoard(machines);

@@ -26,12 +26,16 @@ public:
         std::optional<DateTime> hour;
     };
 
-    // The three fields are the main window's: the save period in seconds from line 1 of Config.qcf (the
-    // first tick turns 0 into 5, and the field keeps the 5), and the times of the previous 5-minute and
-    // hourly passes, which start-up sets to the start-up time. Timer2 is created stopped; start-up enables
-    // it at its end.
-    LoggingTimer(MachineList machines, Integer& TimeSpend, DateTime& Last5MinTime, DateTime& LastHourTime,
-                 QObject* parent = nullptr);
+    // Timer2 is created stopped; start-up enables it at its end.
+    explicit LoggingTimer(MachineList machines, QObject* parent = nullptr);
+
+    // The save period in seconds from line 1 of Config.qcf; the first tick turns 0 into 5, and keeps the 5.
+    Integer TimeSpend() const { return TimeSpend_; }
+    void setTimeSpend(Integer seconds) { TimeSpend_ = seconds; }
+    // The times of the previous 5-minute and hourly passes; start-up sets both to the start-up time.
+    DateTime Last5MinTime() const { return Last5MinTime_; }
+    DateTime LastHourTime() const { return LastHourTime_; }
+    void setPassTimes(const DateTime& time) { Last5MinTime_ = LastHourTime_ = time; }
 
     // Interval 1000 ms; its ticks run tick() behind the event-loop boundary. Shutdown disables it.
     LvTimer Timer2;
@@ -46,9 +50,9 @@ public:
 
 private:
     MachineList machines_;
-    Integer& TimeSpend_;
-    DateTime& Last5MinTime_;
-    DateTime& LastHourTime_;
+    Integer TimeSpend_ = 0;
+    DateTime Last5MinTime_;
+    DateTime LastHourTime_;
 };
 
 } // namespace lv

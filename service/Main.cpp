@@ -5,6 +5,7 @@
 #include "service/DebugView.h"
 #include "service/Edition.h"
 #include "links/HidLinkObj.h"
+#include "shared/ConfigFile.h"
 #include "shared/Language.h"
 #include "platform/LvError.h"
 #include "device/Machine.h"
@@ -30,30 +31,18 @@ namespace {
 
 constexpr int kWebPort = 81;
 
-// The lines of Config.qcf with a running index; a line past the end fails with error 9, which ends the
-// reading there.
-class ConfigLines {
-public:
-    explicit ConfigLines(const QString& text) : lines_(text.split(QStringLiteral("\r\n"))) {}
-    QString next()
-    {
-        if (index_ >= lines_.size())
-            throw LvError(SubscriptOutOfRange, QStringLiteral("Config.qcf line %1").arg(index_));
-        return lines_[index_++];
-    }
-    // The next line split at "&", which must hold at least `count` fields.
-    QStringList fields(int count)
-    {
-        const QStringList f = next().split(QLatin1Char('&'));
-        if (f.size() < count)
-            throw LvError(SubscriptOutOfRange, QStringLiteral("Config.qcf line %1 has %2 fields").arg(index_ - 1).arg(f.size()));
-        return f;
-    }
-
-private:
-    QStringList lines_;
-    qsizetype index_ = 0;
-};
+// The web server's port: LUMIVOLTA_WEB_PORT when it holds a port number (tests and a second copy on one
+// machine), else 81.
+Integer webPort()
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue("LUMIVOLTA_WEB_PORT", &ok);
+    if (ok && value > 0 && value <= 65535)
+        return Integer(quint16(value));
+    if (qEnvironmentVariableIsSet("LUMIVOLTA_WEB_PORT"))
+        qWarning("LUMIVOLTA_WEB_PORT=%s is no port number; the web server takes port %d", qgetenv("LUMIVOLTA_WEB_PORT").constData(), kWebPort);
+    return kWebPort;
+}
 
 template <typename T>
 void growTo(std::vector<std::unique_ptr<T>>& array, int count)
@@ -69,7 +58,7 @@ bool fitsAddressByte(double number) { return number >= 0 && number <= 255; }
 Main::Main(StartupShell* shell, QObject* parent)
     : QObject(parent),
       poll(machines, [this](EnumConnectType kind, int index) { return linkAt(kind, index); }),
-      events([this] { return machineList(); }, StatusLevel, settings(), language().LangText),
+      events([this] { return machineList(); }, settings(), language().LangText),
       shell_(shell)
 {
     connect(&events, &DeviceEvents::StatusLevelChanged, this, [this](Integer level) { tray.SetTrayStatus(level); });
@@ -125,8 +114,8 @@ bool Main::startUp(const QString& commandLine)
         qInfo("Start-up: no command-line switches or single-instance check in this build");
     }
     // 6, 7
-    StatusLevel = 1;
-    passOver([&] { Last5MinTime = LastHourTime = now(); });
+    events.setStatusLevel(1);
+    passOver([&] { logging.setPassTimes(now()); });
     // 8, 9, 10: each reader stops at its own failure and keeps what it set.
     passOver([] { ReadSetFile(); });
     passOver([] { LoadLanguageTable(); });
@@ -169,7 +158,7 @@ class Main::WebHostOfMain : public WebHost {
 public:
     explicit WebHostOfMain(const Main& main) : main_(main) {}
     std::vector<Machine*> Machines() const override { return main_.machineList(); }
-    Integer TimeSpend() const override { return main_.TimeSpend; }
+    Integer TimeSpend() const override { return main_.TimeSpend(); }
     bool ExitLumivolta() const override { return main_.ExitLumivolta; }
 
 private:
@@ -184,7 +173,7 @@ void Main::startWebServer()
     webServer_->state().WebYear = Integer(today.year());
     webServer_->state().WebMonth = Integer(today.month());
     webServer_->state().WebDay = Integer(today.day());
-    webServer_->StartWebServer(kWebPort);
+    webServer_->StartWebServer(webPort());
 }
 
 void Main::enableTimers()
@@ -201,50 +190,51 @@ void Main::enableTimers()
 
 void Main::ReadConfigFile()
 {
-    ConfigLines lines(ReadTextFile(ProgramFolder::file(QStringLiteral("\\Config.qcf"))));
-
-    const double interval = leadingNumber(lines.next());
-    poll.Timer1.setInterval(std::max(0, int(toLong(interval))));
-    TimeSpend = readInteger(lines.next());
-    MachineMax = readInteger(lines.next());
-
-    growTo(machines, MachineMax);
-    for (int j = 0; j < MachineMax; ++j)
-        configureDevice(j, lines.fields(11));
-
-    const Integer serialCount = readInteger(lines.next());
-    growTo(serialLinks, serialCount);
-    for (int m = 0; m < serialCount; ++m) {
-        serialLinks[size_t(m)]->DisConnect();
-        const QStringList g = lines.fields(2);
-        serialLinks[size_t(m)]->SetDevice(readInteger(g[0]), g[1], QStringLiteral("Binary"));
+    const ConfigRead read = ReadConfigFileText();
+    const ConfigFile& file = read.file;
+    if (read.intervalRead())
+        poll.Timer1.setInterval(int(file.Interval));
+    if (read.timeSpendRead())
+        logging.setTimeSpend(file.TimeSpend);
+    if (read.MachineMax) {
+        MachineMax = *read.MachineMax;
+        growTo(machines, MachineMax);
     }
-    const Integer usbCount = readInteger(lines.next());
-    growTo(hidLinks, usbCount);
-    for (int m = 0; m < usbCount; ++m) {
-        hidLinks[size_t(m)]->DisConnect();
-        const QStringList g = lines.fields(2);
-        hidLinks[size_t(m)]->SetDevice(readInteger(g[0]), readInteger(g[1]));
+    for (size_t j = 0; j < file.Devices.size(); ++j)
+        configureDevice(int(j), file.Devices[j]);
+
+    growTo(serialLinks, read.SerialCount.value_or(0));
+    for (size_t m = 0; m < file.SerialLinks.size(); ++m) {
+        serialLinks[m]->DisConnect();
+        serialLinks[m]->SetDevice(file.SerialLinks[m].Port, file.SerialLinks[m].Settings, QStringLiteral("Binary"));
     }
-    const Integer tcpCount = readInteger(lines.next());
-    growTo(tcpLinks, tcpCount);
-    for (int m = 0; m < tcpCount; ++m) {
-        tcpLinks[size_t(m)]->DisConnect();
-        const QStringList g = lines.fields(2);
-        tcpLinks[size_t(m)]->SetDevice(readInteger(g[0]), g[1], TcpLink::Binary);
+    growTo(hidLinks, read.UsbCount.value_or(0));
+    for (size_t m = 0; m < file.UsbLinks.size(); ++m) {
+        hidLinks[m]->DisConnect();
+        hidLinks[m]->SetDevice(file.UsbLinks[m].VendorId, file.UsbLinks[m].ProductId);
+    }
+    growTo(tcpLinks, read.TcpCount.value_or(0));
+    for (size_t m = 0; m < file.TcpLinks.size(); ++m) {
+        tcpLinks[m]->DisConnect();
+        tcpLinks[m]->SetDevice(file.TcpLinks[m].Port, file.TcpLinks[m].Host, TcpLink::Binary);
+    }
+    if (read.failure) {
+        // A file that is missing reads as the one line "N" and stops at its second line: said as such.
+        const QString where = read.failedField.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(read.failedField);
+        qWarning("Config.qcf: line %d%s cannot be read: %s; the lines from there on are not read", read.failedLine + 1,
+                 qPrintable(where), read.failure->what());
+        throw *read.failure;
     }
 }
 
-void Main::configureDevice(int index, const QStringList& f)
+void Main::configureDevice(int index, const DeviceLine& line)
 {
     Machine& device = *machines[size_t(index)];
-    const Integer number = readInteger(f[1]);
-    const Integer temperature = readInteger(f[3]);
-    const Integer illumination = readInteger(f[4]);
-    const double money = CommatoDot(f[8]);
-    const double co2 = CommatoDot(f[9]);
-    const Integer ups = readInteger(f[10]);
-    passOver([&] { device.Init(f[0], number, f[2], temperature, illumination, f[5], f[6], f[7], money, co2, ups); });
+    const Integer number = line.Number;
+    passOver([&] {
+        device.Init(line.TableName, number, line.HaveSensor, line.TemperatureNum, line.IlluminationNum, line.Links, line.Model,
+                    line.HumanName, line.MoneyRate, line.CO2Rate, line.UPSNum);
+    });
 
     // Every Modbus request carries its address in one byte, and a number that does not fit would go out
     // as a frame of zeros, a broadcast; ASCII requests write the number as digits.
@@ -260,7 +250,7 @@ void Main::configureDevice(int index, const QStringList& f)
     else if (type == HybridInverter && !fitsAddressByte(device.UPSNum()))
         refused = QStringLiteral("UPS address %1").arg(device.UPSNum());
     if (!refused.isEmpty()) {
-        qWarning("Config.qcf: device %d (%s) is not polled: %s outside 0..255", index, qPrintable(f[7]), qPrintable(refused));
+        qWarning("Config.qcf: device %d (%s) is not polled: %s outside 0..255", index, qPrintable(line.HumanName), qPrintable(refused));
         poll.RefusedDevices.insert(index);
     }
 }

@@ -22,6 +22,7 @@
 
 namespace lv {
 
+struct DeviceLine;
 class DebugView;
 class HidLinkObj;
 class LinkPort;
@@ -75,23 +76,26 @@ public:
 
     bool DebugMode = false;
     QString ProgramName;
-    Integer StatusLevel = 0;
-    Integer TimeSpend = 0;
     Integer MachineMax = 0;
-    DateTime Last5MinTime;
-    DateTime LastHourTime;
     DateTime StartTime;
 
+    // The answers to the events of the Machine array: event rows, e-mail and SMS, StatusLevel.
+    DeviceEvents events;
     // The tray icon with Timer3; the shell gives it the icon.
-    TrayStatus tray{ProgramName, StatusLevel};
+    TrayStatus tray{ProgramName, events.StatusLevel()};
 
     // Timer2: raw rows, averages and the data board over the connected devices.
-    LoggingTimer logging{[this] { return machineList(); }, TimeSpend, Last5MinTime, LastHourTime};
+    LoggingTimer logging{[this] { return machineList(); }};
     // The schedule store, made at step 3 when the program name is known, and ScheduleTimer that fires it.
     std::unique_ptr<ScheduleStore> schedule;
     std::unique_ptr<ScheduleFiring> scheduleFiring;
-    // The answers to the events of the Machine array: event rows, e-mail and SMS, StatusLevel.
-    DeviceEvents events;
+
+    // Values that other parts own, read here for the windows: the tray's status level (the device events),
+    // the save period and the previous 5-minute and hourly pass times (the logging timer).
+    Integer StatusLevel() const { return events.StatusLevel(); }
+    Integer TimeSpend() const { return logging.TimeSpend(); }
+    DateTime Last5MinTime() const { return logging.Last5MinTime(); }
+    DateTime LastHourTime() const { return logging.LastHourTime(); }
 
     // The debug view, made by start-up in debug mode only.
     DebugView* debugView() const { return debugView_.get(); }
@@ -99,7 +103,7 @@ public:
     WebServer* webServer() const { return webServer_.get(); }
 
 private:
-    void configureDevice(int index, const QStringList& fields);
+    void configureDevice(int index, const DeviceLine& line);
     void enableTimers();
 
     void startWebServer();

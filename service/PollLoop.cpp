@@ -2,8 +2,8 @@
 #include "service/PollLoop.h"
 
 #include "platform/Clock.h"
-#include "shared/Jbus.h"
 #include "links/LinkPort.h"
+#include "links/UsbReport.h"
 #include "platform/LvError.h"
 #include "device/Machine.h"
 
@@ -27,6 +27,13 @@ Machine& PollLoop::device() const
 void PollLoop::tick()
 {
     skipRefused();
+    if (RefusedDevices.count(PollMachine)) {
+        if (!nothingToPollLogged_) {
+            nothingToPollLogged_ = true;
+            qWarning("Every device of Config.qcf is refused: nothing is polled");
+        }
+        return;
+    }
     Machine* D = nullptr;
     if (!passOver([&] { D = &device(); }))
         return;
@@ -54,7 +61,7 @@ void PollLoop::tick()
             if (!setupDone) {
                 // The step, the stage and the link stay: the next tick polls the same link again.
                 bool toSend = false;
-                passOver([&] { toSend = BuildSetupFrame(*D, PollLink, Request); });
+                passOver([&] { toSend = BuildSetupFrame(*D, PollLink, CurrentLink->ReportLength(), Request); });
                 if (toSend)
                     passOver([&] { CurrentLink->SendCommandB(Request.RequestFrame, true); });
                 else if (!serialSetupLogged_) {
@@ -88,7 +95,7 @@ void PollLoop::missedPoll(Machine& D)
 void PollLoop::send(Machine& D)
 {
     // A frame whose building failed part-way goes out as far as it was built.
-    passOver([&] { BuildRequestFrame(D, PollLink, PollStep, Request); });
+    passOver([&] { BuildRequestFrame(D, PollLink, PollStep, CurrentLink->ReportLength(), Request); });
     passOver([&] { CurrentLink->SendCommandB(Request.RequestFrame, true); });
     D.Stage = 1;
     if (DebugMode) {
@@ -114,16 +121,17 @@ void PollLoop::read(Machine& D)
         });
         return;
     }
-    bool usbInverter = false;
-    passOver([&] { usbInverter = D.GetMachine_Type() == JbusInverter && D.GetConnectType(PollLink) == USB; });
-    if (usbInverter)
-        ReplyBody = usbReplyBody(ReplyFrame);
+    // The reply as the device's decoder sees it: out of its USB report where it travelled in one.
+    ReplyBody = ReplyFrame;
+    passOver([&] { ReplyBody = usbreport::ReplyFromLink(D.GetMachine_Type(), CurrentLink->ReportLength(), ReplyFrame); });
     // Judging the reply is the device's business: every reply, good or bad, advances the step.
-    passOver([&] { D.PotocalToData(usbInverter ? ReplyBody : ReplyFrame, Request.ReplyAddress, PollLink, Request.ReplyLength); });
+    passOver([&] { D.PotocalToData(ReplyBody, Request.ReplyAddress, PollLink, Request.ReplyLength); });
     D.Stage = 0;
     passOver([&] { AdvanceStep(); });
     if (DebugMode) {
-        const bool crcOk = JbusCheckCrc(ReplyFrame);
+        // Each reply is judged by its own protocol's check, as the device's decoder sees it.
+        bool crcOk = false;
+        passOver([&] { crcOk = D.ReplyPassesCheck(ReplyBody); });
         debugLine(QStringLiteral("Receive ") + (crcOk ? QStringLiteral("CRC OK") : QStringLiteral("CRC FAIL"))
                   + debugHex(ReplyFrame));
         ++(crcOk ? CrcOkCount : CrcFailCount);
@@ -156,7 +164,7 @@ void PollLoop::NextLink()
 
 void PollLoop::skipRefused()
 {
-    // All devices refused: stay put (the tick then polls nothing useful but harms nothing).
+    // All devices refused: stays on a refused one, which the tick then leaves alone.
     for (size_t tried = 0; tried < machines_.size() && RefusedDevices.count(PollMachine); ++tried) {
         PollLink = 0;
         PollStep = 0;

@@ -47,7 +47,8 @@ public:
     // Moves to the next link of the device, or to link 0 of the next device to be polled, wrapping.
     void NextLink();
 
-    // Devices refused at start-up (their addresses do not fit a frame): never polled.
+    // Devices refused at start-up (their addresses do not fit a frame): never sent a frame. With every
+    // device refused the loop polls nothing and says so once.
     std::set<int> RefusedDevices;
 
     Integer PollMachine = 0;
@@ -90,6 +91,7 @@ private:
     const std::vector<std::unique_ptr<Machine>>& machines_;
     LinkLookup links_;
     bool serialSetupLogged_ = false;
+    bool nothingToPollLogged_ = false;
 };
 
 // The bytes of a frame as the debug log writes them: each byte as a blank and its hexadecimal digits,

@@ -3,6 +3,7 @@
 
 #include "shared/Jbus.h"
 #include "device/Machine.h"
+#include "links/UsbReport.h"
 #include "shared/Tools.h"
 
 #include <array>
@@ -12,7 +13,6 @@ namespace lv {
 
 namespace {
 
-constexpr int kUsbReportLength = 47;
 constexpr char kStx = 0x02;
 constexpr char kEtx = 0x03;
 
@@ -51,16 +51,6 @@ void fillRow(QByteArray& frame, const ModbusRow& row)
     frame[3] = char(row.reg & 0xFF);
     frame[4] = char(row.value >> 8);
     frame[5] = char(row.value & 0xFF);
-}
-
-// The Modbus frame in a USB report: 00, 00 for a request or 01 for the set-up, its length, the frame,
-// zeros to the end of the report.
-QByteArray usbReport(char kind, const QByteArray& frame)
-{
-    QByteArray report;
-    report.append('\0').append(kind).append(char(frame.size())).append(frame);
-    report.append(QByteArray(kUsbReportLength - report.size(), '\0'));
-    return report;
 }
 
 QByteArray setupWrite(uint16_t reg)
@@ -119,13 +109,29 @@ void buildModbus(const Machine& device, Integer link, Integer step, RequestState
     }
 }
 
+void buildFrame(const Machine& device, Integer PollLink, Integer PollStep, RequestState& state)
+{
+    switch (device.GetMachine_Type()) {
+    case AsciiInverter:
+    case AsciiBatteryInverter:
+        buildAscii(device, state);
+        return;
+    case JbusInverter:
+    case HybridInverter:
+        buildModbus(device, PollLink, PollStep, state);
+        return;
+    default:
+        return;
+    }
+}
+
 } // namespace
 
-bool BuildSetupFrame(const Machine& device, Integer PollLink, RequestState& state)
+bool BuildSetupFrame(const Machine& device, Integer PollLink, int reportLength, RequestState& state)
 {
     switch (device.GetConnectType(PollLink)) {
     case USB:
-        state.RequestFrame = usbReport('\1', setupWrite(0x1964));
+        state.RequestFrame = usbreport::WrapSetup(setupWrite(0x1964), reportLength);
         return true;
     case RJ45:
         state.RequestFrame = setupWrite(0x1700);
@@ -137,25 +143,10 @@ bool BuildSetupFrame(const Machine& device, Integer PollLink, RequestState& stat
     return false;
 }
 
-void BuildRequestFrame(const Machine& device, Integer PollLink, Integer PollStep, RequestState& state)
+void BuildRequestFrame(const Machine& device, Integer PollLink, Integer PollStep, int reportLength, RequestState& state)
 {
-    switch (device.GetMachine_Type()) {
-    case AsciiInverter:
-    case AsciiBatteryInverter:
-        buildAscii(device, state);
-        return;
-    case JbusInverter:
-        buildModbus(device, PollLink, PollStep, state);
-        // Only a Modbus inverter's frame travels in a USB report; ASCII and hybrid frames go unwrapped.
-        if (device.GetConnectType(PollLink) == USB)
-            state.RequestFrame = usbReport('\0', state.RequestFrame);
-        return;
-    case HybridInverter:
-        buildModbus(device, PollLink, PollStep, state);
-        return;
-    default:
-        return;
-    }
+    buildFrame(device, PollLink, PollStep, state);
+    state.RequestFrame = usbreport::RequestOnLink(device.GetMachine_Type(), reportLength, state.RequestFrame);
 }
 
 Integer PollStepCount(Integer machineType, Integer link, Integer commandNum, Integer current)
@@ -175,27 +166,6 @@ Integer PollStepCount(Integer machineType, Integer link, Integer commandNum, Int
     default:
         return current;
     }
-}
-
-QByteArray usbReplyBody(const QByteArray& report)
-{
-    if (report.isEmpty())
-        return report;
-    QByteArray body = report.mid(1);
-    body.append('\0');
-    if (body.size() < 3)
-        return body;
-    const auto function = uint8_t(body[1]);
-    qsizetype length = 0;
-    if (function & 0x80)
-        length = 5;
-    else if (function == 6)
-        length = 8;
-    else
-        length = 3 + uint8_t(body[2]) + 2;
-    if (length < body.size())
-        body.truncate(length);
-    return body;
 }
 
 } // namespace lv

@@ -18,26 +18,21 @@ struct RequestState {
     Integer ReplyLength = 0;
 };
 
-// The set-up frame of link PollLink of the device, by the link's kind: USB a 47-byte report writing 3 to
-// register 0x1964 at address 0, TCP the frame writing 3 to register 0x1700 at address 0. A serial link
+// The set-up frame of link PollLink of the device, by the link's kind: USB a report of `reportLength` bytes
+// writing 3 to register 0x1964 at address 0, TCP the frame writing 3 to register 0x1700 at address 0. A serial link
 // needs none: the frame is emptied and False returned, and nothing is to be sent. True when the frame is
 // to be sent. Failures of the device's getters go to the caller.
-bool BuildSetupFrame(const Machine& device, Integer PollLink, RequestState& state);
+bool BuildSetupFrame(const Machine& device, Integer PollLink, int reportLength, RequestState& state);
 
-// The request of step PollStep on link PollLink of the device, by its machine type (table in the .cpp).
+// The request of step PollStep on link PollLink of the device, by its machine type (table in the .cpp), as
+// it goes out on a link whose reports are `reportLength` bytes (0: a link that moves bytes; UsbReport.h).
 // A failure (an address that does not fit a byte) ends the building where it happened and goes to the
 // caller with the frame as far as it was built.
-void BuildRequestFrame(const Machine& device, Integer PollLink, Integer PollStep, RequestState& state);
+void BuildRequestFrame(const Machine& device, Integer PollLink, Integer PollStep, int reportLength, RequestState& state);
 
 // The number of requests in one cycle of the link: by machine type and link number, and for the UPS link
 // of a hybrid one more (its write of a pending "T" command) while commands are pending. `current` for a
 // machine type outside 0..3.
 Integer PollStepCount(Integer machineType, Integer link, Integer commandNum, Integer current);
-
-// The Modbus reply carried in a USB report: the report without its first byte (the report number), cut
-// to the Modbus frame's own length (address, function, byte count, data, CRC; five bytes for an
-// exception, eight for a write echo) so the decoder sees the reply and not the report's padding. A report
-// too short to tell is handed on shifted but uncut.
-QByteArray usbReplyBody(const QByteArray& report);
 
 } // namespace lv

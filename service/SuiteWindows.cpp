@@ -1,6 +1,7 @@
 // The windows of the main program in the window registry.
 #include "service/SuiteWindows.h"
 
+#include "events/EventWindows.h"
 #include "monitor/Form1.h"
 #include "monitor/Form2.h"
 #include "monitor/Form3.h"
@@ -58,6 +59,8 @@ void defineSuiteWindows(Main& main, Shell& shell)
             [] { return qobject_cast<Form3*>(WindowRegistry::load(QStringLiteral("Form3"))); });
     });
     WindowRegistry::define(QStringLiteral("Form3"), [] { return new Form3; });
+    // The event log (Form6, with its day grid Form7), the mail settings (Form5) and the SMS settings (Form9).
+    defineEventWindows();
     // The schedule window works on the store that start-up makes; without one it cannot open.
     WindowRegistry::define(ScheduleWindow::formName(), [&main]() -> QWidget* {
         return main.schedule ? new ScheduleWindow(*main.schedule) : nullptr;

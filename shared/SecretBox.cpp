@@ -1,18 +1,12 @@
 // Sealing and opening the SMS password with libsodium, and the per-user key file behind it.
 #include "shared/SecretBox.h"
 
+#include "platform/io/PrivateFiles.h"
+
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace lv {
 
@@ -34,91 +28,32 @@ bool sodiumReady()
     return ready;
 }
 
-// Reads exactly one key from an open key file, tightening a file that others can read.
-bool readKey(int fd, const QByteArray& path, Key& key)
-{
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size != off_t(key.size())) {
-        qWarning("SecretBox: %s is not a key file of %zu bytes", path.constData(), key.size());
-        return false;
-    }
-    if ((st.st_mode & 077) != 0) {
-        qWarning("SecretBox: %s was readable by others; made private", path.constData());
-        ::fchmod(fd, 0600);
-    }
-    size_t got = 0;
-    while (got < key.size()) {
-        const ssize_t n = ::read(fd, key.data() + got, key.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            qWarning("SecretBox: read(%s): %s", path.constData(), n < 0 ? strerror(errno) : "short file");
-            return false;
-        }
-        got += size_t(n);
-    }
-    return true;
-}
-
-bool writeNewKey(int fd, const QByteArray& path, Key& key)
-{
-    crypto_secretbox_keygen(key.data());
-    size_t put = 0;
-    while (put < key.size()) {
-        const ssize_t n = ::write(fd, key.data() + put, key.size() - put);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            qWarning("SecretBox: write(%s): %s", path.constData(), strerror(errno));
-            return false;
-        }
-        put += size_t(n);
-    }
-    if (::fsync(fd) != 0) {
-        qWarning("SecretBox: fsync(%s): %s", path.constData(), strerror(errno));
-        return false;
-    }
-    return true;
-}
-
 // The user's key; made when `create` is set and there is none yet.
 bool loadKey(bool create, Key& key)
 {
     if (!sodiumReady())
         return false;
-    const QString filePath = SecretBox::keyFilePath();
-    const QByteArray path = QFile::encodeName(filePath);
-    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        const bool ok = readKey(fd, path, key);
-        ::close(fd);
-        return ok;
-    }
-    if (errno != ENOENT || !create) {
-        if (errno != ENOENT)
-            qWarning("SecretBox: open(%s): %s", path.constData(), strerror(errno));
+    const QString path = SecretBox::keyFilePath();
+    switch (files::readPrivateFile(path, key.data(), key.size())) {
+    case files::PrivateRead::Read:
+        return true;
+    case files::PrivateRead::Failed:
         return false;
+    case files::PrivateRead::Missing:
+        break;
     }
-
-    const QString folder = QFileInfo(filePath).path();
-    const QByteArray folderPath = QFile::encodeName(folder);
-    QDir().mkpath(QFileInfo(folder).path());
-    if (::mkdir(folderPath.constData(), 0700) != 0 && errno != EEXIST) {
-        qWarning("SecretBox: mkdir(%s): %s", folderPath.constData(), strerror(errno));
+    if (!create)
         return false;
-    }
-    fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) // another process made it first: use that one
+    crypto_secretbox_keygen(key.data());
+    switch (files::createPrivateFile(path, key.data(), key.size())) {
+    case files::PrivateCreate::Created:
+        return true;
+    case files::PrivateCreate::AlreadyThere: // another process made it first: use that one
         return loadKey(false, key);
-    if (fd < 0) {
-        qWarning("SecretBox: open(%s): %s", path.constData(), strerror(errno));
-        return false;
+    case files::PrivateCreate::Failed:
+        break;
     }
-    const bool ok = writeNewKey(fd, path, key);
-    ::close(fd);
-    if (!ok)
-        ::unlink(path.constData()); // a half-written key would make every later line unreadable
-    return ok;
+    return false;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "shared/SecretBox.h"
 #include "shared/Tools.h"
 
+#include <QFile>
 #include <QStringList>
 
 namespace lv {
@@ -98,7 +99,15 @@ QString setFilePath() { return ProgramFolder::file(QStringLiteral("\\Set.qcf"));
 
 void ReadSetFile()
 {
-    const QStringList lines = ReadTextFile(setFilePath()).split(QStringLiteral("\r\n"));
+    // A file of an old installation is in the code page of its own language line (13), which is digits
+    // in any code page.
+    int legacyLanguage = -1;
+    if (QFile raw(setFilePath()); raw.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> rawLines = raw.readAll().split('\n');
+        if (rawLines.size() > 13)
+            legacyLanguage = int(leadingNumber(QString::fromLatin1(rawLines[13])));
+    }
+    const QStringList lines = ReadTextFile(setFilePath(), legacyLanguage).split(QStringLiteral("\r\n"));
     SettingsGlobals& s = settings();
     for (int i = 0; i < kSetFileLineCount && i < lines.size(); ++i) {
         try {
@@ -118,6 +127,16 @@ bool SaveSetFile()
     QString text;
     for (const LineFormat& line : kLines)
         text += line.write(s) + QStringLiteral("\r\n");
+    return WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QStringList ReadSetFileLines() { return ReadTextFile(setFilePath()).split(QStringLiteral("\r\n")); }
+
+bool SaveSetFileLines(const QStringList& lines)
+{
+    QString text;
+    for (int i = 0; i < kSetFileLineCount; ++i)
+        text += lines.value(i) + QStringLiteral("\r\n");
     return WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

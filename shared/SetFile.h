@@ -6,6 +6,7 @@
 #include "shared/SettingsGlobals.h"
 
 #include <QLocale>
+#include <QStringList>
 
 namespace lv {
 
@@ -22,6 +23,18 @@ void ReadSetFile();
 // the owner only. The password is written protected; the first-run and show-on-start lines always "F".
 // Returns whether the file was written; the globals keep their values either way.
 bool SaveSetFile();
+
+// Set.qcf as plain lines, for the settings editor, which sets three lines and keeps every other line as
+// it stands (nothing is interpreted: a protected password stays as written).
+constexpr int kWebEnabledLine = 14;  // "T" starts the web server
+constexpr int kMoneyUnitLine = 15;   // the currency unit
+constexpr int kShowOnStartLine = 17; // "T": the monitor window opens at the next start
+
+// The lines of "\Set.qcf" split at CR LF; the one line "N" when the file is missing or empty.
+QStringList ReadSetFileLines();
+// Writes lines 0..17 to "\Set.qcf", each followed by CR LF (a missing line is written empty, lines after
+// 17 are left out), atomically and readable by the owner only. Returns whether the file was written.
+bool SaveSetFileLines(const QStringList& lines);
 
 // The language column that a first run takes from the locale: Chinese of Taiwan 1, Chinese of China 2,
 // Korean of Korea 3, Japanese of Japan 10, any other 0.

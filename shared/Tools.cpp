@@ -3,16 +3,21 @@
 
 #include "platform/LvError.h"
 
+#include "platform/LegacyText.h"
+#include "platform/io/PrivateFiles.h"
+#include "shared/SettingsGlobals.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace lv {
 
 QString ReadTextFile(const QString& path)
+{
+    return ReadTextFile(path, settings().LanguageIndex);
+}
+
+QString ReadTextFile(const QString& path, int languageIndex)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -20,7 +25,26 @@ QString ReadTextFile(const QString& path)
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty() || file.error() != QFileDevice::NoError)
         return QStringLiteral("N");
+    if (isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    const char* codePage = codePageOfLanguage(languageIndex);
+    if (const auto text = decodeCodePage(bytes, codePage)) {
+        qInfo("%s is no UTF-8 text: read in code page %s", qPrintable(path), codePage);
+        return *text;
+    }
+    qWarning("%s is neither UTF-8 nor text in code page %s: its bad bytes read as U+FFFD", qPrintable(path), codePage);
     return QString::fromUtf8(bytes);
+}
+
+const char* codePageOfLanguage(int languageIndex)
+{
+    switch (languageIndex) {
+    case 1: return "CP950";
+    case 2: return "CP936";
+    case 3: return "CP949";
+    case 10: return "CP932";
+    default: return "CP1252";
+    }
 }
 
 bool WriteTextFile(const QString& path, const QString& text)
@@ -36,20 +60,7 @@ bool WriteTextFile(const QString& path, const QString& text, QFileDevice::Permis
 {
     QByteArray bytes = text.toUtf8();
     bytes.append("\r\n");
-    // Unbuffered writes report a short write at once (QSaveFile's buffered flush can hide one).
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) {
-        qWarning("WriteTextFile(%s): %s", qPrintable(path), qPrintable(temp.errorString()));
-        return false;
-    }
-    temp.setPermissions(permissions);
-    const bool written = temp.write(bytes) == bytes.size() && temp.flush() && ::fsync(temp.handle()) == 0;
-    if (!written || ::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        qWarning("WriteTextFile(%s): %s", qPrintable(path), written ? strerror(errno) : qPrintable(temp.errorString()));
-        return false;
-    }
-    temp.setAutoRemove(false);
-    return true;
+    return files::replaceAtomically(path, bytes, permissions);
 }
 
 QString TrimLineEnds(QString& text)

@@ -9,9 +9,16 @@
 
 namespace lv {
 
-// The whole file as text (UTF-8), line ends untouched; "N" when the file is missing, empty or unreadable.
-// A missing file is left missing: reading never creates files.
+// The whole file as text, line ends untouched; "N" when the file is missing, empty or unreadable. A missing
+// file is left missing: reading never creates files. The file is UTF-8; one that is not (a settings file
+// of an old installation) is read in the Windows code page of the language `languageIndex` (by default
+// the current one), so nothing is lost and the next save writes it as UTF-8.
 QString ReadTextFile(const QString& path);
+QString ReadTextFile(const QString& path, int languageIndex);
+
+// The Windows code page of a language column: 950 Chinese (Taiwan), 936 Chinese (China), 949 Korean,
+// 932 Japanese, 1252 for the Western languages and any unknown column.
+const char* codePageOfLanguage(int languageIndex);
 
 // Replaces the file with the text followed by CR LF. The text goes to a temporary file in the same folder
 // that is renamed over the old one, so a failed write leaves the old file intact. False on any failure.

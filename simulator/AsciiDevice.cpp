@@ -1,7 +1,7 @@
 // The ASCII protocol: request parsing, the field list and the check byte.
 #include "simulator/AsciiDevice.h"
+#include "simulator/FrameCheck.h"
 
-#include "shared/Tools.h"
 
 #include <cmath>
 
@@ -36,7 +36,7 @@ int AsciiDevice::requestedNumber(const QByteArray& request)
     for (char c : digits)
         if (c < '0' || c > '9')
             return -1;
-    if (uint8_t(request[n - 1]) != XorRange(request, 1, int(n - 2)))
+    if (uint8_t(request[n - 1]) != asciiCheckByte(request, 1, n - 2))
         return -1;
     return digits.toInt();
 }
@@ -46,7 +46,7 @@ QByteArray AsciiDevice::frame(int number, const QByteArray& code, const QByteArr
     QByteArray reply;
     reply.append(STX).append(code).append(QByteArray::number(number % 100).rightJustified(2, '0')).append("Ra");
     reply.append(fields).append(ETX);
-    reply.append(char(XorRange(reply, 1, int(reply.size() - 1))));
+    reply.append(char(asciiCheckByte(reply, 1, reply.size() - 1)));
     return reply;
 }
 

@@ -1,7 +1,7 @@
 // Function 3 and 6 handling, with the exception replies of the standard.
 #include "simulator/ModbusDevice.h"
+#include "simulator/FrameCheck.h"
 
-#include "shared/Jbus.h"
 
 namespace lv::sim {
 
@@ -9,7 +9,7 @@ QByteArray exceptionReply(uint8_t address, uint8_t function, uint8_t code)
 {
     QByteArray reply;
     reply.append(char(address)).append(char(function | 0x80)).append(char(code));
-    JbusAppendCrc(reply);
+    appendModbusCrc(reply);
     return reply;
 }
 
@@ -41,7 +41,7 @@ QByteArray ModbusDevice::answer(const QByteArray& request, double t)
             return exceptionReply(address, function, 2);
         reply.append(char(value >> 8)).append(char(value & 0xFF));
     }
-    JbusAppendCrc(reply);
+    appendModbusCrc(reply);
     return reply;
 }
 

@@ -1,15 +1,14 @@
 // Building the plant from its configuration, and the request path shared by every port.
 #include "simulator/Plant.h"
+#include "simulator/FrameCheck.h"
 
 #include "simulator/AsciiDevice.h"
 #include "simulator/InverterDevice.h"
-#include "shared/Jbus.h"
 #include "platform/LvError.h"
 #include "platform/ProgramFolder.h"
 #include "simulator/SensorDevice.h"
 #include "simulator/SerialPlantPort.h"
 #include "simulator/TcpPlantPort.h"
-#include "shared/Tools.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -172,7 +171,7 @@ void Plant::respond(const QString& portName, const std::vector<SimDevice*>& devi
 
     const int asciiNumber = AsciiDevice::requestedNumber(frame);
     const bool ascii = asciiNumber >= 0;
-    if (!ascii && !JbusCheckCrc(frame)) {
+    if (!ascii && !modbusCrcOk(frame)) {
         log(portName, "<-", frame, QStringLiteral("not a request, ignored"));
         return;
     }
@@ -212,7 +211,7 @@ void Plant::respond(const QString& portName, const std::vector<SimDevice*>& devi
             reply[4] = digits[1];
             notes << QStringLiteral("as %1").arg(b.answerAs);
         }
-        reply[reply.size() - 1] = char(XorRange(reply, 1, int(reply.size() - 2)));
+        reply[reply.size() - 1] = char(asciiCheckByte(reply, 1, reply.size() - 2));
         if (b.garble) {
             reply[reply.size() - 1] = char(reply[reply.size() - 1] ^ 0x5A);
             notes << QStringLiteral("garbled");
@@ -221,7 +220,7 @@ void Plant::respond(const QString& portName, const std::vector<SimDevice*>& devi
         if (b.answerAs >= 0) {
             reply[0] = char(b.answerAs);
             reply.chop(2);
-            JbusAppendCrc(reply);
+            appendModbusCrc(reply);
             notes << QStringLiteral("as %1").arg(b.answerAs);
         }
         if (b.garble) {

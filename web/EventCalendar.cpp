@@ -5,6 +5,7 @@
 #include "platform/dao/Database.h"
 #include "platform/LvError.h"
 #include "platform/ProgramFolder.h"
+#include "web/Data1Link.h"
 #include "web/WebTexts.h"
 
 #include <QDate>
@@ -18,11 +19,6 @@ constexpr int kErrorIconText = 219;
 constexpr int kRaisedEventText = 100;
 constexpr int kClearedEventText = 278;
 constexpr int kFirstErrorFlag = 32;
-
-Database openData1()
-{
-    return Database::OpenDatabase(ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb")));
-}
 
 QString dateLiteral(int year, int month, int day, const char* time)
 {
@@ -46,9 +42,16 @@ QString icon(int picture, int text)
 
 } // namespace
 
+Database EventCalendar::data1()
+{
+    if (data1_)
+        return data1_->database();
+    return Database::OpenDatabase(ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb")));
+}
+
 void EventCalendar::GetMonthEvents(Integer year, Integer month)
 {
-    Database db = openData1();
+    Database db = data1();
     Recordset rows = noSelection();
     if (month > 0) {
         // December runs to the 1st of January of the next year.
@@ -134,7 +137,7 @@ QString EventCalendar::BuildMonthCalendar(Integer year, Integer month)
 
 QString EventCalendar::BuildDayEventTable(Integer year, Integer month, Integer day)
 {
-    Database db = openData1();
+    Database db = data1();
     Recordset rows = noSelection();
     if (month > 0) {
         // The date carries over as a calendar does: months past 12 into the next years, days past the

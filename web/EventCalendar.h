@@ -14,8 +14,14 @@
 
 namespace lv {
 
+class Data1Link;
+class Database;
+
 class EventCalendar {
 public:
+    // Reads through `data1`'s kept connection; without one (nullptr) each call opens Data1.mdb itself.
+    void setData1(Data1Link* data1) { data1_ = data1; }
+
     // The most event numbers kept (and counted) for one day.
     static constexpr int kMaxDayEvents = 2000;
 
@@ -48,6 +54,9 @@ public:
     const std::array<Integer, 12>& WebMonthLength() const { return WebMonthLength_; }
 
 private:
+    Database data1();
+
+    Data1Link* data1_ = nullptr;
     std::array<DayEvents, 31> WebDayEvents_;
     std::array<Integer, 12> WebMonthLength_{};
 };

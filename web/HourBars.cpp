@@ -2,10 +2,10 @@
 #include "web/HourBars.h"
 
 #include "platform/Clock.h"
-#include "platform/dao/Database.h"
 #include "platform/LvError.h"
 #include "device/Machine.h"
 #include "platform/ProgramFolder.h"
+#include "web/Data1Link.h"
 #include "web/WebHost.h"
 
 namespace lv {
@@ -18,29 +18,27 @@ QString literal(Integer year, Integer month, Integer day, const QString& time)
     return QStringLiteral("#%1/%2/%3 %4#").arg(year).arg(month).arg(day).arg(time);
 }
 
-} // namespace
-
-void BuildHourBars(const WebHost& host, std::array<double, 24>& HourBars, Integer machine, Integer year, Integer month,
-                   Integer day)
+// The devices the bars add up: the one asked for, or all of them for -1; none for an unknown device.
+std::vector<const Machine*> devicesOf(const WebHost& host, Integer machine)
 {
-    HourBars.fill(0);
     const std::vector<Machine*> machines = host.Machines();
-    if (machine != -1 && (machine < 0 || size_t(machine) >= machines.size()))
-        return;
-    Database db;
-    if (!passOver([&] { db = Database::OpenDatabase(ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb"))); }))
-        return;
+    if (machine == -1)
+        return {machines.begin(), machines.end()};
+    if (machine < 0 || size_t(machine) >= machines.size())
+        return {};
+    return {machines[size_t(machine)]};
+}
 
-    const DateTime clock = now();
-    const bool today = clock.year() == year && clock.month() == month && clock.day() == day;
-    const QString hour = QStringLiteral("%1").arg(clock.hour(), 2, 10, QLatin1Char('0'));
-    const bool all = machine == -1;
-
-    auto readDevice = [&](const Machine& m) {
-        const QString table = m.GetTableName();
-        passOver([&] {
+// The hourly rows of the day. One device: a later row of the hour replaces an earlier one; all devices add
+// up. False when a query failed (the bars then lack that device).
+bool readHourlyRows(Database& db, const std::vector<const Machine*>& devices, bool all, std::array<double, 24>& HourBars,
+                    Integer year, Integer month, Integer day)
+{
+    bool whole = true;
+    for (const Machine* m : devices) {
+        whole = passOver([&] {
             Recordset rows = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1SpeedH] WHERE [DateAndTime] BETWEEN %2 AND %3")
-                                                  .arg(table, literal(year, month, day, QStringLiteral("00:00:00")),
+                                                  .arg(m->GetTableName(), literal(year, month, day, QStringLiteral("00:00:00")),
                                                        literal(year, month, day, QStringLiteral("23:59:59"))));
             for (; !rows.Eof(); rows.MoveNext())
                 passOver([&] {
@@ -48,31 +46,79 @@ void BuildHourBars(const WebHost& host, std::array<double, 24>& HourBars, Intege
                     const QVariant value = rows.Fields(1).Value();
                     if (value.isNull())
                         throw LvError(TypeMismatch, QStringLiteral("hourly row without a value"));
-                    // One device: a later row of the hour replaces an earlier one; all devices add up.
                     HourBars[size_t(h)] = (all ? HourBars[size_t(h)] : 0.0) + value.toDouble();
                 });
-        });
-        if (!today)
-            return;
+        }) && whole;
+    }
+    return whole;
+}
+
+// Today's running hour from the raw samples: their sum times the save period over 3600 s. One device's
+// energy replaces the hour's value, all devices' energies add to it; no sample yet leaves it.
+void addRunningHour(const WebHost& host, Database& db, const std::vector<const Machine*>& devices, bool all,
+                    std::array<double, 24>& HourBars, const DateTime& clock)
+{
+    const QString hour = QStringLiteral("%1").arg(clock.hour(), 2, 10, QLatin1Char('0'));
+    const Integer year = Integer(clock.year()), month = Integer(clock.month()), day = Integer(clock.day());
+    double& bar = HourBars[size_t(clock.hour())];
+    for (const Machine* m : devices)
         passOver([&] {
             Recordset sum = db.OpenRecordset(QStringLiteral("SELECT SUM(Output_power) FROM [%1] WHERE [DateAndTime] BETWEEN %2 AND %3")
-                                                 .arg(table, literal(year, month, day, hour + QStringLiteral(":00:00")),
+                                                 .arg(m->GetTableName(), literal(year, month, day, hour + QStringLiteral(":00:00")),
                                                       literal(year, month, day, hour + QStringLiteral(":59:59"))));
             const QVariant samples = sum.Fields(0).Value();
             if (samples.isNull())
-                return; // no sample yet in the running hour
+                return;
             const double energy = samples.toDouble() * host.TimeSpend() / 3600.0;
-            HourBars[size_t(clock.hour())] = (all ? HourBars[size_t(clock.hour())] : 0.0) + energy;
+            bar = (all ? bar : 0.0) + energy;
         });
-    };
+}
 
-    if (all) {
-        for (const Machine* m : machines)
-            readDevice(*m);
-    } else {
-        readDevice(*machines[size_t(machine)]);
-    }
+bool isToday(const DateTime& clock, Integer year, Integer month, Integer day)
+{
+    return clock.year() == year && clock.month() == month && clock.day() == day;
+}
+
+} // namespace
+
+void BuildHourBars(const WebHost& host, std::array<double, 24>& HourBars, Integer machine, Integer year, Integer month,
+                   Integer day)
+{
+    HourBars.fill(0);
+    const std::vector<const Machine*> devices = devicesOf(host, machine);
+    if (devices.empty() && machine != -1)
+        return;
+    Database db;
+    if (!passOver([&] { db = Database::OpenDatabase(ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb"))); }))
+        return;
+    const DateTime clock = now();
+    readHourlyRows(db, devices, machine == -1, HourBars, year, month, day);
+    if (isToday(clock, year, month, day))
+        addRunningHour(host, db, devices, machine == -1, HourBars, clock);
     db.Close();
+}
+
+void HourBarsSource::build(const WebHost& host, Data1Link& data1, std::array<double, 24>& HourBars, Integer machine,
+                           Integer year, Integer month, Integer day)
+{
+    HourBars.fill(0);
+    const std::vector<const Machine*> devices = devicesOf(host, machine);
+    if (devices.empty() && machine != -1)
+        return;
+    Database db;
+    if (!passOver([&] { db = data1.database(); }))
+        return;
+    const DateTime clock = now();
+    const Key key{machine, year, month, day, clock.year(), clock.month(), clock.day(), clock.hour(), devices.size()};
+    if (!cached_ || !(*cached_ == key)) {
+        cached_.reset();
+        finished_.fill(0);
+        if (readHourlyRows(db, devices, machine == -1, finished_, year, month, day))
+            cached_ = key; // a failed query is tried again by the next page
+    }
+    HourBars = finished_;
+    if (isToday(clock, year, month, day))
+        addRunningHour(host, db, devices, machine == -1, HourBars, clock);
 }
 
 } // namespace lv

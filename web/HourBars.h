@@ -5,9 +5,11 @@
 #include "platform/Values.h"
 
 #include <array>
+#include <optional>
 
 namespace lv {
 
+class Data1Link;
 class WebHost;
 
 // Fills `HourBars` (all 24 set to 0 first) for device `machine` of the host's Machine array, or for all
@@ -18,5 +20,24 @@ class WebHost;
 // skipped.
 void BuildHourBars(const WebHost& host, std::array<double, 24>& HourBars, Integer machine, Integer year, Integer month,
                    Integer day);
+
+// The same bars over the server's kept connection to Data1.mdb. The hourly rows are read once and kept
+// until the hour or the day of the clock changes, or other bars are asked for; today's running hour is read
+// from the raw samples every time.
+class HourBarsSource {
+public:
+    void build(const WebHost& host, Data1Link& data1, std::array<double, 24>& HourBars, Integer machine, Integer year,
+               Integer month, Integer day);
+
+private:
+    struct Key {
+        Integer machine, year, month, day;
+        int clockYear, clockMonth, clockDay, clockHour;
+        size_t devices;
+        bool operator==(const Key&) const = default;
+    };
+    std::optional<Key> cached_;
+    std::array<double, 24> finished_{};
+};
 
 } // namespace lv

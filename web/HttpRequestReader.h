@@ -1,7 +1,7 @@
 // Gathers one HTTP request from the bytes of one connection, however the network splits them: the header
 // up to its empty line, then exactly as many body bytes as Content-Length names. A request that breaks the
 // size caps or names an unreadable body length is refused, so a client can never make the server hold an
-// unbounded buffer. Bytes after the request are ignored: each connection carries one request.
+// unbounded buffer. Bytes after the request belong to the next request of a kept connection (rest()).
 #pragma once
 
 #include <QByteArray>
@@ -29,6 +29,9 @@ public:
 
     // The whole request, header and body, once Complete.
     QByteArray request() const { return status_ == Status::Complete ? buffer_.left(headerLength_ + bodyLength_) : QByteArray(); }
+
+    // The bytes that arrived behind the request, once Complete: the start of the client's next request.
+    QByteArray rest() const { return status_ == Status::Complete ? buffer_.mid(headerLength_ + bodyLength_) : QByteArray(); }
 
 private:
     // Looks for the empty line that ends the header; CR LF lines and bare LF lines are both taken.

@@ -53,7 +53,8 @@ const QByteArray& ReplyHeaders::BmpHeader()
 const QByteArray& ReplyHeaders::BadRequest()
 {
     static const QByteArray text = lines({"HTTP/1.1 400 Bad Request", "Date: Wed, 14 Jun 2006 09:45:28 GMT",
-                                          "Connection:Close", "Content-Type: text/html"}) + "\r\n";
+                                          "Connection:Close", "Content-Type: text/html", "Content-Length: 0"}) +
+                                    "\r\n";
     return text;
 }
 
@@ -83,6 +84,21 @@ QByteArray ReplyHeaders::otherHeader(const QString& path)
     const QString extension = name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), -1).toLower() : QString();
     const QByteArray type = types.value(extension, "application/octet-stream");
     return "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\n";
+}
+
+QByteArray ReplyHeaders::reply(const QByteArray& header, const QByteArray& body, bool keepAlive)
+{
+    const QByteArray connection = keepAlive ? "keep-alive" : "close";
+    QByteArray out;
+    out.reserve(header.size() + body.size() + 64);
+    out += header;
+    out += "Content-Length: ";
+    out += QByteArray::number(body.size());
+    out += "\r\nConnection: ";
+    out += connection;
+    out += "\r\n\r\n";
+    out += body;
+    return out;
 }
 
 } // namespace lv

@@ -1,7 +1,8 @@
 // The header texts of the server's replies. The four templates and the bad-request reply are the server's
-// own texts, kept byte for byte (their fixed dates, the date and time on two lines, "no -cache"); no reply
-// carries a length, the end of the body is the end of the connection. Files of other types get the least
-// header a browser accepts: a status line and the Content-Type.
+// own texts, kept byte for byte (their fixed dates, the date and time on two lines, "no -cache"); every reply
+// adds its Content-Length and Connection lines behind them, so a client can tell the end of a reply from a
+// dropped connection and may send its next request on the same connection. Files of other types get the
+// least header a browser accepts: a status line and the Content-Type.
 #pragma once
 
 #include <QByteArray>
@@ -17,7 +18,8 @@ public:
     static const QByteArray& JpegHeader();
     static const QByteArray& BmpHeader();
 
-    // The whole bad-request reply: four lines, the empty line, no body.
+    // The whole bad-request reply: its four lines and "Content-Length: 0", the empty line, no body. The
+    // connection closes behind it.
     static const QByteArray& BadRequest();
 
     enum class Kind { Html, Gif, Jpeg, Bmp, Other };
@@ -28,6 +30,10 @@ public:
     // Status line and Content-Type, each ending in CR LF, for a file of kind Other: the type by the
     // file's extension, "application/octet-stream" for extensions without one.
     static QByteArray otherHeader(const QString& path);
+
+    // The reply: `header` (lines ending in CR LF), the Content-Length of `body`, the Connection line
+    // ("keep-alive" or "close"), the empty line and the body.
+    static QByteArray reply(const QByteArray& header, const QByteArray& body, bool keepAlive);
 };
 
 } // namespace lv

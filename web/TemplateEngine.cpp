@@ -73,19 +73,60 @@ const std::array<QString, 4>& TemplateEngine::ButtonHtml()
     return fragments;
 }
 
-QString& TemplateEngine::ExpandTemplate(QString& text)
+TemplateEngine::Page TemplateEngine::Split(const QString& text)
 {
+    Page page;
+    page.raw = text;
     qsizetype search = 0;
     for (;;) {
         const qsizetype open = text.indexOf(QLatin1String("<%"), search);
         if (open < 0)
-            return text;
+            break;
         const qsizetype close = text.indexOf(QLatin1String("%>"), open + 2);
-        if (close < 0)
-            throw LvError(InvalidCall, QStringLiteral("tag without its closing %>"));
-        const QString value = replacement(text.mid(open + 2, close - open - 2));
-        text.replace(open, close + 2 - open, value);
-        search = open + value.size();
+        if (close < 0) {
+            page.unclosedAt = open;
+            break;
+        }
+        page.texts.push_back(text.mid(search, open - search));
+        page.tags.push_back(text.mid(open + 2, close - open - 2));
+        page.tagStarts.push_back(open);
+        search = close + 2;
+    }
+    page.texts.push_back(text.mid(search, (page.unclosedAt < 0 ? text.size() : page.unclosedAt) - search));
+    return page;
+}
+
+void TemplateEngine::setData1(Data1Link* data1)
+{
+    data1_ = data1;
+    calendar_.setData1(data1);
+}
+
+QString& TemplateEngine::ExpandTemplate(QString& text)
+{
+    const Page page = Split(text);
+    ExpandPage(page, text);
+    return text;
+}
+
+void TemplateEngine::ExpandPage(const Page& page, QString& out)
+{
+    machines_ = host_.Machines();
+    chosen_.reset();
+    out = page.texts[0];
+    for (size_t i = 0; i < page.tags.size(); ++i) {
+        try {
+            out += replacement(page.tags[i]);
+        } catch (...) {
+            // The failing tag and everything behind it stay as written.
+            out += QStringView(page.raw).mid(page.tagStarts[i]);
+            throw;
+        }
+        out += page.texts[i + 1];
+    }
+    if (page.unclosedAt >= 0) {
+        out += QStringView(page.raw).mid(page.unclosedAt);
+        throw LvError(InvalidCall, QStringLiteral("tag without its closing %>"));
     }
 }
 
@@ -117,7 +158,11 @@ void TemplateEngine::byName(const QString& name, QString& out)
     } else if (name == QLatin1String("MachineNum")) {
         out = state_.WebArgMachine().toHtmlEscaped();
     } else if (name == QLatin1String("CalBar")) {
-        BuildHourBars(host_, state_.HourBars, state_.MachineIndex(), state_.WebYear, state_.WebMonth, state_.WebDay);
+        if (data1_)
+            hourBars_.build(host_, *data1_, state_.HourBars, state_.MachineIndex(), state_.WebYear, state_.WebMonth,
+                            state_.WebDay);
+        else
+            BuildHourBars(host_, state_.HourBars, state_.MachineIndex(), state_.WebYear, state_.WebMonth, state_.WebDay);
         out.clear(); // the tag only fills HourBars
     } else if (name == QLatin1String("ForceYear")) {
         out = QString::number(state_.WebYear);
@@ -138,7 +183,7 @@ void TemplateEngine::sensorCaption(const QString& name, QString& out)
     if (row == sensorTags().constEnd())
         return;
     const Machine* m = chosenMachine();
-    const bool shown = m ? m->HaveSensor() : !host_.Machines().empty();
+    const bool shown = m ? m->HaveSensor() : !machines_.empty();
     out = shown ? webText(*row) : QString();
 }
 
@@ -150,7 +195,7 @@ void TemplateEngine::byPrefix(const QString& name, QString& out)
         if (const Machine* m = chosenMachine())
             return value(*m);
         double sum = 0;
-        for (const Machine* m : host_.Machines())
+        for (const Machine* m : machines_)
             sum += value(*m);
         return sum;
     };
@@ -160,7 +205,7 @@ void TemplateEngine::byPrefix(const QString& name, QString& out)
             return m->HaveSensor() ? formatNumber((m->*reading)(0), QStringLiteral("0")) : QString();
         double sum = 0;
         int count = 0;
-        for (const Machine* m : host_.Machines())
+        for (const Machine* m : machines_)
             if (m->HaveSensor()) {
                 sum += (m->*reading)(0);
                 ++count;
@@ -190,24 +235,27 @@ void TemplateEngine::byPrefix(const QString& name, QString& out)
     }
 }
 
-Machine* TemplateEngine::chosenMachine() const
+Machine* TemplateEngine::chosenMachine()
 {
+    if (chosen_)
+        return *chosen_;
     const Integer index = state_.MachineIndex();
-    if (index == -1)
+    if (index == -1) {
+        chosen_ = nullptr;
         return nullptr;
-    const std::vector<Machine*> machines = host_.Machines();
-    if (index < 0 || size_t(index) >= machines.size())
+    }
+    if (index < 0 || size_t(index) >= machines_.size())
         throw LvError(SubscriptOutOfRange, QStringLiteral("device %1").arg(index));
-    return machines[size_t(index)];
+    chosen_ = machines_[size_t(index)];
+    return *chosen_;
 }
 
 QString TemplateEngine::deviceButtons() const
 {
     const auto& b = ButtonHtml();
     QString out = b[0] + QStringLiteral("-1") + b[1] + webText(kAllDevicesText) + b[2] + QStringLiteral("3") + b[3];
-    const std::vector<Machine*> machines = host_.Machines();
-    for (size_t i = 0; i < machines.size(); ++i)
-        out += b[0] + formatNumber(double(i), QStringLiteral("00")) + b[1] + machines[i]->GetHumanName().toHtmlEscaped() +
+    for (size_t i = 0; i < machines_.size(); ++i)
+        out += b[0] + formatNumber(double(i), QStringLiteral("00")) + b[1] + machines_[i]->GetHumanName().toHtmlEscaped() +
                b[2] + QString::number(i + 4) + b[3];
     return out;
 }

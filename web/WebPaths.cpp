@@ -43,6 +43,11 @@ QString LocateWebFile(const QString& mappedPath)
     const QString root = QFileInfo(ProgramFolder::file(QLatin1Char('/') + webRootName())).canonicalFilePath();
     if (root.isEmpty())
         return {};
+    return LocateWebFile(mappedPath, root);
+}
+
+QString LocateWebFile(const QString& mappedPath, const QString& root)
+{
     if (hasHiddenComponent(mappedPath.mid(webRootName().size())))
         return {};
     const QString canonical = QFileInfo(ProgramFolder::file(QLatin1Char('/') + mappedPath)).canonicalFilePath();

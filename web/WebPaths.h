@@ -22,5 +22,7 @@ QString MapRequestPath(const QString& path, const QString& defaultPage);
 // below the web root is hidden (its name starts with "."), when it does not exist, or when it lies outside
 // the web root after every link on the way is resolved.
 QString LocateWebFile(const QString& mappedPath);
+// The same against the web root `root` as resolved before (links resolved), without looking it up again.
+QString LocateWebFile(const QString& mappedPath, const QString& root);
 
 } // namespace lv

@@ -3,6 +3,8 @@
 
 #include "platform/LvError.h"
 
+#include <QList>
+
 namespace lv {
 
 namespace {
@@ -16,6 +18,32 @@ QString pathOf(const QString& line, int start)
     if (blank < 0)
         throw LvError(InvalidCall, QStringLiteral("request line without a blank after the path"));
     return line.mid(start, blank - start);
+}
+
+// Whether the request keeps its connection: the tokens of its Connection field (any letter case), looked
+// for among the header fields only, and the protocol at the end of the request line.
+bool keepsConnection(const QString& text, const QString& line)
+{
+    bool close = false;
+    bool keep = false;
+    qsizetype from = text.indexOf(QLatin1Char('\n'));
+    while (from >= 0) {
+        const qsizetype next = text.indexOf(QLatin1Char('\n'), from + 1);
+        const QStringView field = QStringView(text).mid(from + 1, (next < 0 ? text.size() : next) - from - 1).trimmed();
+        if (field.isEmpty())
+            break; // the empty line: the body follows
+        if (field.startsWith(QLatin1String("connection:"), Qt::CaseInsensitive)) {
+            for (QStringView token : field.mid(11).split(QLatin1Char(','))) {
+                token = token.trimmed();
+                close = close || token.compare(QLatin1String("close"), Qt::CaseInsensitive) == 0;
+                keep = keep || token.compare(QLatin1String("keep-alive"), Qt::CaseInsensitive) == 0;
+            }
+        }
+        from = next;
+    }
+    if (close)
+        return false;
+    return line.endsWith(QLatin1String(" HTTP/1.1")) || keep;
 }
 
 } // namespace
@@ -33,6 +61,7 @@ WebRequest WebRequest::read(const QString& text)
         request.method = Method::Post;
         request.path = pathOf(line, 5);
     }
+    request.keepAlive = keepsConnection(text, line);
     return request;
 }
 

@@ -12,6 +12,9 @@ struct WebRequest {
     Method method = Method::Other;
     // The path as sent, up to the blank before the protocol ("/GraphicShow.htm"); empty for Other.
     QString path;
+    // Whether the client keeps the connection for further requests: HTTP/1.1 unless its Connection field
+    // names "close", HTTP/1.0 only when it names "keep-alive".
+    bool keepAlive = false;
 
     // Reads the request line of `text` (the whole request as text). A GET or POST whose request line has
     // no blank after the path fails with error 5.

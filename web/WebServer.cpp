@@ -9,7 +9,6 @@
 #include "web/WebPaths.h"
 #include "web/WebRequest.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QNetworkInterface>
 #include <QTcpSocket>
@@ -28,9 +27,11 @@ int64_t ticks()
 }
 
 // The date and time in the system's general format, as the log lines begin.
+// The stamp at the head of every log line of the web server: the program's one fixed form, whatever the
+// locale, and a blank before the text.
 QString logTime()
 {
-    return QLocale::system().toString(now().toQDateTime(), QLocale::ShortFormat);
+    return now().toQDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QLatin1Char(' ');
 }
 
 // The address shown in the web address: the first IPv4 address of the machine that is not loopback.
@@ -47,12 +48,13 @@ QString localAddress()
 WebServer::WebServer(const WebHost& host, QObject* parent)
     : QObject(parent), host_(host), engine_(host, state_), Timer1(this, 1000, true)
 {
+    engine_.setData1(&data1_);
     FormOpen::set(kWebServerForm, true);
     connect(&server_, &QTcpServer::newConnection, this,
             [this] { guardBoundary("web server accept", [this] { acceptConnections(); }); });
     connect(&server_, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
         guardBoundary("web server accept error", [this, error] {
-            WebLog(now().time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("form8 WINSOCKET0出現") +
+            WebLog(logTime() + QStringLiteral("form8 WINSOCKET0出現") +
                    QString::number(int(error)) + QStringLiteral("錯誤"));
             // Qt stops accepting after a failed accept (no file descriptors left, for one); the next tick
             // tries again once connections have been closed.
@@ -73,6 +75,8 @@ void WebServer::StartWebServer(Integer port)
 {
     closeAllConnections();
     DefaultPage_ = QStringLiteral("index.htm");
+    files_.reset();
+    pages_.clear();
     server_.close();
     if (!server_.listen(QHostAddress::Any, quint16(port))) {
         qWarning("listen(port %d): %s", int(quint16(port)), qPrintable(server_.errorString()));
@@ -89,6 +93,7 @@ void WebServer::StopWebServer()
 {
     server_.close();
     closeAllConnections();
+    data1_.close();
 }
 
 bool WebServer::Unload()
@@ -142,14 +147,22 @@ void WebServer::acceptConnections()
         c.reader = HttpRequestReader(limits_.request);
         // Qt holds no more of a connection's bytes than one request can have.
         socket->setReadBufferSize(c.reader.largestRequest());
+        // A reply goes out in one write: nothing is gained by holding its last segment back.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         c.acceptedAt = c.lastProgress = ticks();
 
         connect(socket, &QTcpSocket::readyRead, this, [this, index, socket] {
             guardBoundary("web socket read", [&] { readRequest(index, socket); });
         });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, index, socket] {
-            if (owns(index, socket))
-                connection(index).lastProgress = ticks();
+            guardBoundary("web socket write", [&] {
+                if (!owns(index, socket))
+                    return;
+                Connection& c = connection(index);
+                c.lastProgress = ticks();
+                if (c.replying && c.keepAlive && socket->bytesToWrite() == 0)
+                    nextRequest(index);
+            });
         });
         connect(socket, &QTcpSocket::errorOccurred, this, [this, index, socket] {
             guardBoundary("web socket error", [&] { socketError(index, socket); });
@@ -196,16 +209,23 @@ void WebServer::readRequest(int index, QTcpSocket* socket)
 {
     if (!owns(index, socket))
         return;
-    const QByteArray bytes = socket->readAll();
-    Connection& c = connection(index);
-    if (c.replying || bytes.isEmpty())
-        return; // one request per connection: anything after it is dropped
-    c.lastProgress = ticks();
-    switch (c.reader.add(bytes)) {
+    if (connection(index).replying)
+        return; // a kept connection's next request waits in the socket until this reply is out
+    // Exactly what arrived: readAll would allocate its read chunk for every request.
+    const QByteArray bytes = socket->read(socket->bytesAvailable());
+    if (bytes.isEmpty())
+        return;
+    connection(index).lastProgress = ticks();
+    takeRequestBytes(index, bytes);
+}
+
+void WebServer::takeRequestBytes(int index, const QByteArray& bytes)
+{
+    switch (connection(index).reader.add(bytes)) {
     case HttpRequestReader::Status::Incomplete:
         return;
     case HttpRequestReader::Status::Refused:
-        sendReply(index, ReplyHeaders::BadRequest());
+        sendReply(index, ReplyHeaders::BadRequest(), false);
         return;
     case HttpRequestReader::Status::Complete:
         handleRequest(index);
@@ -217,10 +237,13 @@ void WebServer::handleRequest(int index)
 {
     const QString text = QString::fromUtf8(connection(index).reader.request());
     QByteArray reply;
+    bool keepAlive = false;
     try {
         // Other methods ask for no path and get the default page.
         const WebRequest request = WebRequest::read(text);
+        keepAlive = request.keepAlive;
         if (request.method == WebRequest::Method::Post) {
+            pages_.clear(); // the next page shows what this POST chose
             const qsizetype key = text.indexOf(kArgumentKey);
             state_.WebArg = key < 0 ? QString() : text.mid(key + kArgumentKey.size());
             // Only these pages post a date; their names compare exactly.
@@ -229,67 +252,96 @@ void WebServer::handleRequest(int index)
             else if (request.path == QLatin1String("/eventselect.htm"))
                 state_.ParseMonthArg(state_.WebArg);
         }
-        reply = replyFor(request.path);
+        reply = replyFor(request.path, keepAlive);
     } catch (const std::exception&) {
         // A request line without its blank or a date argument that cannot be read: nothing to serve.
         reply = ReplyHeaders::BadRequest();
+        keepAlive = false;
     }
-    sendReply(index, reply);
+    sendReply(index, reply, keepAlive);
 }
 
-QByteArray WebServer::replyFor(const QString& requestPath)
+QByteArray WebServer::replyFor(const QString& requestPath, bool& keepAlive)
 {
     const QString mapped = MapRequestPath(requestPath, DefaultPage_);
-    const QString file = LocateWebFile(mapped);
-    if (file.isEmpty())
+    const std::shared_ptr<WebFiles::File> file = files_.find(mapped);
+    if (!file) {
+        keepAlive = false;
         return ReplyHeaders::BadRequest();
-    // Tags are expanded only for the exact lower-case endings; the header follows the ending in any case.
-    const bool expand = mapped.endsWith(QLatin1String("htm")) || mapped.endsWith(QLatin1String("html"));
-    const QString page = ReadWebFile(file, expand);
+    }
     switch (ReplyHeaders::kindOf(mapped)) {
-    case ReplyHeaders::Kind::Html:
-        return ReplyHeaders::HtmlHeader() + "\r\n" + page.toUtf8() + "\r\n";
+    case ReplyHeaders::Kind::Html: {
+        // Tags are expanded only for the exact lower-case endings; the header follows the ending in any case.
+        const bool expand = mapped.endsWith(QLatin1String("htm")) || mapped.endsWith(QLatin1String("html"));
+        const QByteArray page = expand ? expandedPage(*file) : QString::fromUtf8(file->bytes).toUtf8();
+        return ReplyHeaders::reply(ReplyHeaders::HtmlHeader(), page + "\r\n", keepAlive);
+    }
     case ReplyHeaders::Kind::Gif:
-        return ReplyHeaders::GifHeader() + "\r\n" + WebFileBytes;
+        return ReplyHeaders::reply(ReplyHeaders::GifHeader(), file->bytes, keepAlive);
     case ReplyHeaders::Kind::Jpeg:
-        return ReplyHeaders::JpegHeader() + "\r\n" + WebFileBytes;
+        return ReplyHeaders::reply(ReplyHeaders::JpegHeader(), file->bytes, keepAlive);
     case ReplyHeaders::Kind::Bmp:
-        return ReplyHeaders::BmpHeader() + "\r\n" + WebFileBytes;
+        return ReplyHeaders::reply(ReplyHeaders::BmpHeader(), file->bytes, keepAlive);
     case ReplyHeaders::Kind::Other:
         break;
     }
-    return ReplyHeaders::otherHeader(mapped) + "\r\n" + WebFileBytes;
+    return ReplyHeaders::reply(ReplyHeaders::otherHeader(mapped), file->bytes, keepAlive);
 }
 
-QString WebServer::ReadWebFile(const QString& file, bool expand)
+QByteArray WebServer::expandedPage(WebFiles::File& file)
 {
-    WebFileBytes.clear();
-    QFile f(file);
-    if (f.open(QIODevice::ReadOnly))
-        WebFileBytes = f.readAll();
-    else
-        qWarning("open(%s): %s", qPrintable(file), qPrintable(f.errorString()));
-    QString text = QString::fromUtf8(WebFileBytes);
-    if (expand) {
-        try {
-            engine_.ExpandTemplate(text);
-        } catch (const std::exception& e) {
-            qWarning("%s: page expanded up to a failing tag: %s", qPrintable(file), e.what());
-        }
+    if (pagesGeneration_ != files_.generation()) {
+        pages_.clear();
+        pagesGeneration_ = files_.generation();
     }
-    return text;
+    const QString key = file.path + QChar(0) + state_.WebArg + QChar(0) + QString::number(state_.WebYear) +
+                        QLatin1Char('/') + QString::number(state_.WebMonth) + QLatin1Char('/') + QString::number(state_.WebDay);
+    const int64_t t = ticks();
+    if (const auto kept = pages_.constFind(key); kept != pages_.constEnd() && t >= kept->expandedAt &&
+                                                 t - kept->expandedAt < kPageKeepMs)
+        return kept->body;
+    QString text;
+    try {
+        engine_.ExpandPage(files_.page(file), text);
+    } catch (const std::exception& e) {
+        qWarning("%s: page expanded up to a failing tag: %s", qPrintable(file.path), e.what());
+    }
+    const QByteArray body = text.toUtf8();
+    pages_.insert(key, ExpandedPage{body, t});
+    return body;
 }
 
-void WebServer::sendReply(int index, const QByteArray& reply)
+void WebServer::sendReply(int index, const QByteArray& reply, bool keepAlive)
 {
     Connection& c = connection(index);
     c.replying = true;
+    c.keepAlive = keepAlive;
     c.lastProgress = ticks();
     QTcpSocket* socket = c.socket;
     socket->write(reply);
-    // Closes once everything is written; the disconnected handler then frees the index. It may run
-    // inside this call, so the connection is not touched afterwards.
-    socket->disconnectFromHost();
+    // A kept connection goes on once everything is written (bytesWritten); any other closes then, and the
+    // disconnected handler frees the index. That may run inside this call, so the connection is not
+    // touched afterwards.
+    if (!keepAlive)
+        socket->disconnectFromHost();
+}
+
+void WebServer::nextRequest(int index)
+{
+    Connection& c = connection(index);
+    QTcpSocket* socket = c.socket;
+    const QByteArray rest = c.reader.rest();
+    c.reader = HttpRequestReader(limits_.request);
+    c.replying = false;
+    c.keepAlive = false;
+    c.acceptedAt = ticks();
+    if (!rest.isEmpty()) {
+        takeRequestBytes(index, rest);
+        if (!owns(index, socket) || connection(index).replying)
+            return;
+    }
+    if (socket->bytesAvailable() > 0)
+        readRequest(index, socket);
 }
 
 void WebServer::socketError(int index, QTcpSocket* socket)
@@ -299,7 +351,7 @@ void WebServer::socketError(int index, QTcpSocket* socket)
     const QAbstractSocket::SocketError error = socket->error();
     if (error == QAbstractSocket::RemoteHostClosedError)
         return; // the peer's ordinary close; the disconnected handler frees the socket
-    WebLog(now().time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("form8 WINSOCKET") + QString::number(index) +
+    WebLog(logTime() + QStringLiteral("form8 WINSOCKET") + QString::number(index) +
            QStringLiteral("出現") + QString::number(int(error)) + QStringLiteral("錯誤"));
     closeConnection(index);
 }

@@ -1,7 +1,14 @@
 // The embedded HTTP server: browsers on the plant's network see live values, hourly energy bars and the
-// event log. It serves the files of the web root "Net" under the program folder, one request and one reply
-// per connection; pages ending in "htm" or "html" go through the template engine first. The last POST of
-// any browser chooses the device and date that every later page shows.
+// event log. It serves the files of the web root "Net" under the program folder; pages ending in "htm" or
+// "html" go through the template engine first. The last POST of any browser chooses the device and date
+// that every later page shows. Every reply says its length; a client that keeps its connection (HTTP/1.1,
+// or HTTP/1.0 asking for keep-alive) sends its next request on it, one request at a time, and a client
+// that asks to close has its connection closed after the reply.
+//
+// The files of the web root are kept between requests (WebFiles) until the folder changes, and an expanded
+// page is kept for up to a second for the same posted argument and date: the live values on a page are at
+// most a second old, and any POST drops every kept page, so the page after it shows the new choice at once.
+// The graph and event pages read Data1.mdb over one kept connection.
 //
 // The main program constructs it with its WebHost, sets the web date to today (state().WebYear, ...),
 // calls StartWebServer(81) when Set.qcf enables the server, StopWebServer during shutdown, and Unload
@@ -9,17 +16,22 @@
 //
 // Each connection gathers its own request (header, then Content-Length bytes) so slow or split requests
 // never mix. Connections are capped: at the cap a new connection takes the place of the one that has made
-// no progress for the longest time; a request must arrive whole within a time limit, and a connection
-// that moves no byte for a while is closed, so neither idle nor one-byte-a-second clients hold a slot.
+// no progress for the longest time while not sending a reply (a kept connection waiting for its next
+// request is one); a request must arrive whole within a time limit (counted from the accept, and on a kept
+// connection from the end of the reply before), and a connection that moves no byte for a while is
+// closed, so neither idle nor one-byte-a-second clients hold a slot.
 #pragma once
 
+#include "web/Data1Link.h"
 #include "web/HttpRequestReader.h"
 #include "platform/LvTimer.h"
 #include "web/TemplateEngine.h"
 #include "platform/Values.h"
+#include "web/WebFiles.h"
 #include "web/WebState.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -76,6 +88,9 @@ public:
 
     void setLimits(const Limits& limits) { limits_ = limits; }
 
+    // How long an expanded page is served again for the same page, posted argument and date.
+    static constexpr int kPageKeepMs = 1000;
+
     // Timer1's work, once a second: closes the connections that are past their time.
     void Timer1Tick();
 
@@ -84,7 +99,8 @@ private:
         QTcpSocket* socket = nullptr; // nullptr: the socket is closed and its index may be reused
         HttpRequestReader reader;
         bool replying = false;
-        int64_t acceptedAt = 0;       // clock ticks in ms
+        bool keepAlive = false;       // the connection stays open for the next request after this reply
+        int64_t acceptedAt = 0;       // clock ticks in ms; on a kept connection, the end of the last reply
         int64_t lastProgress = 0;
     };
 
@@ -94,12 +110,17 @@ private:
     // busy sending a reply.
     int socketIndexForNewConnection();
     void readRequest(int index, QTcpSocket* socket);
+    // Adds bytes of the connection's request and answers once it is whole.
+    void takeRequestBytes(int index, const QByteArray& bytes);
     void handleRequest(int index);
-    QByteArray replyFor(const QString& requestPath);
-    // Reads the whole file into WebFileBytes and returns its text, passed through the template engine
-    // when `expand`; a failing expansion leaves the page as expanded up to the failing tag.
-    QString ReadWebFile(const QString& file, bool expand);
-    void sendReply(int index, const QByteArray& reply);
+    // The whole reply; `keepAlive` is cleared when the connection must close after it.
+    QByteArray replyFor(const QString& requestPath, bool& keepAlive);
+    // The page expanded by the template engine, kept for kPageKeepMs; a failing expansion leaves the page
+    // as expanded up to the failing tag.
+    QByteArray expandedPage(WebFiles::File& file);
+    void sendReply(int index, const QByteArray& reply, bool keepAlive);
+    // The reply on a kept connection is out: the connection reads its next request.
+    void nextRequest(int index);
     void socketError(int index, QTcpSocket* socket);
     void closeConnection(int index);
     void closeAllConnections();
@@ -107,9 +128,18 @@ private:
     bool owns(int index, const QTcpSocket* socket) const;
     Connection& connection(int index) { return connections_[size_t(index - 1)]; }
 
+    struct ExpandedPage {
+        QByteArray body;
+        int64_t expandedAt = 0;
+    };
+
     const WebHost& host_;
     WebState state_;
     TemplateEngine engine_;
+    Data1Link data1_;
+    WebFiles files_;
+    QHash<QString, ExpandedPage> pages_; // by file, posted argument and date
+    quint64 pagesGeneration_ = 0;        // the files' generation the kept pages were expanded from
     Limits limits_;
     QTcpServer server_;             // Winsock1(0), the listening socket
     std::vector<Connection> connections_; // Winsock1(1 .. SocketCount)
@@ -117,7 +147,6 @@ private:
     QStringList List1;
     QString DefaultPage_;
     QString WebUrl_;
-    QByteArray WebFileBytes;        // the file last read: the body of every non-HTML reply
     bool acceptPaused_ = false;     // Qt stopped accepting after a failed accept
 };
 

@@ -2,12 +2,17 @@
 #include "cards/gallery/CardGallery.h"
 
 #include "boards/ArrayMap/Area.h"
+#include "cards/chart/OscillographObj.h"
+#include "cards/gauge/Meter.h"
+#include "cards/string/StringObj.h"
+#include "cards/temperature/TemperatureObj.h"
 #include "cards/watt/Power_Obj.h"
 #include "shared/Tools.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <cmath>
 
 namespace lv {
 
@@ -124,6 +129,66 @@ QStringList renderCardGallery(const QString& folder, const QString& tableFile, c
         card.ShowData(numbers, values, flags);
         card.show();
         written << grabTo(card, folder + QStringLiteral("/value-%1-%2.png").arg(language).arg(width));
+    }
+    // The cards of a fixed size at the host's two widths (they keep their own), the text rows sized by a
+    // short and a long sample text.
+    const auto grabCard = [&](Card& card, const QString& name, int hostWidth) {
+        card.SetFont(font);
+        card.InitLanguage(table);
+        card.ShowData(numbers, values, flags);
+        card.show();
+        card.resize(hostWidth, 200);
+        written << grabTo(card, folder + QStringLiteral("/%1-%2-%3.png").arg(name, language).arg(hostWidth));
+    };
+    for (int hostWidth : {150, 300}) {
+        Meter gauge(&host);
+        gauge.InitObj(hostWidth == 150 ? 5 : 1500, hostWidth == 150 ? 0 : 20);
+        gauge.ShowData(numbers, values, flags);
+        for (int tick = 0; tick < 40 && gauge.isMoving(); ++tick)
+            gauge.timerTick();
+        grabCard(gauge, QStringLiteral("gauge"), hostWidth);
+
+        TemperatureObj thermometer(&host);
+        thermometer.InitObj(hostWidth == 150 ? 22 : 32);
+        grabCard(thermometer, QStringLiteral("thermometer"), hostWidth);
+
+        StringObj rows(&host);
+        const QString sample = hostWidth == 150 ? QStringLiteral("Output power : 888.88 kW")
+                                                : QStringLiteral("Internal temperature 1 : 88888.88 kWh");
+        QList<Integer> indexes{0, 17, 22, 9, 11, 13, 34};
+        rows.InitObj(QList<bool>(7, true), QStringList(7, sample), indexes);
+        QList<bool> raised = flags;
+        raised[22] = true;
+        rows.SetFont(font);
+        rows.InitLanguage(table);
+        rows.ShowData(numbers, values, raised);
+        rows.show();
+        written << grabTo(rows, folder + QStringLiteral("/rows-%1-%2.png").arg(language).arg(hostWidth));
+    }
+    // Charts of one and of two lines over an hour, 300 and 500 pixels wide, fed a sample a minute.
+    for (int chartWidth : {300, 500}) {
+        OscillographObj chart(&host);
+        const DateTime start(2024, 6, 21, 14, 0, 0);
+        const QList<Integer> lines = chartWidth == 300 ? QList<Integer>{0} : QList<Integer>{0, 11};
+        try {
+            chart.InitObj(start, start.addHours(1), 60, lines, {5, 500}, QStringLiteral("H"), Single(chartWidth),
+                          QStringLiteral("00000"));
+        } catch (const std::exception&) {
+            // no logged history here: the chart shows the samples below
+        }
+        chart.SetFont(font);
+        chart.InitLanguage(table);
+        for (int m = 0; m <= 60; ++m) {
+            if (m > 20 && m < 26)
+                continue; // a gap the line does not bridge
+            QList<Single> sample = numbers;
+            sample[0] = Single(2.5 + 1.5 * std::sin(m / 9.0));
+            sample[11] = Single(330 + 40 * std::cos(m / 7.0));
+            chart.ShowData1(sample, values, flags, start.addSeconds(60 * m));
+        }
+        chart.AllRenew();
+        chart.show();
+        written << grabTo(chart, folder + QStringLiteral("/chart-%1-%2.png").arg(language).arg(chartWidth));
     }
     written.removeAll(QString());
     return written;

@@ -1,6 +1,7 @@
 // Modbus replies: the validity test, bad-reply counting, the register image windows and the scaling of
 // every value of the inverter, sensor and UPS registers.
 #include "tests/support/DeviceTestSupport.h"
+#include "tests/support/WarningCatcher.h"
 
 using namespace lv;
 using namespace lv::test;
@@ -184,18 +185,25 @@ TEST(JbusDecode, SensorReadingsOnTheSensorLink)
     EXPECT_EQ(m.GetIllumination(0), 2000.0f);
 }
 
-TEST(JbusDecode, IlluminationBeyond16BitsFailsAfterTheValuesBeforeIt)
+TEST(JbusDecode, IlluminationBeyond16BitsIsHeldAtTheLimitAndTheReplyStillCounts)
 {
     Machine m;
     initJbus(m, true);
     EventLog log(m);
-    // 40000 does not fit the 16-bit reading; the reply's other values are decoded before it fails.
+    test::WarningCatcher warnings;
+    // 40000 lux does not fit the 16-bit reading: held at 32767, logged once, and the link connects.
     const QByteArray reply = readReply(bytes({0, 0, 0x9C, 0x40}), 3);
     m.SetMemory(0, 2, words({1234}), 64);
-    EXPECT_EQ(errorOf([&] { m.PotocalToData(reply, 0xD002, 1, 4); }), Overflow);
+    EXPECT_EQ(errorOf([&] { m.PotocalToData(reply, 0xD002, 1, 4); }), 0);
+    EXPECT_EQ(m.GetIllumination(0), 32767.0f);
     EXPECT_FLOAT_EQ(m.GetOutput_power(), 12.34f);
-    EXPECT_FALSE(m.GetIsConnect(1)) << "the connect step comes after the values";
-    EXPECT_TRUE(log.events.isEmpty());
+    EXPECT_TRUE(m.GetIsConnect(1));
+    EXPECT_EQ(errorOf([&] { m.PotocalToData(reply, 0xD002, 1, 4); }), 0);
+    EXPECT_EQ(warnings.lines().filter(QStringLiteral("irradiance")).size(), 1);
+    // Later replies on any link go on through the connect and alarm steps.
+    m.PotocalToData(readReply(QByteArray(40, '\0'), 1), 0xC000, 0, 40);
+    EXPECT_TRUE(m.GetIsConnect(0));
+    EXPECT_FALSE(log.events.isEmpty());
 }
 
 TEST(JbusDecode, UpsValuesOfAHybrid)

@@ -4,6 +4,7 @@
 #include "simulator/Plant.h"
 #include "links/SerialLinkObj.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WarningCatcher.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -99,6 +100,19 @@ TEST_F(SerialLinkWithPlant, ConnectAndDisconnect)
     missing.SendCommandB(bytes({1, 2, 3}), true); // no effect, no failure
     QByteArray reply;
     EXPECT_FALSE(missing.GetReceiveB(reply));
+}
+
+TEST_F(SerialLinkWithPlant, SettingsTheLineCannotTakeAreRefusedAloudNotReplaced)
+{
+    test::WarningCatcher log;
+    link.SetDevice(1, QStringLiteral("9600,n,8,1.5"), QString());
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("COM1")) && log.lines()[0].contains(QStringLiteral("9600,n,8,1.5")))
+        << qPrintable(log.lines()[0]);
+    EXPECT_FALSE(link.Connect()) << "no silent 9600,n,8,1";
+    link.SetDevice(1, QStringLiteral("14400,n,8,1"), QString());
+    EXPECT_TRUE(link.Connect());
+    EXPECT_EQ(log.lines().size(), 1);
 }
 
 TEST_F(SerialLinkWithPlant, NothingWaitingIsFalse)

@@ -1,6 +1,7 @@
 // The panel stand-in: reading and writing its line, hosting its cards and the pointer events.
 #include "outside/panel/TilePanel.h"
 
+#include "cards/chart/OscillographObj.h"
 #include "outside/panel/CardFactory.h"
 #include "platform/LvError.h"
 #include "platform/gui/ClassicFont.h"
@@ -94,15 +95,23 @@ TilePanel::HostedCard TilePanel::host(const QString& text)
     }
     Card* c = card.release();
     hosted.card = c;
-    connect(c, &Card::MouseDown, this, [this, c](Integer Button, Integer Shift, Single X, Single Y) {
+    // While a chart's grip is dragged the panel is not to be moved: PanelState follows the chart's ObjState.
+    auto* chart = qobject_cast<OscillographObj*>(c);
+    const auto state = [this, chart] { PanelState = chart ? chart->ObjState : Integer(0); };
+    connect(c, &Card::MouseDown, this, [this, c, state](Integer Button, Integer Shift, Single X, Single Y) {
+        state();
         emit PanelMouseDown(Button, Shift, X + Single(c->x()), Y + Single(c->y()));
     });
-    connect(c, &Card::MouseMove, this, [this, c](Integer Button, Integer Shift, Single X, Single Y) {
+    connect(c, &Card::MouseMove, this, [this, c, state](Integer Button, Integer Shift, Single X, Single Y) {
+        state();
         emit PanelMouseMove(Button, Shift, X + Single(c->x()), Y + Single(c->y()));
     });
-    connect(c, &Card::MouseUp, this, [this, c](Integer Button, Integer Shift, Single X, Single Y) {
+    connect(c, &Card::MouseUp, this, [this, c, state](Integer Button, Integer Shift, Single X, Single Y) {
+        state();
         emit PanelMouseUp(Button, Shift, X + Single(c->x()), Y + Single(c->y()));
     });
+    if (chart)
+        connect(chart, &OscillographObj::OscillographReSize, this, [this] { fitToCards(); });
     connect(c, &Card::KillMe, this, [this, c] { removeCard(c); });
     c->installEventFilter(this); // a card that changes its own width (the chart's grip) relays the panel out
     if (!font_.isEmpty())

@@ -61,7 +61,7 @@ public:
     QString PanelTitle() const { return title_; }
 
     Integer PanelSerial = 0; // written by the host, read back by it in the panel's events
-    Integer PanelState = 0;  // 0: the panel may be dragged (the stand-in is never in another state)
+    Integer PanelState = 0;  // 0: the panel may be dragged; 2 while a chart card's width is dragged
     Long ToX = 0;            // target left and top, kept for the host's layout
     Integer ToY = 0;
 

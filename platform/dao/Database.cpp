@@ -106,6 +106,16 @@ void Database::Execute(const QString& sql)
     }
 }
 
+void Database::BeginTrans()
+{
+    // IMMEDIATE takes the write lock now, so a locked file fails here rather than halfway through.
+    openConnection(connection_).run(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Database::CommitTrans() { openConnection(connection_).run(QStringLiteral("COMMIT")); }
+
+void Database::Rollback() { openConnection(connection_).run(QStringLiteral("ROLLBACK")); }
+
 Recordset Database::OpenRecordset(const QString& sql)
 {
     const dao::Connection& c = openConnection(connection_);

@@ -50,6 +50,12 @@ public:
     // Errors: 3125 invalid name, 3265 no such table, 3260 locked, 3036, 3420, 3000.
     void DeleteTableDef(const QString& name);
 
+    // A transaction over the statements that follow (the workspace's BeginTrans, CommitTrans, Rollback):
+    // CommitTrans keeps all of them, Rollback none. Transactions do not nest. Errors: 3260, 3420, 3000.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+
     // Ends the connection (for every copy of this handle). Closing a closed handle does nothing.
     void Close();
 

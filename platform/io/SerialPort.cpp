@@ -1,8 +1,9 @@
-// termios behind the serial port: raw mode, the baud rates termios names, parity (mark and space through
-// CMSPAR), exclusive open so two links cannot share one line.
+// termios behind the serial port: raw mode, any baud rate (those termios has no name for through
+// termios2), parity (mark and space through CMSPAR), exclusive open so two links cannot share one line.
 #include "platform/io/SerialPort.h"
 
 #include "platform/LvError.h"
+#include "platform/io/CustomBaud.h"
 #include "platform/io/NonBlockingIo.h"
 #include "platform/ProgramFolder.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 struct LineSettings {
     speed_t speed = B9600;
+    int customBaud = 0; // a rate termios has no name for: set through termios2
     tcflag_t parity = 0;
     tcflag_t dataBits = CS8;
     bool twoStopBits = false;
@@ -53,9 +55,13 @@ bool parseSettings(const QString& text, LineSettings& out)
     if (f.size() != 4)
         return false;
     bool ok = false;
-    out.speed = speedOf(f[0].trimmed().toInt(&ok));
-    if (!ok || out.speed == B0)
+    const int baud = f[0].trimmed().toInt(&ok);
+    if (!ok || baud <= 0)
         return false;
+    out.speed = speedOf(baud);
+    out.customBaud = out.speed == B0 ? baud : 0;
+    if (out.speed == B0)
+        out.speed = B38400; // replaced by the custom rate once the rest is set
     const QString parity = f[1].trimmed().toLower();
     if (parity == QLatin1String("n"))
         out.parity = 0;
@@ -171,6 +177,10 @@ bool SerialPort::applySettings()
     cfsetospeed(&tio, line.speed);
     if (tcsetattr(fd_, TCSANOW, &tio) != 0) {
         log_.report("tcsetattr", path_, errno);
+        return false;
+    }
+    if (line.customBaud && !setCustomBaud(fd_, line.customBaud)) {
+        log_.report("ioctl", path_ + QStringLiteral(", TCSETS2 %1 baud").arg(line.customBaud), errno);
         return false;
     }
     return true;

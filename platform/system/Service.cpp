@@ -19,14 +19,15 @@ namespace lv {
 
 namespace {
 
-constexpr std::array<int, 3> caughtSignals{SIGTERM, SIGUSR1, SIGUSR2};
+// SIGINT (Ctrl-C, or a script's interrupt, even where the starting shell had it ignored) stops like SIGTERM.
+constexpr std::array<int, 4> caughtSignals{SIGTERM, SIGINT, SIGUSR1, SIGUSR2};
 
 // State shared with the signal handler: it only reads the pipe's write end.
 volatile sig_atomic_t g_signalWriteFd = -1;
 int g_signalReadFd = -1;
 Service* g_signalOwner = nullptr;
 bool g_readingSignals = false;
-std::array<struct sigaction, 3> g_previousActions{};
+std::array<struct sigaction, caughtSignals.size()> g_previousActions{};
 
 Service::EventWriter g_eventWriter;
 
@@ -158,7 +159,8 @@ void Service::readSignals()
     while ((count = ::read(g_signalReadFd, bytes, sizeof bytes)) > 0) {
         for (ssize_t i = 0; i < count; ++i) {
             switch (bytes[i]) {
-            case SIGTERM: emit stopRequested(); break;
+            case SIGTERM:
+            case SIGINT: emit stopRequested(); break;
             case SIGUSR1: emit pauseRequested(); break;
             case SIGUSR2: emit continueRequested(); break;
             default: break;

@@ -3,7 +3,7 @@
 // - The program runs as a service when the environment variable LUMIVOLTA_SERVICE is set and not empty;
 //   the unit sets it to its own name (%n), which is also the unit that "net stop" stops. INVOCATION_ID is
 //   not used: systemd sets it for desktop autostart entries run as user services too.
-// - Service events arrive as signals: SIGTERM stop, SIGUSR1 pause, SIGUSR2 continue. The handlers only
+// - Service events arrive as signals: SIGTERM and SIGINT stop, SIGUSR1 pause, SIGUSR2 continue. The handlers only
 //   write the signal's number to a pipe; the GUI thread reads it and raises the Qt signals below, so all
 //   the work happens between ticks like any other event. The start event is the process start itself;
 //   there is no control event.
@@ -39,7 +39,7 @@ public:
     QString displayName() const;
     void setDisplayName(const QString& name);
 
-    // Catches SIGTERM, SIGUSR1 and SIGUSR2 for this object. One object at a time; false when the pipe or
+    // Catches SIGTERM, SIGINT, SIGUSR1 and SIGUSR2 for this object. One object at a time; false when the pipe or
     // a handler cannot be set up (logged).
     bool catchSignals();
 
@@ -58,7 +58,7 @@ public:
     static void setEventWriter(EventWriter writer);
 
 signals:
-    void stopRequested();     // SIGTERM
+    void stopRequested();     // SIGTERM or SIGINT
     void pauseRequested();    // SIGUSR1
     void continueRequested(); // SIGUSR2
 

@@ -1,7 +1,9 @@
+#include "platform/io/CustomBaud.h"
 #include "platform/io/PseudoTerminal.h"
 #include "platform/io/SerialPort.h"
 #include "platform/LvError.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WarningCatcher.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -10,25 +12,13 @@ using namespace lv;
 
 namespace {
 
-// Collects warnings while it lives, so a test can count log lines.
-class WarningCatcher {
-public:
-    WarningCatcher() { previous_ = qInstallMessageHandler(&WarningCatcher::handler); lines().clear(); }
-    ~WarningCatcher() { qInstallMessageHandler(previous_); }
-    static QStringList& lines()
-    {
-        static QStringList all;
-        return all;
-    }
+using test::WarningCatcher;
 
-private:
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type == QtWarningMsg)
-            lines() << text;
-    }
-    QtMessageHandler previous_;
-};
+// The output rate of a line as the kernel holds it.
+int lineBaud(int fd)
+{
+    return lineOutputRate(fd);
+}
 
 // A program folder whose dev/COM1 is the slave side of a pseudo-terminal.
 class SerialPortOnLine : public ::testing::Test {
@@ -51,7 +41,7 @@ TEST(SerialPort, SettingsTexts)
         bool valid;
     } cases[] = {
         {"9600,n,8,1", true},   {"19200,E,7,2", true}, {"115200,o,8,1", true}, {"1200,m,8,1", true},
-        {"4800,s,5,1", true},   {"9600,x,8,1", false}, {"14400,n,8,1", false}, {"9600,n,9,1", false},
+        {"4800,s,5,1", true},   {"9600,x,8,1", false}, {"14400,n,8,1", true},  {"9600,n,9,1", false}, {"0,n,8,1", false},
         {"9600,n,8,1.5", false}, {"9600,n,8", false},  {"", false},            {"fast,n,8,1", false},
     };
     for (const Case& c : cases)
@@ -82,6 +72,19 @@ TEST_F(SerialPortOnLine, RawBytesPassBothWaysUnchanged)
     ASSERT_TRUE(line.write(all));
     EXPECT_EQ(port.readAvailable(), all);
     EXPECT_TRUE(port.readAvailable().isEmpty()); // nothing left, and no waiting
+}
+
+// A rate termios has no name for is set as it stands (the master side reads the line's settings).
+TEST_F(SerialPortOnLine, RatesWithoutATermiosNameAreSetAsTheyStand)
+{
+    for (const int baud : {14400, 28800, 56000, 128000, 256000, 19200}) {
+        SerialPort port;
+        port.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
+        ASSERT_TRUE(port.open()) << baud;
+        EXPECT_EQ(lineBaud(line.masterDescriptor()), baud);
+        ASSERT_TRUE(port.write("x"));
+        EXPECT_EQ(line.readAvailable(), QByteArray("x"));
+    }
 }
 
 TEST_F(SerialPortOnLine, BytesThatArrivedBeforeOpenAreDropped)

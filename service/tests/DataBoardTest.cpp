@@ -121,11 +121,13 @@ TEST_F(DataBoardTest, OnlyFilesBeginningWithUpperCaseAutoledStopTheBoard)
     EXPECT_TRUE(dataBoardPresent());
 }
 
-TEST_F(DataBoardTest, LowerCaseFileIsWrittenOverAndNoTemporaryFileStays)
+TEST_F(DataBoardTest, TheBoardIsExactlyAutoledTxtBesideALowerCaseFileAndNoTemporaryFileStays)
 {
     folder.write(QStringLiteral("autoled.txt"), "old");
     auto one = inverter(1);
     ASSERT_TRUE(WriteDataBoard({one.get()}));
-    EXPECT_TRUE(folder.read(QStringLiteral("autoled.txt")).startsWith("Inverter,1,"));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("autoled.txt")});
+    EXPECT_TRUE(folder.read(QStringLiteral("AUTOLED.txt")).startsWith("Inverter,1,"));
+    EXPECT_EQ(folder.read(QStringLiteral("autoled.txt")), "old");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("AUTOLED.txt"), QStringLiteral("autoled.txt")}));
 }

@@ -54,6 +54,7 @@ protected:
                                QStringLiteral("Operator"), QStringLiteral("operator@example.org"), QStringLiteral("Alarm")};
         settings.SmsFields = SmsSettings{1, QStringLiteral("account"), QStringLiteral("s3cret"), QStringLiteral("0912345678"),
                                          QStringLiteral("api7")};
+        events.setStatusLevel(1); // as start-up leaves it
     }
     ~DeviceEventsTest() override
     {
@@ -107,8 +108,7 @@ protected:
     LangTextArray texts;
     std::vector<ProcessStart> started;
     std::vector<std::unique_ptr<Machine>> machines;
-    Integer statusLevel = 1; // as start-up leaves it
-    DeviceEvents events{[this] { return list(); }, statusLevel, settings, texts};
+    DeviceEvents events{[this] { return list(); }, settings, texts};
 };
 
 } // namespace
@@ -191,7 +191,7 @@ TEST_F(DeviceEventsTest, ProgramThatCannotStartLeavesTheLaterSteps)
     QSignalSpy tray(&events, &DeviceEvents::StatusLevelChanged);
     feed(roof, "04");
     EXPECT_EQ(eventRows().last(), QStringLiteral("2024/5/6 13:05:09|1|Roof|33|True"));
-    EXPECT_EQ(statusLevel, 2);
+    EXPECT_EQ(events.StatusLevel(), 2);
     EXPECT_EQ(tray.count(), 1);
 }
 
@@ -200,7 +200,7 @@ TEST_F(DeviceEventsTest, TrayFollowsTheWorstHealthOfThePlant)
     Machine& a = addDevice(1, QStringLiteral("A"));
     Machine& b = addDevice(2, QStringLiteral("B"));
     QSignalSpy tray(&events, &DeviceEvents::StatusLevelChanged);
-    EXPECT_EQ(statusLevel, 1) << "start-up level";
+    EXPECT_EQ(events.StatusLevel(), 1) << "start-up level";
     feed(a, "00");
     EXPECT_EQ(tray.count(), 0) << "B is not connected yet (alarm flag 16): the plant stays at 1";
     feed(b, "00");
@@ -213,7 +213,7 @@ TEST_F(DeviceEventsTest, TrayFollowsTheWorstHealthOfThePlant)
     feed(b, "10"); // alarm on the other device: the plant stays at 2
     feed(b, "00");
     EXPECT_EQ(tray.count(), 0);
-    EXPECT_EQ(statusLevel, 2);
+    EXPECT_EQ(events.StatusLevel(), 2);
 
     feed(a, "00"); // the handler of the clearing event computes the worst health again
     ASSERT_EQ(tray.count(), 1);
@@ -280,12 +280,12 @@ TEST_F(DeviceEventsTest, AlarmIsMailedThroughTheStandInOnRaiseAndOnClear)
 
     feed(roof, "04");
     EXPECT_EQ(eventRows().last(), QStringLiteral("2024/5/6 13:05:09|3|Roof|33|True"));
-    EXPECT_EQ(statusLevel, 2);
+    EXPECT_EQ(events.StatusLevel(), 2);
     ASSERT_TRUE(waitUntil([&] { return listener.mails().size() == 1; }));
     clock.advanceSeconds(5);
     feed(roof, "00");
     EXPECT_EQ(eventRows().last(), QStringLiteral("2024/5/6 13:05:14|3|Roof|33|False"));
-    EXPECT_EQ(statusLevel, 0);
+    EXPECT_EQ(events.StatusLevel(), 0);
     ASSERT_TRUE(waitUntil([&] { return listener.mails().size() == 2; }));
 
     EXPECT_EQ(listener.mails()[0].to, QByteArrayList{"<operator@example.org>"});

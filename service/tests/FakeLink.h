@@ -29,6 +29,9 @@ public:
     std::deque<QByteArray> replies; // an empty entry: no reply at that read
     int connects = 0;
     int disconnects = 0;
+    // The report length of a USB adapter; 0 for a link that moves bytes.
+    int reportLength = 0;
+    int ReportLength() const override { return reportLength; }
 
     bool TestConnect() override
     {

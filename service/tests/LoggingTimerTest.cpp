@@ -15,14 +15,6 @@ using namespace lv;
 
 namespace {
 
-// The main window's fields that the timer works on, as start-up leaves them.
-struct MainFields {
-    explicit MainFields(const DateTime& startUp) : Last5MinTime(startUp), LastHourTime(startUp) {}
-    Integer TimeSpend = 0;
-    DateTime Last5MinTime;
-    DateTime LastHourTime;
-};
-
 std::vector<Machine*> noDevices()
 {
     return {};
@@ -65,8 +57,8 @@ std::vector<int> secondsOfMinute(const std::vector<DateTime>& raw, const DateTim
 TEST(LoggingTimerTiming, AveragePassesOverADayFromStartUpAcrossMidnight)
 {
     const DateTime startUp(2024, 3, 5, 10, 2, 30);
-    MainFields main(startUp);
-    LoggingTimer timer(noDevices, main.TimeSpend, main.Last5MinTime, main.LastHourTime);
+    LoggingTimer timer(noDevices);
+    timer.setPassTimes(startUp);
     const Recorded r = runSeconds(timer, startUp, 24 * 3600);
 
     // The first 5-minute pass comes at the fifth minute boundary after start-up and hands over the
@@ -87,8 +79,8 @@ TEST(LoggingTimerTiming, AveragePassesOverADayFromStartUpAcrossMidnight)
     EXPECT_EQ(r.hour[1], std::make_pair(DateTime(2024, 3, 5, 12, 0, 0), DateTime(2024, 3, 5, 11, 0, 0)));
     EXPECT_EQ(r.hour[13], std::make_pair(DateTime(2024, 3, 6, 0, 0, 0), DateTime(2024, 3, 5, 23, 0, 0)));
 
-    EXPECT_EQ(main.Last5MinTime, DateTime(2024, 3, 6, 10, 2, 0));
-    EXPECT_EQ(main.LastHourTime, DateTime(2024, 3, 6, 10, 0, 0));
+    EXPECT_EQ(timer.Last5MinTime(), DateTime(2024, 3, 6, 10, 2, 0));
+    EXPECT_EQ(timer.LastHourTime(), DateTime(2024, 3, 6, 10, 0, 0));
 }
 
 struct SavePeriodCase {
@@ -108,11 +100,11 @@ class LoggingTimerSavePeriod : public ::testing::TestWithParam<SavePeriodCase> {
 TEST_P(LoggingTimerSavePeriod, RawRowsAtTheMultiplesOfTheSavePeriod)
 {
     const DateTime minute(2024, 3, 5, 23, 59, 0);
-    MainFields main(minute);
-    main.TimeSpend = GetParam().timeSpend;
-    LoggingTimer timer(noDevices, main.TimeSpend, main.Last5MinTime, main.LastHourTime);
+    LoggingTimer timer(noDevices);
+    timer.setPassTimes(minute);
+    timer.setTimeSpend(GetParam().timeSpend);
     const Recorded r = runSeconds(timer, minute.addSeconds(-1), 120);
-    EXPECT_EQ(main.TimeSpend, GetParam().keptTimeSpend);
+    EXPECT_EQ(timer.TimeSpend(), GetParam().keptTimeSpend);
     EXPECT_EQ(secondsOfMinute(r.raw, minute), GetParam().seconds);
     EXPECT_EQ(secondsOfMinute(r.raw, minute.addMinutes(1)), GetParam().seconds) << "the next minute, a new day";
 }
@@ -128,14 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoggingTimerTiming, ClockSetBackMakesAPassWithThePreviousTime)
 {
     const DateTime startUp(2024, 3, 5, 10, 2, 30);
-    MainFields main(startUp);
-    LoggingTimer timer(noDevices, main.TimeSpend, main.Last5MinTime, main.LastHourTime);
+    LoggingTimer timer(noDevices);
+    timer.setPassTimes(startUp);
     const DateTime back = startUp.addMinutes(-10);
     const LoggingTimer::Passes p = timer.takeDuePasses(back);
     ASSERT_TRUE(p.fiveMinute);
     EXPECT_EQ(*p.fiveMinute, startUp);
     ASSERT_TRUE(p.hour) << "09:52 lies one hour boundary before 10:02";
-    EXPECT_EQ(main.Last5MinTime, back);
+    EXPECT_EQ(timer.Last5MinTime(), back);
     EXPECT_FALSE(timer.takeDuePasses(back.addSeconds(1)).fiveMinute);
 }
 
@@ -152,7 +144,8 @@ protected:
         connected.Init(QStringLiteral("00001"), 1, QStringLiteral("F"), 2, 3, QStringLiteral("0,RS232"), QStringLiteral("W58A"));
         down.Init(QStringLiteral("00002"), 2, QStringLiteral("F"), 2, 3, QStringLiteral("0,RS232"), QStringLiteral("W58A"));
         connected.PotocalToData(test::asciiReply(test::asciiFields(QStringLiteral("00"), {{14, QStringLiteral("72000")}})), 0, 0, -1);
-        main.TimeSpend = 60;
+        timer.setTimeSpend(60);
+        timer.setPassTimes(startUp);
     }
     ~LoggingTimerTick() override { Clock::setInstance(nullptr); }
 
@@ -178,9 +171,7 @@ protected:
     const DateTime startUp{2024, 3, 5, 10, 2, 30};
     ManualClock clock{startUp};
     Machine neverSetUp, connected, down;
-    MainFields main{startUp};
-    LoggingTimer timer{[this] { return std::vector<Machine*>{&neverSetUp, &connected, &down}; }, main.TimeSpend,
-                       main.Last5MinTime, main.LastHourTime};
+    LoggingTimer timer{[this] { return std::vector<Machine*>{&neverSetUp, &connected, &down}; }};
 };
 
 } // namespace
@@ -199,6 +190,35 @@ TEST_F(LoggingTimerTick, ConnectedDevicesLogPastADeviceThatFails)
     EXPECT_EQ(stamps(QStringLiteral("00001SpeedH")), QStringList{QStringLiteral("2024/3/5 10:00:00")});
     for (const char* table : {"00002", "00002SpeedN", "00002SpeedH"})
         EXPECT_TRUE(stamps(QString::fromLatin1(table)).isEmpty()) << table;
+}
+
+TEST_F(LoggingTimerTick, AConnectedDeviceLogsOnlyOnceEachOfItsPollStepsHasAnswered)
+{
+    Machine modbus;
+    modbus.Init(QStringLiteral("00003"), 1, QStringLiteral("F"), 2, 3, QStringLiteral("0,RS232"), QStringLiteral("VR1020"));
+    LoggingTimer own{[&] { return std::vector<Machine*>{&modbus}; }};
+    own.setTimeSpend(60);
+    own.setPassTimes(startUp);
+    const auto answer = [&](Long address, int bytes) { modbus.PotocalToData(test::readReply(QByteArray(bytes, '\x01')), address, 0, Integer(bytes)); };
+    const auto tickOwnAt = [&](const DateTime& t) {
+        clock.set(t);
+        own.tick();
+    };
+
+    answer(0xC000, 40); // connects with the first block only
+    ASSERT_TRUE(modbus.GetIsConnect(0));
+    tickOwnAt(DateTime(2024, 3, 5, 10, 3, 0));
+    EXPECT_TRUE(stamps(QStringLiteral("00003")).isEmpty());
+    answer(0xC040, 34);
+    answer(0xC062, 8);
+    tickOwnAt(DateTime(2024, 3, 5, 10, 4, 0));
+    EXPECT_EQ(stamps(QStringLiteral("00003")), QStringList{QStringLiteral("2024/3/5 10:04:00")});
+
+    // A lost link starts over: the rows wait again for every step.
+    modbus.DisConnect(0);
+    answer(0xC000, 40);
+    tickOwnAt(DateTime(2024, 3, 5, 10, 6, 0));
+    EXPECT_EQ(stamps(QStringLiteral("00003")).size(), 1);
 }
 
 TEST_F(LoggingTimerTick, BoardIsWrittenWhileNoAutoledFileLiesInTheFolder)

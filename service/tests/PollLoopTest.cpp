@@ -4,6 +4,7 @@
 #include "tests/support/FrameBytes.h"
 #include "device/Machine.h"
 #include "service/PollLoop.h"
+#include "tests/support/DeviceTestSupport.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QSignalSpy>
@@ -31,6 +32,8 @@ protected:
     {
         auto& link = links[{kind, index}];
         link = std::make_unique<FakeLink>(needsSetup);
+        if (kind == lv::USB)
+            link->reportLength = 47;
         return *link;
     }
     // One tick, written as "device.link.step events" with the events of every link in the tick.
@@ -160,6 +163,18 @@ TEST_F(PollLoopTest, RefusedDevicesAreNotPolled)
         EXPECT_EQ(frame[0], 2);
 }
 
+TEST_F(PollLoopTest, APlantWithEveryDeviceRefusedPollsNothing)
+{
+    addDevice(QStringLiteral("VR1020"), QStringLiteral("0,RS232"), 1);
+    addDevice(QStringLiteral("VR1020"), QStringLiteral("0,RS232"), 2);
+    FakeLink& serial = addLink(lv::RS232, 0);
+    serial.autoAnswer = true;
+    loop.RefusedDevices = {0, 1};
+    ticks(20);
+    EXPECT_TRUE(serial.sent.empty());
+    EXPECT_TRUE(serial.events.isEmpty());
+}
+
 TEST_F(PollLoopTest, UsbReplyOfAnInverterReachesTheDecoderAsItsModbusFrame)
 {
     addDevice(QStringLiteral("VR1020"), QStringLiteral("0,USB"), 1);
@@ -171,6 +186,27 @@ TEST_F(PollLoopTest, UsbReplyOfAnInverterReachesTheDecoderAsItsModbusFrame)
     usb.replies.push_back(report);
     tick();
     EXPECT_TRUE(machines[0]->GetIsConnect(0));
+}
+
+TEST_F(PollLoopTest, DebugViewJudgesEachReplyByItsOwnProtocolsCheck)
+{
+    addDevice(QStringLiteral("W58A"), QStringLiteral("0,RS232"), 7);
+    FakeLink& serial = addLink(lv::RS232, 0);
+    loop.DebugMode = true;
+    QSignalSpy lines(&loop, &lv::PollLoop::DebugLine);
+    QByteArray good = lv::test::asciiReply(lv::test::asciiFields(QStringLiteral("00")), "07");
+    QByteArray bad = good;
+    bad[bad.size() - 1] = char(bad[bad.size() - 1] ^ 0x01);
+    for (const QByteArray& reply : {good, bad}) {
+        tick();
+        serial.replies.push_back(reply);
+        tick();
+    }
+    ASSERT_EQ(lines.count(), 4);
+    EXPECT_TRUE(lines[1][0].toString().startsWith(QStringLiteral("Receive CRC OK 02 30 37"))) << qPrintable(lines[1][0].toString());
+    EXPECT_TRUE(lines[3][0].toString().startsWith(QStringLiteral("Receive CRC FAIL 02 30 37"))) << qPrintable(lines[3][0].toString());
+    EXPECT_EQ(loop.CrcOkCount, 1);
+    EXPECT_EQ(loop.CrcFailCount, 1);
 }
 
 TEST_F(PollLoopTest, DebugLogAndCounters)

@@ -84,7 +84,9 @@ TEST_P(RequestFrames, ByteForByte)
     if (!c.command.isEmpty())
         device->AddCommand(c.command);
     lv::RequestState state{bytes({0xEE}), 0x1234, -99};
-    lv::BuildRequestFrame(*device, lv::Integer(c.link), lv::Integer(c.step), state);
+    // The report length of the link the frame goes out on: a USB adapter's 47 bytes, or a byte link.
+    const int reportLength = c.device.links.contains(QStringLiteral("USB")) ? 47 : 0;
+    lv::BuildRequestFrame(*device, lv::Integer(c.link), lv::Integer(c.step), reportLength, state);
     EXPECT_EQ(state.RequestFrame.toHex(' '), c.frame.toHex(' '));
     EXPECT_EQ(state.ReplyAddress, c.address == -1 ? 0x1234 : c.address);
     EXPECT_EQ(state.ReplyLength, c.length);
@@ -98,16 +100,16 @@ TEST(SetupFrames, ByLinkKind)
     lv::test::TempProgramFolder folder;
     lv::RequestState state;
     auto tcp = makeDevice(hybrid);
-    EXPECT_TRUE(lv::BuildSetupFrame(*tcp, 0, state));
+    EXPECT_TRUE(lv::BuildSetupFrame(*tcp, 0, 0, state));
     EXPECT_EQ(state.RequestFrame, bytes({0x00, 0x06, 0x17, 0x00, 0x00, 0x03, 0xCD, 0xAE}));
 
     auto usb = makeDevice(usbInverter);
-    EXPECT_TRUE(lv::BuildSetupFrame(*usb, 0, state));
+    EXPECT_TRUE(lv::BuildSetupFrame(*usb, 0, 47, state));
     EXPECT_EQ(state.RequestFrame, usbReport(bytes({0x00, 0x06, 0x19, 0x64, 0x00, 0x03, 0x8E, 0x99}), 1));
 
     // A serial link gets no set-up frame: nothing is to be sent.
     auto serial = makeDevice({});
-    EXPECT_FALSE(lv::BuildSetupFrame(*serial, 0, state));
+    EXPECT_FALSE(lv::BuildSetupFrame(*serial, 0, 0, state));
     EXPECT_TRUE(state.RequestFrame.isEmpty());
 }
 
@@ -116,23 +118,8 @@ TEST(SetupFrames, AddressThatDoesNotFitStopsTheBuilding)
     lv::test::TempProgramFolder folder;
     auto device = makeDevice({QStringLiteral("VR1020"), QStringLiteral("F"), 300});
     lv::RequestState state;
-    EXPECT_ANY_THROW(lv::BuildRequestFrame(*device, 0, 0, state));
+    EXPECT_ANY_THROW(lv::BuildRequestFrame(*device, 0, 0, 0, state));
     EXPECT_EQ(state.RequestFrame, QByteArray(6, '\0'));
-}
-
-TEST(UsbReply, CutToTheModbusFramesOwnLength)
-{
-    const QByteArray reply = withCrc(bytes({0x01, 0x03, 0x04, 0x00, 0x0A, 0x00, 0x0B}));
-    QByteArray report = bytes({0x00}) + reply;
-    report.append(QByteArray(47 - report.size(), '\0'));
-    EXPECT_EQ(lv::usbReplyBody(report), reply);
-
-    const QByteArray exception = withCrc(bytes({0x01, 0x83, 0x02}));
-    EXPECT_EQ(lv::usbReplyBody(bytes({0x00}) + exception + QByteArray(30, '\0')), exception);
-    const QByteArray echo = withCrc(bytes({0x04, 0x06, 0x15, 0xB0, 0x01, 0x00}));
-    EXPECT_EQ(lv::usbReplyBody(bytes({0x00}) + echo + QByteArray(30, '\0')), echo);
-    // A count that claims more than the report holds leaves the report's length.
-    EXPECT_EQ(lv::usbReplyBody(bytes({0x00, 0x01, 0x03, 0xFF, 0x01})), bytes({0x01, 0x03, 0xFF, 0x01, 0x00}));
 }
 
 TEST(StepCounts, ByTypeAndLink)

@@ -66,7 +66,7 @@ TEST_F(ShellTest, TheStatusLevelPicksPictureAndTip)
                           {2, "Ico2.ico", "Lumivolta(Warning)"},
                           {3, "Ico3.ico", "Lumivolta()"},
                           {-1, "Ico-1.ico", "Lumivolta()"}};
-    window.StatusLevel = 1;
+    window.events.setStatusLevel(1);
     window.tray.Timer3Tick();
     ASSERT_EQ(window.tray.TrayIconId, 1);
     for (const Case& c : cases) {
@@ -80,7 +80,7 @@ TEST_F(ShellTest, TheStatusLevelPicksPictureAndTip)
 
 TEST_F(ShellTest, Timer3AddsTheIconOnceANotificationAreaIsThereAndThenStops)
 {
-    window.StatusLevel = 1;
+    window.events.setStatusLevel(1);
     window.tray.Timer3.setEnabled(true);
     icon.setHostAvailable(false);
     window.tray.Timer3Tick();
@@ -89,7 +89,7 @@ TEST_F(ShellTest, Timer3AddsTheIconOnceANotificationAreaIsThereAndThenStops)
 
     // A change before the icon exists only changes the picture; the first icon shows the current level.
     window.tray.SetTrayStatus(2);
-    window.StatusLevel = 2;
+    window.events.setStatusLevel(2);
     EXPECT_EQ(icon.changes, 0);
     icon.setHostAvailable(true);
     window.tray.Timer3Tick();

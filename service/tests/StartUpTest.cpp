@@ -8,6 +8,7 @@
 #include "shared/SettingsGlobals.h"
 #include "service/StartupShell.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WarningCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST_F(StartUpTest, ReadsTheSettingsEditorsExample)
     lv::Main main;
     main.ReadConfigFile();
     EXPECT_EQ(main.poll.Timer1.interval(), 500);
-    EXPECT_EQ(main.TimeSpend, 5);
+    EXPECT_EQ(main.TimeSpend(), 5);
     EXPECT_EQ(main.MachineMax, 2);
     ASSERT_EQ(main.machines.size(), 2u);
     EXPECT_EQ(main.machines[0]->GetMachine_Type(), lv::JbusInverter);
@@ -77,7 +78,11 @@ TEST_F(StartUpTest, ReadingEndsAtTheFirstShortLine)
     config[4] = QStringLiteral("00001&2&T&3&5&0,RJ45,1,RS232&Hybrid&Roof&3.36&0.638");
     folder.write(QStringLiteral("Config.qcf"), lines(config));
     lv::Main main;
+    lv::test::WarningCatcher log;
     EXPECT_ANY_THROW(main.ReadConfigFile());
+    const QStringList lines = log.lines().filter(QStringLiteral("Config.qcf:"));
+    ASSERT_EQ(lines.size(), 1) << qPrintable(log.lines().join('\n'));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Config.qcf: line 5 cannot be read"))) << qPrintable(lines[0]);
     ASSERT_EQ(main.machines.size(), 2u);
     EXPECT_EQ(main.machines[0]->GetMachineModel(), QStringLiteral("VR1020"));
     EXPECT_EQ(main.machines[1]->GetMachineModel(), QString());
@@ -92,6 +97,19 @@ TEST_F(StartUpTest, TwoSerialLinksWithoutTheOtherCountsAreStillConfigured)
     ASSERT_EQ(main.serialLinks.size(), 2u);
     EXPECT_EQ(main.serialLinks[1]->CommPort(), 3);
     EXPECT_EQ(main.serialLinks[1]->Settings(), QStringLiteral("19200,n,8,1"));
+}
+
+TEST_F(StartUpTest, AFieldThatCannotBeReadIsNamedInTheLog)
+{
+    QStringList config = exampleConfig;
+    config[3] = QStringLiteral("00000&1&F&1&1&0,RS232&VR1020&Machine&3.36&0.638&99999");
+    folder.write(QStringLiteral("Config.qcf"), lines(config));
+    lv::Main main;
+    lv::test::WarningCatcher log;
+    EXPECT_ANY_THROW(main.ReadConfigFile());
+    const QStringList lines = log.lines().filter(QStringLiteral("Config.qcf:"));
+    ASSERT_EQ(lines.size(), 1) << qPrintable(log.lines().join('\n'));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Config.qcf: line 4 (ups) cannot be read"))) << qPrintable(lines[0]);
 }
 
 TEST_F(StartUpTest, AddressesOutsideAByteAreRefused)
@@ -135,7 +153,7 @@ TEST_F(StartUpTest, StepsInOrderAndTheTimerOnlyAtTheEnd)
     EXPECT_FALSE(main.poll.Timer1.enabled());
     ASSERT_TRUE(main.startUp(QStringLiteral("\\show")));
     EXPECT_EQ(main.ProgramName, QStringLiteral("Lumivolta"));
-    EXPECT_EQ(main.StatusLevel, 1);
+    EXPECT_EQ(main.StatusLevel(), 1);
     EXPECT_FALSE(main.DebugMode);
     EXPECT_EQ(main.debugView(), nullptr);
     EXPECT_TRUE(main.poll.Timer1.isRunning());

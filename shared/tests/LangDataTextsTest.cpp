@@ -32,9 +32,10 @@ QSet<int> usedTextNumbers()
     add(70, 71); used.insert(90); add(92, 99); used.insert(343); used.insert(428); // add-component dialog
     add(100, 165);                                                // alarm texts raised, grid titles
     add(184, 192); add(194, 212); add(214, 220);                  // SMS sender, mail window, event log
+    add(221, 222);                                                // messages: month unreadable, program not started
     add(224, 277);                                                // SMS window, SMS sender, status words, web
     add(278, 342);                                                // alarm texts cleared, plant total
-    add(344, 346); add(348, 353); used.insert(355);               // settings editor
+    add(344, 356);                                                // settings editor
     add(410, 427);                                                // toolbar hints, trend viewer, tray menu
     add(429, 474);                                                // schedule words (action words: "T" only)
     add(483, 490);                                                // CSV export, settings editor

@@ -91,6 +91,33 @@ TEST_F(SetFileTest, SavedSettingsReadBackExceptTheOneShotFlags)
     EXPECT_TRUE(lines[18].isEmpty() && lines[19].isEmpty());
 }
 
+// Files of an old installation are in the Windows code page of their language: read so, saved as UTF-8.
+TEST_F(SetFileTest, ALegacyFileIsReadInTheCodePageOfItsLanguageAndSavedAsUtf8)
+{
+    struct Case {
+        const char* language;
+        QByteArray name;  // line 3, the receiver's name, in the old code page
+        QString expected;
+    };
+    const Case cases[] = {{"7", QByteArray("M\xFCller"), QStringLiteral("Müller")},            // German, Windows-1252
+                          {"10", QByteArray("\x8E\x52\x93\x63"), QStringLiteral("山田")},       // Japanese, code page 932
+                          {"99", QByteArray("Jos\xE9"), QStringLiteral("José")}};              // unknown: Windows-1252
+    for (const Case& c : cases) {
+        settings() = SettingsGlobals{};
+        QList<QByteArray> lines;
+        for (const QString& line : typicalLines())
+            lines << line.toUtf8();
+        lines[3] = c.name;
+        lines[13] = c.language;
+        folder_.write(QStringLiteral("Set.qcf"), lines.join("\r\n") + "\r\n");
+        ReadSetFile();
+        EXPECT_EQ(settings().MailFields[3], c.expected) << c.language;
+        ASSERT_TRUE(SaveSetFile());
+        EXPECT_EQ(savedLines()[3], c.expected) << c.language;
+        EXPECT_TRUE(folder_.read(QStringLiteral("Set.qcf")).contains(c.expected.toUtf8()));
+    }
+}
+
 TEST_F(SetFileTest, SavedFileHoldsNoClearPasswordAndIsPrivate)
 {
     folder_.write(QStringLiteral("Set.qcf"), "old\r\n"); // an old file readable by all

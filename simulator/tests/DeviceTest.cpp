@@ -1,5 +1,6 @@
 // The simulated devices' answers, byte by byte, and the values they carry over a day.
 #include "simulator/AsciiDevice.h"
+#include "simulator/FrameCheck.h"
 #include "tests/support/FrameBytes.h"
 #include "simulator/FrameSplitter.h"
 #include "simulator/InverterDevice.h"
@@ -37,6 +38,21 @@ int32_t longWord(const QByteArray& reply, int dataOffset)
 }
 
 } // namespace
+
+// The simulator's own checks against frames whose check bytes are known from outside the suite.
+TEST(FrameCheck, KnownFramesCarryTheirChecks)
+{
+    EXPECT_EQ(modbusCrc(bytes({0x01, 0x03, 0x00, 0x00, 0x00, 0x0A})), 0xCDC5);
+    EXPECT_TRUE(modbusCrcOk(bytes({0x01, 0x03, 0xC0, 0x00, 0x00, 0x14, 0x79, 0xC5})));
+    EXPECT_FALSE(modbusCrcOk(bytes({0x01, 0x03, 0xC0, 0x00, 0x00, 0x14, 0xC5, 0x79})));
+    EXPECT_FALSE(modbusCrcOk(bytes({0xFF, 0xFF})));
+    QByteArray frame = bytes({0x04, 0x03, 0xC0, 0x20, 0x00, 0x11});
+    appendModbusCrc(frame);
+    EXPECT_EQ(frame, bytes({0x04, 0x03, 0xC0, 0x20, 0x00, 0x11, 0xB8, 0x59}));
+    const QByteArray ascii = bytes({0x02, 0x30, 0x37, 0x33, 0x31, 0x52, 0x61, 0x03, 0x35});
+    EXPECT_EQ(asciiCheckByte(ascii, 1, ascii.size() - 2), 0x35);
+    EXPECT_EQ(asciiCheckByte(ascii, 1, ascii.size()), 0);
+}
 
 TEST(InverterDevice, PollRequestsGetTheLengthsTheDecoderExpects)
 {

@@ -2,6 +2,7 @@
 // machine type on a serial and a TCP link, all served by plantsim. In debug mode the program logs every
 // frame it sends and every reply it reads; each device must be asked for every block of its poll cycle
 // and its replies must reach the program exactly as the simulator sent them.
+#include "shared/ConfigFile.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -58,14 +59,18 @@ TEST(Acquisition, PollsEveryDeviceOfThePlantAndReadsWhatItServes)
 
     // One device of each machine type: a Modbus inverter with its sensors on the same serial line, an
     // ASCII inverter and an ASCII inverter with battery beside it, a hybrid behind a network adapter.
-    const QStringList config = {
-        "150", "5", "4",
-        "00000&1&T&2&2&0,RS232,0,RS232&VR1020&Inverter&0,25&0.638&-1",
-        "00001&7&F&1&1&0,RS232&W58A&Ascii&0,25&0.638&-1",
-        "00002&8&F&1&1&0,RS232&W69H215G&Battery&0,25&0.638&-1",
-        "00003&4&F&1&1&0,RJ45&Hybrid&Roof&0,25&0.638&33",
-        "1", "1&9600,n,8,1", "0", "1", QStringLiteral("%1&127.0.0.1").arg(port), ""};
-    home.write(QStringLiteral("Config.qcf"), config.join(QStringLiteral("\r\n")).toUtf8());
+    lv::ConfigFile config;
+    config.Interval = 150;
+    config.TimeSpend = 5;
+    config.Devices = {
+        {.TableName = "00000", .Number = 1, .HaveSensor = "T", .TemperatureNum = 2, .IlluminationNum = 2,
+         .Links = "0,RS232,0,RS232", .Model = "VR1020", .HumanName = "Inverter", .UPSNum = -1},
+        {.TableName = "00001", .Number = 7, .Links = "0,RS232", .Model = "W58A", .HumanName = "Ascii", .UPSNum = -1},
+        {.TableName = "00002", .Number = 8, .Links = "0,RS232", .Model = "W69H215G", .HumanName = "Battery", .UPSNum = -1},
+        {.TableName = "00003", .Number = 4, .Links = "0,RJ45", .Model = "Hybrid", .HumanName = "Roof", .UPSNum = 33}};
+    config.SerialLinks = {{1, "9600,n,8,1"}};
+    config.TcpLinks = {{lv::Integer(port), "127.0.0.1"}};
+    home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
 
     Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {QStringLiteral("\\Debug")}, home.path());
 
@@ -99,6 +104,34 @@ TEST(Acquisition, PollsEveryDeviceOfThePlantAndReadsWhatItServes)
         EXPECT_TRUE(served.count(pair)) << "request " << qPrintable(pair.first) << " read " << qPrintable(pair.second);
     // The Modbus replies pass their CRC; the ASCII ones carry a check byte of their own.
     EXPECT_FALSE(lumivolta.output.contains(QRegularExpression(QStringLiteral("Receive CRC FAIL 0[14] 03"))));
+    EXPECT_EQ(lumivolta.process.state(), QProcess::Running);
+}
+
+// A plant whose every device is refused at start-up (an address that does not fit a frame) gets no frame at
+// all, not even a broadcast of zeros, and the program says once that it polls nothing.
+TEST(Acquisition, APlantOfRefusedDevicesIsNeverSentAFrame)
+{
+    lv::test::TempProgramFolder home;
+    Program sim(QStringLiteral(PLANTSIM_PATH),
+                {QStringLiteral("--folder"), home.path(), QStringLiteral("--speed"), QStringLiteral("0"), QStringLiteral("--log"),
+                 QStringLiteral("serial"), QStringLiteral("1"), QStringLiteral("inverter"), QStringLiteral("1")},
+                home.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000)) << qPrintable(sim.output);
+
+    lv::ConfigFile config;
+    config.Interval = 50;
+    config.TimeSpend = 5;
+    config.Devices = {{.TableName = "00000", .Number = 300, .Links = "0,RS232", .Model = "VR1020", .HumanName = "Big", .UPSNum = -1}};
+    config.SerialLinks = {{1, "9600,n,8,1"}};
+    home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
+
+    Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {QStringLiteral("\\Debug")}, home.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lumivolta.readAll().contains(QStringLiteral("nothing is polled")); }, 20000))
+        << qPrintable(lumivolta.output);
+    QTest::qWait(1500); // some 30 ticks more
+    EXPECT_EQ(lumivolta.readAll().count(QStringLiteral("nothing is polled")), 1);
+    EXPECT_FALSE(lumivolta.output.contains(QStringLiteral("Send Data"))) << qPrintable(lumivolta.output);
+    EXPECT_FALSE(sim.readAll().contains(QStringLiteral(" <- "))) << qPrintable(sim.output);
     EXPECT_EQ(lumivolta.process.state(), QProcess::Running);
 }
 

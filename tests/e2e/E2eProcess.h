@@ -22,7 +22,9 @@ public:
         env.insert(QStringLiteral("LUMIVOLTA_HOME"), home);
         // Its own runtime folder: a copy running elsewhere for this user would otherwise take the start.
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.remove(QStringLiteral("DISPLAY"));
+        // No screen unless the test gives the program its own display.
+        if (!extra.contains(QStringLiteral("DISPLAY")))
+            env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         process.setProcessEnvironment(env);
         process.start(path, arguments);

@@ -111,7 +111,7 @@ protected:
             id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                                  QStringLiteral("^Lumivolta$")}).section(QLatin1Char('\n'), 0, 0);
             return !id.isEmpty();
-        }, 20000);
+        }, 40000); // a loaded machine with sanitizers starts the program slowly
         return id;
     }
     std::unique_ptr<DesktopProgram> lumivolta(const QStringList& arguments)

@@ -3,6 +3,7 @@
 // network side can be killed alone). The sun stands still at noon, so the values and energy counters the
 // simulator serves are known. Real time runs: raw rows every two seconds; the 5-minute and hourly rows
 // need minutes of real time and are left to the logging tests.
+#include "shared/ConfigFile.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/support/SmtpListener.h"
 #include "tests/support/TempProgramFolder.h"
@@ -38,10 +39,10 @@ double queryNumber(const QString& database, const QString& sql)
 }
 
 // The body of a page of the web server, empty when it does not answer.
-QString webPage(const QString& path)
+QString webPage(quint16 port, const QString& path)
 {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, 81);
+    socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(2000))
         return {};
     socket.write(QStringLiteral("GET %1 HTTP/1.1\r\nHost: localhost\r\n\r\n").arg(path).toUtf8());
@@ -49,13 +50,6 @@ QString webPage(const QString& path)
     while (socket.waitForReadyRead(2000))
         reply += socket.readAll();
     return QString::fromUtf8(reply);
-}
-
-// Port 81 free for this user: the web part of the road needs root or CAP_NET_BIND_SERVICE.
-bool webPortFree()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::Any, 81);
 }
 
 // The shipped databases (copied, they are written) and the web root and the e-mail program (linked)
@@ -100,25 +94,34 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
     ASSERT_TRUE(ready(serialSim)) << qPrintable(serialSim.output);
     ASSERT_TRUE(ready(*tcpSim)) << qPrintable(tcpSim->output);
 
-    const QStringList config = {
-        "150", "2", "3",
-        "00000&1&T&2&2&0,RS232,0,RS232&VR1020&Roof inverter&0.25&0.638&-1",
-        "00001&7&F&1&1&1,RS232&W58A&Garage inverter&0.25&0.638&-1",
-        "00002&4&F&1&1&0,RJ45&Hybrid&Hybrid with battery&0.25&0.638&33",
-        "2", "1&9600,n,8,1", "2&9600,n,8,1", "0", "1", QStringLiteral("%1&127.0.0.1").arg(tcpPort), ""};
-    home.write(QStringLiteral("Config.qcf"), config.join(QStringLiteral("\r\n")).toUtf8());
-    // Mail on every alarm to the loopback listener (the e-mail program takes its port from the environment); the web server only where port 81 can be bound.
-    const bool web = webPortFree();
+    lv::ConfigFile config;
+    config.Interval = 150;
+    config.TimeSpend = 2;
+    config.Devices = {
+        {.TableName = "00000", .Number = 1, .HaveSensor = "T", .TemperatureNum = 2, .IlluminationNum = 2,
+         .Links = "0,RS232,0,RS232", .Model = "VR1020", .HumanName = "Roof inverter", .MoneyRate = 0.25, .CO2Rate = 0.638, .UPSNum = -1},
+        {.TableName = "00001", .Number = 7, .Links = "1,RS232", .Model = "W58A", .HumanName = "Garage inverter",
+         .MoneyRate = 0.25, .CO2Rate = 0.638, .UPSNum = -1},
+        {.TableName = "00002", .Number = 4, .Links = "0,RJ45", .Model = "Hybrid", .HumanName = "Hybrid with battery",
+         .MoneyRate = 0.25, .CO2Rate = 0.638, .UPSNum = 33}};
+    config.SerialLinks = {{1, "9600,n,8,1"}, {2, "9600,n,8,1"}};
+    config.TcpLinks = {{lv::Integer(tcpPort), "127.0.0.1"}};
+    home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
+    // Mail on every alarm to the loopback listener (the e-mail program takes its port from the environment);
+    // the web server on a free port of its own (LUMIVOLTA_WEB_PORT), so the pages are always checked.
+    const quint16 webPort = lv::test::freeLowPort();
+    ASSERT_NE(webPort, 0);
     const QString allFlags(64, QLatin1Char('T'));
     const QString noFlags(64, QLatin1Char('F'));
     const QStringList settings = {
         "127.0.0.1", "Lumivolta", "plant@example.com", "Operator",
         "operator@example.com", "Plant alarm", allFlags, "0", "", "", "", "", noFlags, "0",
-        web ? "T" : "F", "EUR", "F", "F", ""};
+        "T", "EUR", "F", "F", ""};
     home.write(QStringLiteral("Set.qcf"), settings.join(QStringLiteral("\r\n")).toUtf8());
 
     QProcessEnvironment mailPort;
     mailPort.insert(QStringLiteral("LUMIVOLTA_SMTP_PORT"), QString::number(smtp.port()));
+    mailPort.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(webPort));
     Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {QStringLiteral("\\Debug")}, home.path(), mailPort);
     const QString data = home.file(QStringLiteral("database/Data1.mdb"));
     auto rows = [&](const char* table) {
@@ -148,10 +151,8 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
     if (!smtp.mails().empty()) {
         EXPECT_TRUE(smtp.mails().front().data.contains("Roof inverter")) << smtp.mails().front().data.constData();
     }
-    if (web)
-        EXPECT_TRUE(QTest::qWaitFor([&] { return webPage(QStringLiteral("/eventdata.htm")).contains(QStringLiteral("Roof inverter")); }, 10000));
-    else
-        std::printf("Road: port 81 cannot be bound here (needs root or CAP_NET_BIND_SERVICE); the web page was not checked\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return webPage(webPort, QStringLiteral("/eventdata.htm")).contains(QStringLiteral("Roof inverter")); },
+                                10000));
 
     // The network adapter goes away: the hybrid (element 2) loses its link; back again, it reconnects and
     // logs raw rows once more.

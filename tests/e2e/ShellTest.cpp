@@ -35,9 +35,11 @@ protected:
         }
     }
 
-    QProcess* start(const QStringList& arguments)
+    QProcess* start(const QStringList& arguments, const std::function<void()>& inChild = {})
     {
         auto* process = new QProcess;
+        if (inChild)
+            process->setChildProcessModifier(inChild);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LUMIVOLTA_HOME"), home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -53,9 +55,9 @@ protected:
     }
 
     // A first copy, answering for "Lumivolta".
-    QProcess* startRunningCopy()
+    QProcess* startRunningCopy(const std::function<void()>& inChild = {})
     {
-        QProcess* first = start({});
+        QProcess* first = start({}, inChild);
         EXPECT_TRUE(first->waitForStarted(kTimeoutMs));
         const QDeadlineTimer deadline(kTimeoutMs);
         while (!lv::SingleInstance::isRunning(QStringLiteral("Lumivolta")) && !deadline.hasExpired())
@@ -145,6 +147,16 @@ TEST_F(ShellProgramTest, SigtermRunsTheShutdownAndPauseAndContinueChangeNothing)
 
     first->terminate();
     EXPECT_TRUE(endsNormally(first));
+}
+
+// Ctrl-C, or the interrupt of a script whose shell started the program with SIGINT ignored: the orderly end.
+TEST_F(ShellProgramTest, SigintEndsTheProgramInTheOrderlyShutdownAlsoWhereItWasIgnored)
+{
+    for (const bool ignoredAtStart : {false, true}) {
+        QProcess* first = startRunningCopy(ignoredAtStart ? std::function<void()>([] { ::signal(SIGINT, SIG_IGN); }) : nullptr);
+        ::kill(pid_t(first->processId()), SIGINT);
+        EXPECT_TRUE(endsNormally(first)) << ignoredAtStart;
+    }
 }
 
 } // namespace

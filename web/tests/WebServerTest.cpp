@@ -7,6 +7,7 @@
 #include "web/ReplyHeaders.h"
 #include "web/tests/WebTestSupport.h"
 
+#include <QRegularExpression>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
@@ -38,6 +39,28 @@ public:
     {
         EXPECT_TRUE(test::waitUntil([this] { return closed; })) << "the server did not close the connection";
         return received;
+    }
+    // The next whole reply on a kept connection, by its Content-Length; empty when none comes.
+    QByteArray nextReply()
+    {
+        qsizetype length = -1;
+        auto whole = [&] {
+            const qsizetype end = received.indexOf("\r\n\r\n");
+            if (end < 0)
+                return false;
+            const QByteArray header = received.left(end + 2);
+            const qsizetype field = header.indexOf("\r\nContent-Length: ");
+            if (field < 0)
+                return false;
+            const qsizetype size = header.mid(field + 18, header.indexOf("\r\n", field + 2) - field - 18).toLongLong();
+            length = end + 4 + size;
+            return received.size() >= length;
+        };
+        if (!test::waitUntil(whole, 5000))
+            return {};
+        const QByteArray reply = received.left(length);
+        received.remove(0, length);
+        return reply;
     }
 
     QTcpSocket socket;
@@ -77,7 +100,10 @@ protected:
         client.send(request);
         return client.reply();
     }
-    QByteArray get(const char* path) { return raw("GET " + QByteArray(path) + " HTTP/1.1\r\nHost: plant\r\n\r\n"); }
+    QByteArray get(const char* path)
+    {
+        return raw("GET " + QByteArray(path) + " HTTP/1.1\r\nHost: plant\r\nConnection: close\r\n\r\n");
+    }
     // curl's view: the reply with its header (-i), exactly the path given.
     QByteArray curl(const QStringList& arguments)
     {
@@ -91,7 +117,23 @@ protected:
     quint16 port = 0;
 };
 
-const QByteArray htmlHead = "HTTP/1.1 200 OK\r\nCache-Control: private\r\nContent-Type: text/html;\r\nPragma: no -cache\r\n\r\n";
+// The page header's own lines; the reply's Content-Length and Connection lines follow them.
+const QByteArray htmlHead = "HTTP/1.1 200 OK\r\nCache-Control: private\r\nContent-Type: text/html;\r\nPragma: no -cache\r\n";
+
+// The Content-Length line of a reply names the size of the body behind the header, and it is the last
+// line but the Connection line.
+void expectLengthOfBody(const QByteArray& reply)
+{
+    const qsizetype end = reply.indexOf("\r\n\r\n");
+    ASSERT_GE(end, 0) << reply.constData();
+    const qsizetype field = reply.lastIndexOf("\r\nContent-Length: ", end);
+    ASSERT_GE(field, 0) << reply.left(end).constData();
+    const qsizetype connection = reply.indexOf("\r\nConnection: ", field + 2);
+    EXPECT_EQ(reply.mid(field + 18, connection - field - 18).toLongLong(), reply.size() - end - 4) << reply.left(end).constData();
+    EXPECT_TRUE(reply.mid(connection, end - connection) == "\r\nConnection: close" ||
+                reply.mid(connection, end - connection) == "\r\nConnection: keep-alive")
+        << reply.left(end).constData();
+}
 
 TEST_F(ServerTest, EveryPageRendersWithLiveValues)
 {
@@ -109,6 +151,7 @@ TEST_F(ServerTest, EveryPageRendersWithLiveValues)
     for (const char* page : {"/index.htm", "/GraphicShow.htm", "/eventselect.htm", "/eventdata.htm", "/about.htm"}) {
         const QByteArray reply = curl({url(page)});
         EXPECT_TRUE(reply.startsWith(htmlHead)) << page;
+        expectLengthOfBody(reply);
         EXPECT_FALSE(reply.contains("<%")) << page << " has a tag left";
         EXPECT_TRUE(reply.contains("text 274")) << page;
     }
@@ -150,7 +193,7 @@ TEST_F(ServerTest, PostChoosesDeviceAndDateForEveryBrowser)
 TEST_F(ServerTest, PostSplitAcrossReadsIsOneRequest)
 {
     RawClient client(port);
-    client.send("POST /eventdata.htm HTTP/1.1\r\nContent-Length: 35\r\n\r\n");
+    client.send("POST /eventdata.htm HTTP/1.0\r\nContent-Length: 35\r\n\r\n");
     test::waitUntil([] { return false; }, 200);
     client.send("MachineIndexArgu=00&T1=2010%2F8%2F3");
     const QByteArray reply = client.reply();
@@ -167,21 +210,101 @@ TEST_F(ServerTest, ClientThatStopsSendingStillGetsItsReply)
     EXPECT_TRUE(client.reply().contains("text 277"));
 }
 
+TEST_F(ServerTest, KeptConnectionServesRequestsInTurnAndClosesAtTheCaps)
+{
+    WebServer::Limits limits;
+    limits.connections = 2;
+    limits.requestMs = 300;
+    server.setLimits(limits);
+
+    RawClient kept(port);
+    // Two requests sent at once are answered one after the other, in order.
+    kept.send("GET /about.htm HTTP/1.1\r\n\r\nGET /logo.gif HTTP/1.1\r\n\r\n");
+    folder.write(QStringLiteral("Net/logo.gif"), "GIF89a");
+    const QByteArray first = kept.nextReply();
+    EXPECT_TRUE(first.contains("text 277"));
+    EXPECT_TRUE(first.contains("\r\nConnection: keep-alive\r\n\r\n"));
+    EXPECT_TRUE(kept.nextReply().endsWith("Connection: keep-alive\r\n\r\nGIF89a"));
+    kept.send("POST /index.htm HTTP/1.1\r\nContent-Length: 19\r\n\r\nMachineIndexArgu=01");
+    EXPECT_TRUE(kept.nextReply().contains("<h1 id=\"device\">Barn</h1>"));
+    EXPECT_FALSE(kept.closed);
+
+    // HTTP/1.0 keeps it only when asked; asking to close closes after the reply.
+    RawClient old(port);
+    old.send("GET /about.htm HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n");
+    EXPECT_TRUE(old.nextReply().contains("Connection: keep-alive\r\n\r\n"));
+    old.send("GET /about.htm HTTP/1.0\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(old.reply().contains("Connection: close\r\n\r\n"));
+    EXPECT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
+
+    // At the cap of two a third connection takes the place of the kept one that waited longest.
+    RawClient second(port);
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 2; }));
+    RawClient third(port);
+    EXPECT_TRUE(test::waitUntil([&] { return kept.closed; }));
+    EXPECT_FALSE(second.closed);
+
+    // A kept connection without a next request is closed once the time for a request is up.
+    third.send("GET /about.htm HTTP/1.1\r\n\r\n");
+    EXPECT_FALSE(third.nextReply().isEmpty());
+    test::waitUntil([] { return false; }, 400);
+    server.Timer1Tick();
+    EXPECT_TRUE(test::waitUntil([&] { return third.closed && second.closed; }));
+    EXPECT_EQ(server.openConnections(), 0);
+}
+
+TEST_F(ServerTest, PagesFollowValuesWithinASecondAndPostsAtOnce)
+{
+    ManualClock clock(DateTime(2010, 8, 5, 12, 0, 0));
+    Clock::setInstance(&clock);
+    const struct Restore {
+        ~Restore() { Clock::setInstance(nullptr); }
+    } restore;
+    RawClient browser(port);
+    auto page = [&](const QByteArray& request) {
+        browser.send(request);
+        return browser.nextReply();
+    };
+    const QByteArray index = "GET /index.htm HTTP/1.1\r\n\r\n";
+    EXPECT_TRUE(page(index).contains("<span id=\"power\">12.34</span>"));
+
+    Machine& roof = *plant.Machines()[0];
+    test::FakePlant::feed(roof, 20, 5001, 25, 800);
+    clock.set(DateTime(2010, 8, 5, 12, 0, 1));
+    EXPECT_TRUE(page(index).contains("<span id=\"power\">20.00</span>")) << "a second later the page shows the new value";
+
+    // A POST is seen by its own reply and by the next page at once, the clock standing still.
+    EXPECT_TRUE(page("POST /index.htm HTTP/1.1\r\nContent-Length: 19\r\n\r\nMachineIndexArgu=01").contains("<h1 id=\"device\">Barn</h1>"));
+    EXPECT_TRUE(page(index).contains("<h1 id=\"device\">Barn</h1>"));
+    EXPECT_TRUE(page("POST /index.htm HTTP/1.1\r\nContent-Length: 19\r\n\r\nMachineIndexArgu=00").contains("<span id=\"power\">20.00</span>"));
+
+    // A changed page file is served as it now is.
+    folder.write(QStringLiteral("Net/about.htm"), "<p><%ForceDay%></p>");
+    EXPECT_TRUE(test::waitUntil([&] { return page("GET /about.htm HTTP/1.1\r\n\r\n").endsWith("\r\n\r\n<p>5</p>\r\n"); }, 5000));
+}
+
 TEST_F(ServerTest, FileRepliesCarryTheirTemplates)
 {
     folder.write(QStringLiteral("Net/logo.GIF"), "GIF89a-bytes");
     folder.write(QStringLiteral("Net/photo.jpeg"), "\xFF\xD8jpeg");
     folder.write(QStringLiteral("Net/plan.bmp"), "BMbytes");
     folder.write(QStringLiteral("Net/data.txt"), "plain text");
-    EXPECT_EQ(get("/logo.GIF"), ReplyHeaders::GifHeader() + "\r\nGIF89a-bytes");
-    EXPECT_EQ(get("/photo.jpeg"), ReplyHeaders::JpegHeader() + "\r\n\xFF\xD8jpeg");
-    EXPECT_EQ(get("/plan.bmp"), ReplyHeaders::BmpHeader() + "\r\nBMbytes");
-    EXPECT_EQ(get("/data.txt"), "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nplain text");
-    EXPECT_TRUE(get("/post.js").startsWith("HTTP/1.1 200 OK\r\nContent-Type: text/javascript\r\n\r\n// Posts"));
+    const QByteArray closing = "Connection: close\r\n\r\n";
+    EXPECT_EQ(get("/logo.GIF"), ReplyHeaders::GifHeader() + "Content-Length: 12\r\n" + closing + "GIF89a-bytes");
+    EXPECT_EQ(get("/photo.jpeg"), ReplyHeaders::JpegHeader() + "Content-Length: 6\r\n" + closing + "\xFF\xD8jpeg");
+    EXPECT_EQ(get("/plan.bmp"), ReplyHeaders::BmpHeader() + "Content-Length: 7\r\n" + closing + "BMbytes");
+    EXPECT_EQ(get("/data.txt"), "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 10\r\n" + closing + "plain text");
+    const QByteArray script = get("/post.js");
+    EXPECT_TRUE(script.startsWith("HTTP/1.1 200 OK\r\nContent-Type: text/javascript\r\nContent-Length: "));
+    EXPECT_TRUE(script.contains("\r\n\r\n// Posts"));
+    expectLengthOfBody(script);
 
     const QByteArray icon = get("/EventPic0.jpg");
     EXPECT_TRUE(icon.startsWith("HTTP/1.0 200 OK\r\nServer: Web Server 1.0\r\nDate: Thu, 10 May 2001\r\n23:28:00 +0800 (CST)\r\n"
-                                "media-type: Image/jpeg\r\nMIME-Version: 1.0\r\n\r\n\xFF\xD8"));
+                                "media-type: Image/jpeg\r\nMIME-Version: 1.0\r\nContent-Length: "));
+    EXPECT_TRUE(icon.contains(closing + "\xFF\xD8"));
+    expectLengthOfBody(icon);
+    expectLengthOfBody(get("/INDEX.HTM"));
     EXPECT_TRUE(curl({url("/EventPic1.jpg")}).contains("\r\n\r\n\xFF\xD8")) << "curl takes the template";
 }
 
@@ -195,7 +318,7 @@ TEST_F(ServerTest, UpperCasePageNameGetsItsTagsUnexpanded)
 TEST_F(ServerTest, WhatIsNoFileOfTheWebRootGetsTheBadRequestReply)
 {
     const QByteArray bad = "HTTP/1.1 400 Bad Request\r\nDate: Wed, 14 Jun 2006 09:45:28 GMT\r\nConnection:Close\r\n"
-                           "Content-Type: text/html\r\n\r\n";
+                           "Content-Type: text/html\r\nContent-Length: 0\r\n\r\n";
     folder.write(QStringLiteral("Set.qcf"), "secret settings");
     folder.write(QStringLiteral("Net/sub/page.htm"), "<p><%ForceYear%></p>");
     ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("Set.qcf")), folder.file(QStringLiteral("Net/settings.txt"))));
@@ -210,15 +333,15 @@ TEST_F(ServerTest, WhatIsNoFileOfTheWebRootGetsTheBadRequestReply)
     EXPECT_EQ(get("/../database/Data1.mdb"), bad);
     EXPECT_EQ(curl({url("/../Set.qcf")}), bad);
     EXPECT_EQ(curl({url("/%2e%2e/Set.qcf")}), bad);
-    EXPECT_EQ(get("/sub/page.htm"), htmlHead + "<p>2010</p>\r\n");
+    EXPECT_EQ(get("/sub/page.htm"), htmlHead + "Content-Length: 13\r\nConnection: close\r\n\r\n<p>2010</p>\r\n");
 }
 
 TEST_F(ServerTest, OtherMethodsGetTheDefaultPage)
 {
-    const QByteArray reply = raw("HEAD /missing.htm HTTP/1.1\r\n\r\n");
+    const QByteArray reply = raw("HEAD /missing.htm HTTP/1.0\r\n\r\n");
     EXPECT_TRUE(reply.startsWith(htmlHead));
     EXPECT_TRUE(reply.contains("Roof &lt;East&gt;"));
-    EXPECT_TRUE(raw("get /missing.htm HTTP/1.1\r\n\r\n").contains("Roof &lt;East&gt;")) << "\"get\" is no GET";
+    EXPECT_TRUE(raw("get /missing.htm HTTP/1.0\r\n\r\n").contains("Roof &lt;East&gt;")) << "\"get\" is no GET";
 }
 
 TEST_F(ServerTest, UnreadableRequestsAreAnsweredAndClosed)
@@ -234,7 +357,7 @@ TEST_F(ServerTest, UnreadableRequestsAreAnsweredAndClosed)
 TEST_F(ServerTest, SlowClientDoesNotHoldUpOthers)
 {
     RawClient slow(port);
-    const QByteArray request = "GET /about.htm HTTP/1.1\r\nHost: plant\r\n\r\n";
+    const QByteArray request = "GET /about.htm HTTP/1.0\r\nHost: plant\r\n\r\n";
     int sent = 0;
     QTimer drip;
     QObject::connect(&drip, &QTimer::timeout, [&] {
@@ -293,7 +416,7 @@ TEST_F(ServerTest, ClosedSocketsAreReused)
         ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 3; }));
         EXPECT_EQ(server.SocketCount(), 3);
         for (RawClient* client : {&a, &b, &c})
-            client->send("GET /about.htm HTTP/1.1\r\n\r\n");
+            client->send("GET /about.htm HTTP/1.0\r\n\r\n");
         for (RawClient* client : {&a, &b, &c})
             EXPECT_TRUE(client->reply().startsWith(htmlHead));
     }
@@ -308,6 +431,9 @@ TEST_F(ServerTest, StartLogsTheAddressAndFailureLeavesTheServerOff)
     EXPECT_TRUE(server.WebUrl().startsWith(QStringLiteral("http://")));
     EXPECT_TRUE(server.WebUrl().endsWith(QStringLiteral(":%1/index.htm").arg(port)));
     EXPECT_TRUE(server.LogLines().last().endsWith(QStringLiteral("HTTP URL :  ") + server.WebUrl()));
+    // Every line starts with the program's one date form and a blank, whatever the locale.
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} HTTP URL"));
+    EXPECT_TRUE(stamp.match(server.LogLines().last()).hasMatch()) << qPrintable(server.LogLines().last());
 
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));

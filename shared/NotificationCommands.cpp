@@ -1,5 +1,5 @@
 // Start requests of Epistra and TextSender.
-#include "service/NotificationCommands.h"
+#include "shared/NotificationCommands.h"
 
 #include "shared/BracketedList.h"
 #include "platform/ProgramFolder.h"

@@ -1,0 +1,109 @@
+// Atomic replacement and private files over POSIX calls.
+#include "platform/io/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lv::files {
+
+bool replaceAtomically(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+{
+    // Unbuffered writes report a short write at once (QSaveFile's buffered flush can hide one).
+    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        qWarning("WriteTextFile(%s): %s", qPrintable(path), qPrintable(temp.errorString()));
+        return false;
+    }
+    temp.setPermissions(permissions);
+    const bool written = temp.write(bytes) == bytes.size() && temp.flush() && ::fsync(temp.handle()) == 0;
+    if (!written || ::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        qWarning("WriteTextFile(%s): %s", qPrintable(path), written ? strerror(errno) : qPrintable(temp.errorString()));
+        return false;
+    }
+    temp.setAutoRemove(false);
+    return true;
+}
+
+PrivateRead readPrivateFile(const QString& filePath, unsigned char* data, size_t size)
+{
+    const QByteArray path = QFile::encodeName(filePath);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return PrivateRead::Missing;
+        qWarning("SecretBox: open(%s): %s", path.constData(), strerror(errno));
+        return PrivateRead::Failed;
+    }
+    struct stat st {};
+    bool ok = true;
+    if (::fstat(fd, &st) != 0 || st.st_size != off_t(size)) {
+        qWarning("SecretBox: %s is not a key file of %zu bytes", path.constData(), size);
+        ok = false;
+    } else if ((st.st_mode & 077) != 0) {
+        qWarning("SecretBox: %s was readable by others; made private", path.constData());
+        ::fchmod(fd, 0600);
+    }
+    size_t got = 0;
+    while (ok && got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            qWarning("SecretBox: read(%s): %s", path.constData(), n < 0 ? strerror(errno) : "short file");
+            ok = false;
+        } else {
+            got += size_t(n);
+        }
+    }
+    ::close(fd);
+    return ok ? PrivateRead::Read : PrivateRead::Failed;
+}
+
+PrivateCreate createPrivateFile(const QString& filePath, const unsigned char* data, size_t size)
+{
+    const QString folder = QFileInfo(filePath).path();
+    const QByteArray folderPath = QFile::encodeName(folder);
+    QDir().mkpath(QFileInfo(folder).path());
+    if (::mkdir(folderPath.constData(), 0700) != 0 && errno != EEXIST) {
+        qWarning("SecretBox: mkdir(%s): %s", folderPath.constData(), strerror(errno));
+        return PrivateCreate::Failed;
+    }
+    const QByteArray path = QFile::encodeName(filePath);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST)
+        return PrivateCreate::AlreadyThere;
+    if (fd < 0) {
+        qWarning("SecretBox: open(%s): %s", path.constData(), strerror(errno));
+        return PrivateCreate::Failed;
+    }
+    bool ok = true;
+    size_t put = 0;
+    while (ok && put < size) {
+        const ssize_t n = ::write(fd, data + put, size - put);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            qWarning("SecretBox: write(%s): %s", path.constData(), strerror(errno));
+            ok = false;
+        } else {
+            put += size_t(n);
+        }
+    }
+    if (ok && ::fsync(fd) != 0) {
+        qWarning("SecretBox: fsync(%s): %s", path.constData(), strerror(errno));
+        ok = false;
+    }
+    ::close(fd);
+    if (!ok)
+        ::unlink(path.constData()); // a half-written key would make every later line unreadable
+    return ok ? PrivateCreate::Created : PrivateCreate::Failed;
+}
+
+} // namespace lv::files

@@ -1,0 +1,29 @@
+// Files that must never be seen half written or by others: the atomic replacement of a text file (a
+// temporary file in the same folder, flushed to the disk and renamed over the old one) and the per-user
+// key file (exactly one key, owner-only, in an owner-only folder). The only place that knows the system
+// calls behind them.
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+#include <cstddef>
+
+namespace lv::files {
+
+// Replaces the file with the bytes: written to a temporary file with `permissions`, synced, and renamed
+// over the old one, so a failure leaves the old file as it was. False (and a log line) on any failure.
+bool replaceAtomically(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions);
+
+enum class PrivateRead { Read, Missing, Failed };
+// Reads exactly `size` bytes from a file that holds that many; a file that others could read is made
+// owner-only (with a log line).
+PrivateRead readPrivateFile(const QString& path, unsigned char* data, size_t size);
+
+enum class PrivateCreate { Created, AlreadyThere, Failed };
+// Makes the file with the bytes, owner-only, only when it does not exist yet (AlreadyThere when another
+// process made it first). Its folder is made and kept owner-only. A file that could not be written whole
+// is removed again.
+PrivateCreate createPrivateFile(const QString& path, const unsigned char* data, size_t size);
+
+} // namespace lv::files

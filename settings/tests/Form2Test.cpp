@@ -1,0 +1,278 @@
+#include "settings/window/Form2.h"
+#include "settings/sheet/MachineTables.h"
+#include "settings/sheet/OptSheetObj.h"
+#include "settings/row/SetClass.h"
+#include "platform/Messages.h"
+#include "platform/system/Processes.h"
+#include "tests/support/DaoFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace lv;
+using namespace lv::test;
+
+namespace {
+
+QByteArray crlf(std::initializer_list<const char*> lines)
+{
+    QByteArray text;
+    for (const char* l : lines)
+        text += QByteArray(l) + "\r\n";
+    return text;
+}
+
+const QByteArray kConfig = crlf({"500", "10", "2", "00000&1&F&1&1&0,RS232&VR1020&Roof&0.25&0.5&-1",
+                                 "00001&2&F&1&1&1,RS232&VR1020&Shed&0.25&0.5&-1", "2", "1&9600,n,8,1",
+                                 "2&9600,n,8,1", "0", "0", ""});
+
+// Set.qcf with every line telling its number, the web switch off and the unit "EUR".
+QByteArray setFile(int lineCount = 18)
+{
+    QByteArray text;
+    for (int i = 0; i < lineCount; ++i)
+        text += (i == 14 ? QByteArray("F") : i == 15 ? QByteArray("EUR") : "line " + QByteArray::number(i)) + "\r\n";
+    return text;
+}
+
+class WindowTest : public DaoTest {
+protected:
+    WindowTest()
+    {
+        Messages::setMode(Messages::Mode::Scripted);
+        Messages::clearShown();
+        Processes::setStarter([this](const ProcessStart& s) {
+            started << s.program;
+            return qint64(7);
+        });
+        ship(QStringLiteral("Data1.mdb"));
+        ship(QStringLiteral("LangData.mdb"));
+        folder.write(QStringLiteral("Config.qcf"), kConfig);
+        folder.write(QStringLiteral("Set.qcf"), setFile());
+        folder.write(QStringLiteral("panel.qcf"), "my layout");
+    }
+    ~WindowTest() override
+    {
+        Processes::setStarter(nullptr);
+        Messages::clearShown();
+    }
+    Form2& load(Integer language = 0)
+    {
+        form = std::make_unique<Form2>(&tables);
+        form->setClosingWait(0);
+        EXPECT_TRUE(form->Form_Load(language));
+        return *form;
+    }
+    QStringList tableNames() const
+    {
+        Database db = Database::OpenDatabase(folder.file(QStringLiteral("database/Data1.mdb")));
+        QStringList names = db.TableDefs();
+        db.Close();
+        return names;
+    }
+    QStringList setLines() const { return QString::fromUtf8(folder.read(QStringLiteral("Set.qcf"))).split(QStringLiteral("\r\n")); }
+
+    MachineTables tables;
+    std::unique_ptr<Form2> form;
+    QStringList started;
+};
+
+TEST_F(WindowTest, LoadFillsRowsRatesUnitAndCaptions)
+{
+    Form2& f = load(7);
+    EXPECT_EQ(f.OptSheetObj1().rowsInOrder().size(), 2u);
+    EXPECT_EQ(f.Text1(0).text(), "0.5");
+    EXPECT_EQ(f.Text1(1).text(), "0.25");
+    EXPECT_EQ(f.Text1(2).text(), "EUR");
+    EXPECT_FALSE(f.Check1().isChecked());
+    EXPECT_EQ(f.Command1().text(), "Gerät hinzufügen");
+    EXPECT_EQ(f.Command2().text(), "OK");
+    EXPECT_EQ(f.OptSheetObj1().rowsInOrder()[0]->Label1(1).text(), "Name");
+    EXPECT_DOUBLE_EQ(f.OptSheetObj1().MoneyRate, 0.25);
+    EXPECT_TRUE(Messages::shown().empty());
+}
+
+TEST_F(WindowTest, AddTwoDevicesThenOkWritesTheFilesAndKeepsTheTables)
+{
+    Form2& f = load();
+    f.Check1().setChecked(true);
+    f.Text1(2).setText(QStringLiteral("CHF"));
+    f.Text1(1).setText(QStringLiteral("0,3")); // a decimal comma reads as a point
+    f.Command1_Click();
+    f.Command1_Click();
+    for (const char* t : {"00002", "00002SpeedN", "00002SpeedH", "00003", "00003SpeedN", "00003SpeedH"})
+        EXPECT_TRUE(tableNames().contains(QString::fromLatin1(t))) << t;
+    f.Command2_Click();
+    EXPECT_EQ(folder.read(QStringLiteral("Config.qcf")).toStdString(),
+              (crlf({"500", "10", "4", "00000&1&F&1&1&0,RS232&VR1020&Roof&0.3&0.5&-1",
+                    "00001&2&F&1&1&1,RS232&VR1020&Shed&0.3&0.5&-1", "00002&3&F&1&1&0,RS232&VR1020&Machine&0.3&0.5&-1",
+                    "00003&4&F&1&1&0,RS232&VR1020&Machine&0.3&0.5&-1", "2", "1&9600,n,8,1", "2&9600,n,8,1", "0",
+                    "0"})).toStdString());
+    const QStringList lines = setLines();
+    ASSERT_EQ(lines.size(), 20); // 18 lines, the write's own CR LF, and nothing after it
+    for (int i = 0; i < 18; ++i) {
+        const QString expected = i == 14 ? "T" : i == 15 ? "CHF" : i == 17 ? "T" : "line " + QString::number(i);
+        EXPECT_EQ(lines[i], expected) << i;
+    }
+    EXPECT_EQ(QFile::permissions(folder.file(QStringLiteral("Set.qcf")))
+                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_TRUE(folder.read(QStringLiteral("panel.qcf")).startsWith("0,1,Roof,0,3,5,165,0,17,33,34\r\n"));
+    EXPECT_EQ(started, QStringList{folder.path() + QStringLiteral("/StartLumivolta")});
+}
+
+TEST_F(WindowTest, RemoveAskedTwiceCancelThenOk)
+{
+    Form2& f = load();
+    f.Command1_Click();
+    SetClass* added = f.OptSheetObj1().rowsInOrder().back();
+    Messages::scriptAnswers({MessageAnswer::Cancel});
+    f.OptSheetObj1().removeRow(added->FatherMun);
+    EXPECT_TRUE(tableNames().contains("00002"));
+    EXPECT_EQ(f.OptSheetObj1().rowsInOrder().size(), 3u);
+    Messages::scriptAnswers({MessageAnswer::Ok});
+    f.OptSheetObj1().removeRow(added->FatherMun);
+    EXPECT_FALSE(tableNames().contains("00002"));
+    EXPECT_FALSE(tableNames().contains("00002SpeedH"));
+    EXPECT_EQ(f.OptSheetObj1().rowsInOrder().size(), 2u);
+}
+
+TEST_F(WindowTest, ALeftoverTableGivesNoHalfMadeDevice)
+{
+    {
+        Database db = Database::OpenDatabase(folder.file(QStringLiteral("database/Data1.mdb")));
+        db.Execute(QStringLiteral("SELECT * Into [00002SpeedN] From [base]"));
+        db.Close();
+    }
+    Form2& f = load();
+    f.Command1_Click();
+    const QStringList names = tableNames();
+    EXPECT_FALSE(names.contains("00002"));
+    EXPECT_FALSE(names.contains("00002SpeedH"));
+    EXPECT_TRUE(names.contains("00003SpeedH"));
+    EXPECT_EQ(f.OptSheetObj1().rowsInOrder().back()->getTableName(), "00003");
+}
+
+TEST_F(WindowTest, CloseWithoutOkWritesOnlyTheShowOnStartLine)
+{
+    Form2& f = load();
+    f.Command1_Click();
+    f.Text1(2).setText(QStringLiteral("USD"));
+    f.close();
+    EXPECT_EQ(folder.read(QStringLiteral("Config.qcf")), kConfig);
+    EXPECT_EQ(folder.read(QStringLiteral("panel.qcf")), "my layout");
+    const QStringList lines = setLines();
+    EXPECT_EQ(lines[15], "EUR");
+    EXPECT_EQ(lines[17], "T");
+    EXPECT_TRUE(tableNames().contains("00002")); // made at Add, kept
+    EXPECT_EQ(started.size(), 1);
+    f.Form_Unload(); // closing steps run once
+    EXPECT_EQ(started.size(), 1);
+}
+
+TEST_F(WindowTest, ReorderOnlyKeepsTheLayoutARenameRewritesIt)
+{
+    Form2& f = load();
+    SetClass* shed = f.OptSheetObj1().row(1);
+    emit shed->MouseDown(1, 0, 10, 10);
+    emit shed->MouseMove(1, 0, 10, 10 - 70); // up onto the first row's upper half
+    emit shed->MouseUp(1, 0, 10, 10);
+    f.Command2_Click();
+    EXPECT_EQ(folder.read(QStringLiteral("panel.qcf")), "my layout");
+    EXPECT_TRUE(folder.read(QStringLiteral("Config.qcf")).contains("10\r\n2\r\n00001&2&F&1&1&0,RS232&VR1020&Shed"));
+
+    folder.write(QStringLiteral("Config.qcf"), kConfig);
+    Form2& g = load();
+    g.OptSheetObj1().row(0)->Text1().setText(QStringLiteral("Roof east"));
+    g.Command2_Click();
+    EXPECT_EQ(folder.read(QStringLiteral("panel.qcf")),
+              "0,1,Roof east,0,3,5,165,0,17,33,34\r\n0,2,Shed,0,3,5,165,0,17,33,34\r\n2,-1,Plant total,0,3,5,350,46,47,48,49\r\n");
+}
+
+TEST_F(WindowTest, OkIsRefusedForTwoUsbLinksOrASharedNumber)
+{
+    Form2& f = load();
+    std::vector<SetClass*> rows = f.OptSheetObj1().rowsInOrder();
+    for (SetClass* r : rows) {
+        r->Combo2().setCurrentIndex(1);
+        emit r->Combo2().activated(1);
+    }
+    f.Command2_Click();
+    ASSERT_EQ(Messages::shown().size(), 1u);
+    EXPECT_EQ(Messages::shown()[0].text, f.LangText()[489]);
+    rows[1]->Combo2().setCurrentIndex(0);
+    rows[1]->Combo7().setCurrentIndex(0);
+    f.Command2_Click();
+    ASSERT_EQ(Messages::shown().size(), 2u);
+    EXPECT_EQ(Messages::shown()[1].text, "Device number 1 is used by more than one device.");
+    EXPECT_EQ(folder.read(QStringLiteral("Config.qcf")), kConfig);
+    EXPECT_EQ(setLines()[17], "line 17");
+}
+
+struct LoadFailure {
+    const char* name;
+    const char* file;
+    QByteArray text; // null: the file is removed
+    const char* message;
+};
+
+class WindowLoadFails : public WindowTest, public ::testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(WindowLoadFails, ShowsItsMessageAndWritesNothing)
+{
+    const LoadFailure& c = GetParam();
+    if (c.text.isNull())
+        QFile::remove(folder.file(QString::fromLatin1(c.file)));
+    else
+        folder.write(QString::fromLatin1(c.file), c.text);
+    const QByteArray setBefore = folder.read(QStringLiteral("Set.qcf"));
+    Form2 f(&tables);
+    EXPECT_FALSE(f.Form_Load(0));
+    ASSERT_FALSE(Messages::shown().empty());
+    EXPECT_EQ(Messages::shown().back().text, c.message);
+    EXPECT_EQ(folder.read(QStringLiteral("Set.qcf")), setBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowLoadFails, ::testing::Values(
+    LoadFailure{"no_config", "Config.qcf", QByteArray(), "Load Config.qcf Fail!"},
+    LoadFailure{"interval_beyond_16_bits", "Config.qcf", crlf({"40000", "10", "0", "0", "0", "0"}), "Load Config.qcf Fail!"},
+    LoadFailure{"no_set_file", "Set.qcf", QByteArray(), "Load Set.qcf Fail!"},
+    LoadFailure{"set_file_of_14_lines", "Set.qcf", setFile(14), "Load Set.qcf Fail!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, ASetFileOf16LinesIsPaddedWhenWritten)
+{
+    folder.write(QStringLiteral("Set.qcf"), setFile(16));
+    Form2& f = load();
+    f.close();
+    const QStringList lines = setLines();
+    ASSERT_EQ(lines.size(), 20);
+    EXPECT_EQ(lines[15], "EUR");
+    EXPECT_EQ(lines[16], "");
+    EXPECT_EQ(lines[17], "T");
+}
+
+TEST_F(WindowTest, WithoutLanguageTableTheWindowStillWorks)
+{
+    QFile::remove(folder.file(QStringLiteral("database/LangData.mdb")));
+    Form2& f = load();
+    ASSERT_EQ(Messages::shown().size(), 1u);
+    EXPECT_EQ(Messages::shown()[0].text, "Load Language Error!");
+    EXPECT_EQ(f.OptSheetObj1().rowsInOrder().size(), 2u);
+}
+
+TEST(SettingArguments, LanguageIndexFromTheOneArgument)
+{
+    EXPECT_EQ(languageArgument({}), 0);
+    EXPECT_EQ(languageArgument({"10"}), 10);
+    EXPECT_EQ(languageArgument({"7"}), 7);
+    EXPECT_EQ(languageArgument({"x"}), 0);
+    EXPECT_EQ(languageArgument({"11"}), 0);
+    EXPECT_EQ(languageArgument({"-1"}), 0);
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// Config.qcf, the plant's device and link list: the poll interval, the save period, one line per device
+// (eleven fields separated by "&") and the serial, USB and TCP link lists, each a count followed by one
+// line per link. One table of the device line's fields both reads and writes them; every program that makes
+// or reads the file goes through this module.
+#pragma once
+
+#include "platform/LvError.h"
+#include "platform/Values.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace lv {
+
+// One device line: "00000&1&F&1&1&0,RS232&VR1020&Machine&0.25&0.638&-1".
+struct DeviceLine {
+    QString TableName;            // 0: the device's table in Data1.mdb
+    Integer Number = 1;           // 1: Modbus address or ASCII device number
+    QString HaveSensor = QStringLiteral("F"); // 2: "T" when sensors hang on the device's second link
+    Integer TemperatureNum = 1;   // 3: temperature sensor address
+    Integer IlluminationNum = 1;  // 4: irradiance sensor address
+    QString Links = QStringLiteral("0,RS232"); // 5: pairs of line number and link kind
+    QString Model = QStringLiteral("VR1020");  // 6
+    QString HumanName = QStringLiteral("Machine"); // 7
+    double MoneyRate = 0.1;       // 8: money per kWh; a decimal comma reads as a point
+    double CO2Rate = 0.1;         // 9: kg of CO2 per kWh
+    Integer UPSNum = 33;          // 10: address of a hybrid's UPS part
+};
+
+// One field of the device line: its name (the key the build tool takes) and how it reads and writes.
+struct DeviceField {
+    const char* name;
+    void (*read)(DeviceLine&, const QString&); // fails with error 6 for a 16-bit number out of range
+    QString (*write)(const DeviceLine&);
+};
+constexpr int kDeviceFieldCount = 11;
+extern const std::array<DeviceField, kDeviceFieldCount> kDeviceFields;
+
+struct SerialLine {
+    Integer Port = 1;
+    QString Settings = QStringLiteral("9600,n,8,1");
+};
+struct UsbLine {
+    Integer VendorId = 0;
+    Integer ProductId = 0;
+};
+struct TcpLine {
+    Integer Port = 0;
+    QString Host;
+};
+
+struct ConfigFile {
+    Long Interval = 0;     // poll interval in ms
+    Integer TimeSpend = 0; // save period in seconds
+    std::vector<DeviceLine> Devices;
+    std::vector<SerialLine> SerialLinks;
+    std::vector<UsbLine> UsbLinks;
+    std::vector<TcpLine> TcpLinks;
+};
+
+// What a reading took from the text. Reading goes line by line and stops at the first line or field it
+// cannot read: a missing line or a device line with fewer than eleven fields (error 9), a 16-bit number
+// out of range (error 6). Everything before that point is kept; the counts say which list lengths were
+// read even where their lines were not.
+struct ConfigRead {
+    ConfigFile file;
+    int linesRead = 0;                 // whole lines read, from the start
+    std::optional<Integer> MachineMax; // the device count, once read
+    std::optional<Integer> SerialCount;
+    std::optional<Integer> UsbCount;
+    std::optional<Integer> TcpCount;
+    std::optional<LvError> failure;    // why the reading stopped, when it stopped early
+    int failedLine = -1;               // the line (from 0) it stopped at
+    QString failedField;               // the field's name, when a field could not be read
+
+    bool intervalRead() const { return linesRead > 0; }
+    bool timeSpendRead() const { return linesRead > 1; }
+};
+
+// Reads the text of a Config.qcf (lines separated by CR LF).
+ConfigRead readConfigText(const QString& text);
+// The text of a Config.qcf, each line followed by CR LF; the counts are the list lengths.
+QString configText(const ConfigFile& file);
+
+// "\Config.qcf" of the program folder: read (a missing file reads as the one line "N") and written
+// atomically. SaveConfigFile returns whether the file was written.
+ConfigRead ReadConfigFileText();
+bool SaveConfigFile(const ConfigFile& file);
+
+} // namespace lv

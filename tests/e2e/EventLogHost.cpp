@@ -1,0 +1,75 @@
+// eventloghost: the event log window alone in a process, on the program folder of $LUMIVOLTA_HOME, for the
+// end-to-end test that drives it with the mouse under Xvfb. It prints where the test should click (today's
+// cell, the month list) and, whenever the day grid is filled, its rows:
+//   click today <x> <y> / click month <x> <y>      screen positions
+//   grid <n> rows / row <time>|<number>|<name>|<event>
+//   month loaded <n>                               after each month load (the first at the window's load)
+#include "events/DayGridWindow.h"
+#include "events/EventLogWindow.h"
+#include "platform/Clock.h"
+#include "platform/gui/PictureBox.h"
+#include "shared/Language.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+void printCentre(const char* what, const QWidget& w)
+{
+    const QPoint c = w.mapToGlobal(w.rect().center());
+    std::printf("click %s %d %d\n", what, c.x(), c.y());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    lv::LoadLanguageTable();
+    lv::ApplyLanguage(0);
+    lv::EventLogWindow log;
+    log.move(0, 0);
+    log.show();
+    QTimer::singleShot(300, &log, [&] {
+        const int today = lv::now().day();
+        for (int i = 0; i < 42; ++i)
+            if (log.CellDay(i) == today)
+                printCentre("today", *log.cell(i));
+        printCentre("month", *log.monthList());
+        std::fflush(stdout);
+    });
+    bool connected = false;
+    int loads = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &log, [&] {
+        if (log.loadCount() != loads) {
+            loads = log.loadCount();
+            std::printf("month loaded %d\n", loads);
+            std::fflush(stdout);
+        }
+        if (connected || !log.dayGrid())
+            return;
+        connected = true;
+        // Beside the calendar, so it covers none of the cells (there is no window manager to place it).
+        log.dayGrid()->move(log.frameGeometry().right() + 20, 0);
+        const auto print = [&] {
+            QTableWidget* grid = log.dayGrid()->grid();
+            std::printf("grid %d rows\n", grid->rowCount() - 1);
+            for (int r = 1; r < grid->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+                std::printf("row %s\n", qPrintable(cells.join(QLatin1Char('|'))));
+            }
+            std::fflush(stdout);
+        };
+        QObject::connect(log.dayGrid(), &lv::DayGridWindow::filled, &log, print);
+        print();
+    });
+    watch.start(50);
+    return app.exec();
+}

@@ -1,0 +1,138 @@
+// trendgallery: renders the trend viewer with a sample history to PNG files for a look, and stages sample
+// program folders for real-process checks.
+//
+//   trendgallery <folder> [language...]       languages: en de ja zh (all when none is given)
+//   trendgallery --stage <folder> [devices]   a program folder with a sample history ending today
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/ProgramFolder.h"
+#include "trends/DatePicker.h"
+#include "trends/TrendWindow.h"
+#include "trends/gallery/SampleHistory.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+using namespace lv;
+using namespace lv::trend;
+
+const QList<QPair<QString, int>> kLanguages = {{QStringLiteral("en"), 0}, {QStringLiteral("de"), 7},
+                                               {QStringLiteral("ja"), 10}, {QStringLiteral("zh"), 2}};
+
+void settle(TrendWindow& w)
+{
+    for (int tick = 0; w.animationTimer().enabled() && tick < 2000; ++tick)
+        w.Timer1Tick();
+}
+
+bool save(QWidget& w, const QString& path, QStringList& written)
+{
+    if (!w.grab().save(path))
+        return false;
+    written << path;
+    return true;
+}
+
+QStringList render(const QString& out, const QString& language, int index)
+{
+    QStringList written;
+    TrendWindow w;
+    w.resize(1200, 760);
+    if (!w.Start(QString::number(index)))
+        return written;
+    settle(w);
+    save(w, QStringLiteral("%1/trend-%2-day3d.png").arg(out, language), written);
+
+    // The month view with a chosen bar, the value of the bar under the pointer.
+    w.ChoosePeriod(QStringLiteral("M"));
+    settle(w);
+    w.state().SelBar = 9;
+    w.state().HoverBar = 9;
+    w.DrawScene();
+    save(w, QStringLiteral("%1/trend-%2-month3d.png").arg(out, language), written);
+    w.state().SelBar = -1;
+    w.state().HoverBar = -1;
+
+    // The day of one machine as lines, with the overview map and the series list open.
+    w.ChoosePeriod(QStringLiteral("D"));
+    settle(w);
+    w.Combo1.setCurrentIndex(1);
+    settle(w);
+    w.TurnView();
+    settle(w);
+    for (int k = 0; k < 4; ++k)
+        w.Check1[size_t(k)]->setChecked(true);
+    w.SeriesClicked();
+    w.ShowBrowse();
+    w.ShowSeries();
+    w.Timer2Tick();
+    save(w, QStringLiteral("%1/trend-%2-day2d.png").arg(out, language), written);
+
+    // The date picker as the date button opens it, for the day view and for the month view.
+    for (const QString kind : {QStringLiteral("D"), QStringLiteral("M")}) {
+        DatePicker picker(w.GetDate, kind);
+        picker.ForceDate = DateTime(2024, 6, 17);
+        picker.InitLanguage(w.state().LangText);
+        picker.SetFont(w.MyFont);
+        picker.Load();
+        save(picker, QStringLiteral("%1/trend-%2-picker%3.png").arg(out, language, kind), written);
+    }
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Messages::setMode(Messages::Mode::Headless);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() >= 2 && args[0] == QLatin1String("--stage")) {
+        SampleHistory history;
+        history.today = QDate::currentDate();
+        history.devices = args.size() > 2 ? args[2].toInt() : 3;
+        QString error;
+        if (!stageSampleHistory(args[1], QStringLiteral(LV_SHIPPED_DATABASES), history, &error)) {
+            std::fprintf(stderr, "trendgallery: %s\n", qPrintable(error));
+            return 1;
+        }
+        return 0;
+    }
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: trendgallery <folder> [en|de|ja|zh...] | trendgallery --stage <folder> [devices]\n");
+        return 2;
+    }
+    const QString out = QDir(args.takeFirst()).absolutePath();
+    QDir().mkpath(out);
+
+    // A fixed day, so every run draws the same pictures.
+    QTemporaryDir home;
+    SampleHistory history;
+    history.today = QDate(2024, 6, 17);
+    QString error;
+    if (!stageSampleHistory(home.path(), QStringLiteral(LV_SHIPPED_DATABASES), history, &error)) {
+        std::fprintf(stderr, "trendgallery: %s\n", qPrintable(error));
+        return 1;
+    }
+    ProgramFolder::setPath(home.path());
+    ManualClock clock(DateTime(2024, 6, 17, 15, 0, 0));
+    Clock::setInstance(&clock);
+
+    int count = 0;
+    for (const auto& [name, index] : kLanguages) {
+        if (!args.isEmpty() && !args.contains(name))
+            continue;
+        for (const QString& file : render(out, name, index)) {
+            std::printf("%s\n", qPrintable(file));
+            ++count;
+        }
+    }
+    Clock::setInstance(nullptr);
+    return count > 0 ? 0 : 1;
+}

@@ -1,0 +1,17 @@
+// TrendView: the trend viewer. Its one argument is the language index (0..10).
+#include "platform/gui/DesktopMessages.h"
+#include "trends/TrendWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    lv::DesktopMessages::install();
+    const QStringList args = app.arguments().mid(1);
+    lv::trend::TrendWindow window;
+    window.showMaximized();
+    if (!window.Start(args.join(QLatin1Char(' '))))
+        return 0;
+    return app.exec();
+}
