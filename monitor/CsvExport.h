@@ -10,6 +10,7 @@
 
 #include "shared/LanguageTexts.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -24,6 +25,10 @@ struct CsvDevice {
 // The header: language text 451, then name(unit) of the values 0, 4, 11, 12, 13, 14, 15, 16, 17.
 QString csvHeader(const LangTextArray& texts);
 
+// Appends `value` in the pattern "0.0" (decimals 1) or "0" (decimals 0), the same text as formatNumber gives
+// for those patterns, without its general pattern handling: the export formats nine numbers a row.
+void appendCsvNumber(QByteArray& out, double value, int decimals);
+
 // The query of one device's hourly rows from the start of `start` to the last second of `end`.
 QString csvQuery(const QString& tableName, const QDate& start, const QDate& end);
 
@@ -31,8 +36,9 @@ QString csvQuery(const QString& tableName, const QDate& start, const QDate& end)
 QString MachineCsvText(const QString& databasePath, const CsvDevice& device, const QDate& start, const QDate& end,
                        const LangTextArray& texts);
 
-// Every device's section, joined with nothing between them.
-QString csvExportText(const QString& databasePath, const std::vector<CsvDevice>& devices, const QDate& start,
-                      const QDate& end, const LangTextArray& texts);
+// Every device's section, joined with nothing between them, in UTF-8 (the encoding of WriteTextFile): built
+// as bytes, the export of a year of 32 devices takes half the memory it would as a QString.
+QByteArray csvExportText(const QString& databasePath, const std::vector<CsvDevice>& devices, const QDate& start,
+                         const QDate& end, const LangTextArray& texts);
 
 } // namespace lv

@@ -115,9 +115,9 @@ void Form2::exportClicked()
     if (path.isEmpty())
         return; // cancelled: nothing is written and the window stays
     std::vector<CsvDevice> devices = devices_ ? devices_() : std::vector<CsvDevice>();
-    const QString text = csvExportText(ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb")), devices, StartDate,
+    QByteArray text = csvExportText(ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb")), devices, StartDate,
                                        EndDate, language().LangText);
-    WriteTextFile(path, text);
+    WriteTextFileUtf8(path, std::move(text));
     if (!WindowRegistry::unload(objectName()))
         close();
 }

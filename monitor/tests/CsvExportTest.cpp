@@ -2,9 +2,11 @@
 // seconds in, midnight of the next day out), their formats, a row with a Null column left out, a device
 // without its table, and the whole file byte for byte.
 #include "monitor/CsvExport.h"
+#include "platform/Values.h"
 #include "tests/support/DaoFixture.h"
 
 #include <QFile>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace lv {
@@ -46,8 +48,8 @@ TEST_F(CsvExportTest, TwoDevicesOneWithoutItsTableByteForByte)
             rs.Fields(c).setValue(c == 5 ? QVariant() : QVariant(3.0));
         rs.Update();
     }
-    const QString text = csvExportText(path, {{QStringLiteral("00001"), QStringLiteral("Roof")}, {QStringLiteral("00009"), QStringLiteral("Shed")}},
-                                       QDate(2024, 5, 6), QDate(2024, 5, 7), texts);
+    const QString text = QString::fromUtf8(csvExportText(path, {{QStringLiteral("00001"), QStringLiteral("Roof")}, {QStringLiteral("00009"), QStringLiteral("Shed")}},
+                                       QDate(2024, 5, 6), QDate(2024, 5, 7), texts));
     const QString header = QStringLiteral("Time,Output power(u0),AC current, L1(u4),DC1 V(u11),DC2 V(u12),DC1 A(u13),DC2 A(u14),P1(u15),P2(u16),Energy(u17)");
     EXPECT_EQ(text, QStringLiteral("Roof\r\n") + header + QStringLiteral("\r\n")
                         + QStringLiteral("\"2024/5/6 00:00:00\",\"12.3\",\"12.3\",\"12.3\",\"12.3\",\"12.3\",\"12.3\",\"12.3\",\"12.3\",\"1235\"\r\n"
@@ -65,16 +67,29 @@ TEST_F(CsvExportTest, DevicesWithoutRowsGiveBareSectionsAndReversedDaysGiveNoRow
         test::addRow(d, QStringLiteral("00002SpeedH"), QStringLiteral("2024/5/6 10:00:00"), 1);
     }
     const std::vector<CsvDevice> devices = {{QStringLiteral("00001"), QStringLiteral("A")},
-                                            {QStringLiteral("00002"), QStringLiteral("B")},
+                                            {QStringLiteral("00002"), QStringLiteral("屋根 B")},
                                             {QStringLiteral("bad name;"), QStringLiteral("C")}};
     const QString bare = QStringLiteral("\r\n") + csvHeader(texts) + QStringLiteral("\r\n\r\n\r\n\r\n");
     // The end before the start: no rows, no error.
-    EXPECT_EQ(csvExportText(path, devices, QDate(2024, 5, 7), QDate(2024, 5, 6), texts),
-              QStringLiteral("A") + bare + QStringLiteral("B") + bare + QStringLiteral("C") + bare);
-    EXPECT_EQ(csvExportText(path, devices, QDate(2024, 5, 6), QDate(2024, 5, 6), texts).count(QStringLiteral("\"2024/5/6 10:00:00\"")), 1);
+    EXPECT_EQ(QString::fromUtf8(csvExportText(path, devices, QDate(2024, 5, 7), QDate(2024, 5, 6), texts)),
+              QStringLiteral("A") + bare + QStringLiteral("屋根 B") + bare + QStringLiteral("C") + bare);
+    EXPECT_EQ(csvExportText(path, devices, QDate(2024, 5, 6), QDate(2024, 5, 6), texts).count("\"2024/5/6 10:00:00\""), 1);
     // No database at all: bare sections.
-    EXPECT_EQ(csvExportText(folder.file(QStringLiteral("none.mdb")), {devices[0]}, QDate(2024, 5, 6), QDate(2024, 5, 6), texts),
+    EXPECT_EQ(QString::fromUtf8(csvExportText(folder.file(QStringLiteral("none.mdb")), {devices[0]}, QDate(2024, 5, 6),
+                                              QDate(2024, 5, 6), texts)),
               QStringLiteral("A") + bare);
+}
+
+TEST(CsvNumber, SameTextAsTheGeneralFormatter)
+{
+    for (double v : {0.0, -0.0, 0.04, 0.05, -0.04, -0.05, 0.95, 9.95, 12.34, 7.25, 2.675, -7.25, 1234.6, 1235.5, -1235.5,
+                     99999.95, 4294967296.5, 1e14, 1e20, -1e20, std::nan(""), double(INFINITY)}) {
+        QByteArray one, whole;
+        appendCsvNumber(one, v, 1);
+        appendCsvNumber(whole, v, 0);
+        EXPECT_EQ(QString::fromUtf8(one), formatNumber(v, QStringLiteral("0.0"))) << v;
+        EXPECT_EQ(QString::fromUtf8(whole), formatNumber(v, QStringLiteral("0"))) << v;
+    }
 }
 
 TEST(CsvQuery, DaysWithoutLeadingZeros)

@@ -39,10 +39,10 @@ TEST_F(Form2Test, CancelWritesNothingAndAnExportWritesTheSections)
     window.exportClicked();
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+    EXPECT_EQ(file.readAll(),
               csvExportText(folder.file(QStringLiteral("database/Data1.mdb")), devices, QDate(2024, 5, 6), QDate(2024, 5, 7),
                             language().LangText)
-                  + QStringLiteral("\r\n"));
+                  + "\r\n");
 }
 
 TEST_F(Form2Test, TheCalendarWritesTheChosenDay)
@@ -67,6 +67,21 @@ TEST_F(Form2Test, TheCalendarWritesTheChosenDay)
     });
     window.dateClicked(1);
     EXPECT_EQ(window.EndDate, end);
+}
+
+TEST_F(Form2Test, AShutdownWhileTheCalendarIsOpenLeavesNothingBehind)
+{
+    Form3 calendar;
+    auto* window = new Form2([this] { return devices; }, [&] { return &calendar; });
+    window->show();
+    // The shutdown unloads the export window while the calendar is modal over it; a use of the unloaded
+    // window after the calendar returns would show up under the address sanitizer.
+    QTimer::singleShot(0, &calendar, [&] {
+        delete window;
+        calendar.cellClicked(20);
+    });
+    window->dateClicked(0);
+    EXPECT_FALSE(calendar.isVisible());
 }
 
 } // namespace
