@@ -117,12 +117,10 @@ QStringList renderMonitorGallery(const QString& folder, const QString& table, co
         }
         window.UnloadME();
     }
-    // The CSV export window and its calendar on 10 February 2024.
+    // The CSV export window as it loads (both dates today) and its calendar on 10 February 2024.
     lv::language().ScheduleWords = scheduleWordsFrom(lv::language().LangText);
     {
         Form2 exportWindow([] { return std::vector<CsvDevice>(); }, [] { return nullptr; });
-        exportWindow.StartDate = QDate(2024, 2, 1);
-        exportWindow.EndDate = QDate(2024, 2, 10);
         exportWindow.show();
         const QString path = QStringLiteral("%1/csvexport-%2.png").arg(folder, language);
         if (exportWindow.grab().save(path))
