@@ -3,6 +3,8 @@
 
 #include "events/EventWindows.h"
 #include "monitor/Form1.h"
+#include "monitor/Form2.h"
+#include "monitor/Form3.h"
 #include "monitor/MachineDevice.h"
 #include "monitor/MonitorDialogs.h"
 #include "platform/gui/WindowRegistry.h"
@@ -57,6 +59,18 @@ void defineSuiteWindows(Main& main, Shell& shell)
         return componentDeviceOf(index >= 0 && size_t(index) < machines.size() ? machines[size_t(index)] : nullptr);
     };
     defineMonitorDialogs(std::move(dialogs));
+    WindowRegistry::define(QStringLiteral("Form2"), [] {
+        return new Form2(
+            [] {
+                std::vector<CsvDevice> devices;
+                for (const auto& device : monitorHost->devices())
+                    devices.push_back(CsvDevice{readOr<QString>([&] { return device->GetTableName(); }),
+                                                readOr<QString>([&] { return device->GetHumanName(); })});
+                return devices;
+            },
+            [] { return qobject_cast<Form3*>(WindowRegistry::load(QStringLiteral("Form3"))); });
+    });
+    WindowRegistry::define(QStringLiteral("Form3"), [] { return new Form3; });
     // The event log (Form6, with its day grid Form7), the mail settings (Form5) and the SMS settings (Form9).
     defineEventWindows();
     // The schedule window works on the store that start-up makes; without one it cannot open.
