@@ -99,7 +99,7 @@ TEST_F(BadReplies, GarbledNoisyAndForeignRepliesLogNoRowsAndTheirRunsAreLoggedOn
     const QString garbled = QStringLiteral("Device 00000 link 0: bad replies from");
     const QString foreign = QStringLiteral("(from address 1, not 3)");
     const QString noise = QStringLiteral("Device 00002 link 0: noise reply");
-    ASSERT_TRUE(logSays(garbled) && logSays(foreign) && logSays(noise)) << qPrintable(lumivolta->output);
+    EXPECT_TRUE(logSays(garbled) && logSays(foreign) && logSays(noise)) << qPrintable(lumivolta->output);
     EXPECT_TRUE(logSays(QStringLiteral("Device 00000 link 0: noise, 6 bad replies in a row"))) << qPrintable(lumivolta->output);
     run(1500); // a row whose values were all refreshed before the run started may still come
     const int before[] = {rows("00000"), rows("00001"), rows("00002")};
@@ -125,7 +125,7 @@ TEST_F(BadReplies, GarbledNoisyAndForeignRepliesLogNoRowsAndTheirRunsAreLoggedOn
 TEST_F(BadReplies, AnAsciiReplyOfAnotherDeviceNumberIsNotLogged)
 {
     control(QStringLiteral("7 answer-as=8\n"));
-    ASSERT_TRUE(logSays(QStringLiteral("Device 00002 link 0: bad replies from"))) << qPrintable(lumivolta->output);
+    EXPECT_TRUE(logSays(QStringLiteral("Device 00002 link 0: bad replies from"))) << qPrintable(lumivolta->output);
     EXPECT_TRUE(lumivolta->output.contains(QStringLiteral("(from device number 08, not 07)"))) << qPrintable(lumivolta->output);
     run(1500);
     const int before = rows("00002");
