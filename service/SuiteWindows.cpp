@@ -4,12 +4,14 @@
 #include "events/EventWindows.h"
 #include "monitor/Form1.h"
 #include "monitor/MachineDevice.h"
+#include "monitor/MonitorDialogs.h"
 #include "platform/gui/WindowRegistry.h"
 #include "schedule/ScheduleWindow.h"
 #include "service/Edition.h"
 #include "service/Main.h"
 #include "service/Shell.h"
 #include "shared/LanguageListeners.h"
+#include "web/WebServer.h"
 
 #include <memory>
 
@@ -45,6 +47,16 @@ void defineSuiteWindows(Main& main, Shell& shell)
     monitorHost = std::make_unique<MainMonitorHost>(main, shell);
 
     WindowRegistry::define(QStringLiteral("Form1"), [] { return new Form1(*monitorHost); }, Form1::kFormNumber);
+    // The language picker (LanguageForm), the About box (Form16) and the add-component dialog (ObjectLIst).
+    MonitorDialogSources dialogs;
+    dialogs.edition = OEMVersion;
+    dialogs.programName = [&main] { return main.ProgramName; };
+    dialogs.webUrl = [&main] { return main.webServer() ? main.webServer()->WebUrl() : QString(); };
+    dialogs.device = [&main](Integer index) {
+        const std::vector<Machine*> machines = main.machineList();
+        return componentDeviceOf(index >= 0 && size_t(index) < machines.size() ? machines[size_t(index)] : nullptr);
+    };
+    defineMonitorDialogs(std::move(dialogs));
     // The event log (Form6, with its day grid Form7), the mail settings (Form5) and the SMS settings (Form9).
     defineEventWindows();
     // The schedule window works on the store that start-up makes; without one it cannot open.
