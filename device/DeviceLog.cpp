@@ -88,13 +88,13 @@ void DeviceLog::CreateDeviceTables(const QString& TableName)
     tableNotes_.endCall();
 }
 
-void DeviceLog::AddToDataBase(const DeviceValues& values)
+bool DeviceLog::AddToDataBase(const DeviceValues& values)
 {
     if (!tableAccepted_)
-        return;
+        return false;
     int failure = 0;
     // One step: the first failure ends the call and loses its row.
-    rawNotes_.attempt(table_, "write row", [&] {
+    const bool written = rawNotes_.attempt(table_, "write row", [&] {
         db_ = Database::OpenDatabase(databasePath());
         raw_ = db_.OpenRecordset(QStringLiteral("select * from ") + table_);
         raw_.AddNew();
@@ -111,6 +111,7 @@ void DeviceLog::AddToDataBase(const DeviceValues& values)
     // Only the raw table is purged: it is the one that grows without bound.
     if (failure == DatabaseFull)
         DelOldestDay();
+    return written;
 }
 
 void DeviceLog::AddToDataBase1()

@@ -36,7 +36,8 @@ public:
     // Appends one raw row: the current time (lv::now()) and the device's latest values. When the database
     // is full (3036) the oldest day of the raw table is deleted; the row of this call is lost either way.
     // A call that fails keeps its database and recordset until the next raw call or TerminateMe.
-    void AddToDataBase(const DeviceValues& values);
+    // Returns whether the row was written.
+    bool AddToDataBase(const DeviceValues& values);
     // Marker row in the raw recordset that a failed AddToDataBase left open: the marker time, which starts
     // at the zero date and advances one minute per call, and 32767 as Output_power. Nothing else calls it.
     void AddToDataBase1();
