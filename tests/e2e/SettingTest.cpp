@@ -2,7 +2,8 @@
 // served by plantsim, Setting is started as the monitor window starts it. It closes the running Lumivolta,
 // the operator clicks Add and OK (xdotool), the editor writes Config.qcf and starts the launcher, and the
 // Lumivolta it brings back polls the added device as well. A second start of the editor meanwhile only
-// hands over to the running one.
+// hands over to the running one. That Lumivolta inherits the editor's output pipe, which nobody reads once
+// the editor has ended: its first log line (the monitor window opening) must not end it.
 #include "platform/dao/Database.h"
 #include "platform/system/Processes.h"
 #include "platform/system/SingleInstance.h"
@@ -134,9 +135,6 @@ protected:
 
 TEST_F(SettingProgramTest, ClosesLumivoltaAddsADeviceAndBringsLumivoltaBackPollingIt)
 {
-    // Since the monitor window opens at the restart that Setting asks for, the restarted Lumivolta is not
-    // seen running here; until that is found, this road is not checked.
-    GTEST_SKIP() << "the main program restarted by Setting with its monitor window is not seen running";
     const QString display = startXvfb();
     ASSERT_FALSE(display.isEmpty()) << "no Xvfb";
 
