@@ -120,4 +120,12 @@ QStringList renderMonitorGallery(const QString& folder, const QString& table, co
     return written;
 }
 
+const std::vector<MonitorGalleryWindow>& monitorGalleryWindows()
+{
+    static const std::vector<MonitorGalleryWindow> windows = {
+        {"monitor", renderMonitorGallery},
+    };
+    return windows;
+}
+
 } // namespace lv
