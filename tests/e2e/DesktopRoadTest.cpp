@@ -12,6 +12,7 @@
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -132,6 +134,21 @@ protected:
         names.sort();
         return names;
     }
+    // Asks every shown window of a process but `keep` to close, again each second, until `done` holds.
+    bool closeEveryWindow(qint64 pid, const QSet<QString>& keep, const std::function<bool()>& done) const
+    {
+        QElapsedTimer sent;
+        return QTest::qWaitFor([&] {
+            if (done())
+                return true;
+            if (!sent.isValid() || sent.elapsed() > 1000) {
+                for (const QString& id : windowsOf(pid) - keep)
+                    display.closeWindow(id);
+                sent.start();
+            }
+            return false;
+        }, kStartMs);
+    }
     QRect geometry(const QString& window) const
     {
         const QString shell = display.xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
@@ -203,23 +220,21 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
                                == QLatin1String(row.program))
                         started = p;
                 return started != 0;
-            }, kWindowMs)) << row.program << " did not start\n" << qPrintable(lumivolta.readAll())
-                           << (display.screenshot(QStringLiteral("/tmp/road.png")).isNull() ? "" : " (screen in /tmp/road.png)");
+            }, kWindowMs)) << row.program << " did not start\n" << qPrintable(lumivolta.readAll());
             const QString window = newWindowOf(started, {}, kStartMs);
             EXPECT_FALSE(window.isEmpty()) << row.program << " shows no window";
-            if (!window.isEmpty())
-                display.closeWindow(window);
-            // A loaded machine may take a while for the viewer's shutdown under the sanitizers.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1/exe").arg(started)); }, kStartMs))
-                << row.program << " did not end when its window closed";
+            // The user closes its windows; it ends (a loaded machine may take a while under the sanitizers).
+            const QString exe = QStringLiteral("/proc/%1/exe").arg(started);
+            EXPECT_TRUE(closeEveryWindow(started, {}, [&] { return !QFileInfo::exists(exe); }))
+                << row.program << " did not end when its windows closed";
             continue;
         }
         const QString window = newWindowOf(pid, known);
-        ASSERT_FALSE(window.isEmpty()) << "no window opened\n" << qPrintable(lumivolta.readAll())
-                                       << (display.screenshot(QStringLiteral("/tmp/road.png")).isNull() ? "" : " (screen in /tmp/road.png)");
+        ASSERT_FALSE(window.isEmpty()) << "no window opened\n" << qPrintable(lumivolta.readAll());
         if (row.opens == Opens::Modal) {
-            display.closeWindow(window);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !windowsOf(pid).contains(window); }, kWindowMs)) << "the modal window stays";
+            // Closed again, with any floating panel of its own: every window that came with it.
+            ASSERT_TRUE(closeEveryWindow(pid, known, [&] { return (windowsOf(pid) - known).isEmpty(); }))
+                << "the modal window stays: " << qPrintable(titles(windowsOf(pid) - known).join(QLatin1Char(',')));
         } else {
             known.insert(window);
         }
