@@ -1,5 +1,6 @@
 // monitorgallery: renders the windows of the monitor (the monitor window with each kind of tab selected,
-// and the others listed in monitorGalleryWindows) to PNG files for a look.
+// the language picker, the About box, the add-component dialog, and the others listed in
+// monitorGalleryWindows) to PNG files for a look.
 //
 //   monitorgallery <folder> [language...]     languages: en de ja zh (all when none is given)
 #include "monitor/gallery/MonitorGallery.h"
