@@ -3,6 +3,7 @@
 // handles the switches, the hand-over to a running copy, the service's signals and the tray icon.
 #include "platform/gui/DesktopMessages.h"
 #include "service/Main.h"
+#include "platform/system/Processes.h"
 #include "platform/system/Service.h"
 #include "service/Shell.h"
 #include "service/SuiteWindows.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    lv::Processes::keepRunningWhenOutputReaderGoes();
     const bool headless = lv::Service::runsAsService()
                           || (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
     if (headless)

@@ -4,32 +4,20 @@
 //   cardgallery --show                      the array map of $LUMIVOLTA_HOME/panel.qcf in a window
 #include "cards/gallery/CardGallery.h"
 #include "cards/gallery/ShowMap.h"
+#include "shared/gallery/GalleryRun.h"
 
 #include <QApplication>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    const bool show = argc > 1 && QByteArray(argv[1]) == "--show";
-    if (!show && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (show)
+    if (argc > 1 && QByteArray(argv[1]) == "--show") {
+        QApplication app(argc, argv);
         return lv::showMap();
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: cardgallery <folder> [language...] (languages: %s)\n",
-                     qPrintable(lv::galleryLanguages().join(QLatin1Char(' '))));
-        return 2;
     }
-    const QString folder = args.takeFirst();
-    const QStringList languages = args.isEmpty() ? lv::galleryLanguages() : args;
-    int written = 0;
-    for (const QString& language : languages) {
-        const QStringList files = lv::renderCardGallery(folder, QStringLiteral(LV_LANG_TABLE), language);
-        for (const QString& file : files)
-            std::printf("%s\n", qPrintable(file));
-        written += int(files.size());
-    }
-    return written > 0 ? 0 : 1;
+    lv::gallery::GalleryRun run(argc, argv, "cardgallery", QStringLiteral("<folder> [language...] | cardgallery --show"));
+    if (!run.ok())
+        return run.usage();
+    for (const lv::gallery::GalleryLanguage& language : run.languages())
+        run.written(lv::renderCardGallery(run.folder(), QStringLiteral(LV_LANG_TABLE), language.code));
+    return run.finish();
 }

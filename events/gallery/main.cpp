@@ -10,23 +10,14 @@
 #include "platform/dao/Database.h"
 #include "platform/gui/PictureBox.h"
 #include "shared/Language.h"
+#include "shared/gallery/GalleryRun.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
 
 namespace {
-
-// Column of the language table for each sample language.
-const std::map<QString, int>& languageColumns()
-{
-    static const std::map<QString, int> columns = {
-        {QStringLiteral("en"), 0}, {QStringLiteral("de"), 7}, {QStringLiteral("ja"), 10}, {QStringLiteral("zh"), 2}};
-    return columns;
-}
 
 void addEvent(lv::Database& db, const QString& time, int machine, const QString& name, int flag, bool raised)
 {
@@ -63,59 +54,38 @@ bool stage(const QString& folder)
     return lv::LoadLanguageTable();
 }
 
-QString save(QWidget& w, const QString& path)
-{
-    return w.grab().save(path) ? path : QString();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: eventsgallery <folder> [language...] (languages: en de ja zh)\n");
-        return 2;
-    }
-    const QString out = args.takeFirst();
-    QStringList languages = args;
-    if (languages.isEmpty())
-        for (const auto& [code, column] : languageColumns())
-            languages << code;
+    lv::gallery::GalleryRun run(argc, argv, "eventsgallery");
+    if (!run.ok())
+        return run.usage();
     QTemporaryDir folder;
     if (!stage(folder.path())) {
         std::fprintf(stderr, "eventsgallery: the staged program folder %s is incomplete\n", LV_PROGRAM_DIR);
         return 1;
     }
-    QDir().mkpath(out);
+    const QString out = run.folder();
     const lv::ManualClock clock(lv::DateTime(2024, 3, 12, 10, 30, 0));
     lv::Clock::setInstance(&clock);
-    QStringList written;
-    for (const QString& code : languages) {
-        const auto column = languageColumns().find(code);
-        if (column == languageColumns().end())
-            continue;
-        lv::ApplyLanguage(lv::Integer(column->second));
-        for (const QSize size : {QSize(741, 560), QSize(1000, 700), QSize(600, 450)}) {
+    for (const lv::gallery::GalleryLanguage& language : run.languages()) {
+        const QString code = language.code;
+        lv::ApplyLanguage(language.column);
+        // As it opens, and on a large screen.
+        for (const QSize size : {QSize(741, 560), QSize(1400, 900)}) {
             lv::EventLogWindow log;
             log.resize(size);
             log.show(); // offscreen: delivers the resize, so the tip is placed on the laid-out cells
             log.clickCell(10); // 6 March: both icons
             const int s = log.IconSize();
             log.pointAt(10, log.cell(10)->width() - 3 * s + s / 2, s / 2);
-            written << save(log, QStringLiteral("%1/eventlog-%2-%3x%4.png").arg(out, code).arg(size.width()).arg(size.height()));
+            run.save(log, QStringLiteral("%1/eventlog-%2-%3x%4.png").arg(out, code).arg(size.width()).arg(size.height()));
             if (size == QSize(741, 560) && log.dayGrid())
-                written << save(*log.dayGrid(), QStringLiteral("%1/daygrid-%2.png").arg(out, code));
+                run.save(*log.dayGrid(), QStringLiteral("%1/daygrid-%2.png").arg(out, code));
         }
-        written << lv::renderNotificationWindows(out, code);
+        run.written(lv::renderNotificationWindows(out, code));
     }
-    int count = 0;
-    for (const QString& file : written)
-        if (!file.isEmpty())
-            std::printf("%s\n", qPrintable(file)), ++count;
     lv::Clock::setInstance(nullptr);
-    return count > 0 ? 0 : 1;
+    return run.finish();
 }

@@ -4,6 +4,7 @@
 #include "monitor/Form1.h"
 #include "monitor/Form2.h"
 #include "monitor/Form3.h"
+#include "monitor/gallery/DialogGallery.h"
 #include "monitor/tests/FakeDevice.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
@@ -135,6 +136,18 @@ QStringList renderMonitorGallery(const QString& folder, const QString& table, co
     ProgramFolder::setPath({});
     Clock::setInstance(nullptr);
     return written;
+}
+
+const std::vector<MonitorGalleryWindow>& monitorGalleryWindows()
+{
+    static const std::vector<MonitorGalleryWindow> windows = {
+        {"monitor", renderMonitorGallery},
+        // The language picker, the About box and the add-component dialog: fixed dialogs, one size.
+        {"dialogs", [](const QString& folder, const QString& table, const QString& language, const QList<QSize>&) {
+             return renderDialogGallery(folder, table, language);
+         }},
+    };
+    return windows;
 }
 
 } // namespace lv

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace lv {
 
@@ -16,5 +17,17 @@ QStringList monitorGalleryLanguages();
 // size; the texts come from the language table file `table` (LangData.tsv). Returns the paths written.
 QStringList renderMonitorGallery(const QString& folder, const QString& table, const QString& language,
                                  const QList<QSize>& sizes);
+
+// One window of the monitor in the gallery: renders it in `language` into `folder` (at `sizes` where the
+// window can be resized; a fixed dialog once) and returns the paths written, named
+// <window>-<...>-<language>[-...].png.
+using MonitorGalleryRender = QStringList (*)(const QString& folder, const QString& table, const QString& language,
+                                             const QList<QSize>& sizes);
+struct MonitorGalleryWindow {
+    const char* name;
+    MonitorGalleryRender render;
+};
+// Every window the monitor gallery renders, in order: a new window adds its row here.
+const std::vector<MonitorGalleryWindow>& monitorGalleryWindows();
 
 } // namespace lv

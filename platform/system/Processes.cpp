@@ -113,6 +113,11 @@ bool Processes::terminate(qint64 pid)
     return true;
 }
 
+void Processes::keepRunningWhenOutputReaderGoes()
+{
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
 void Processes::setStarter(Starter starter)
 {
     g_starter = std::move(starter);

@@ -32,6 +32,12 @@ public:
     // Ends a process (SIGTERM); true when the signal was delivered.
     static bool terminate(qint64 pid);
 
+    // The programs of the suite close and start one another (the settings editor closes the main program
+    // that started it, the launcher brings it back), so a program often outlives whoever reads the output
+    // streams it inherited. Called first in main: a log line written after that reader has gone then fails
+    // quietly (EPIPE) instead of ending the program with SIGPIPE.
+    static void keepRunningWhenOutputReaderGoes();
+
     // Tests replace the starter to record starts instead of running programs; nullptr restores the real one.
     using Starter = std::function<qint64(const ProcessStart&)>;
     static void setStarter(Starter starter);

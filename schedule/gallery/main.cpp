@@ -5,13 +5,13 @@
 // Each language gives three pictures: the window as it opens (today selected, the day list shown), the
 // window larger with the entry box and the delete choice open, and the hover tip over an icon.
 #include "platform/Clock.h"
-#include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/PictureBox.h"
 #include "schedule/ScheduleStore.h"
 #include "schedule/ScheduleWindow.h"
 #include "schedule/gallery/LanguageTable.h"
 #include "shared/Language.h"
+#include "shared/gallery/GalleryRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,13 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-struct GalleryLanguage {
-    const char* code;
-    int index; // column of the language table
-};
-
-const GalleryLanguage kLanguages[] = {{"en", 0}, {"de", 7}, {"ja", 10}, {"zh", 2}};
 
 // A month of entries around Wednesday 15 May 2024: a weekly test on Mondays, a daily one from the 20th
 // with its run of the 27th cancelled, a monthly one on the 15th, and a few one-time runs.
@@ -58,27 +51,14 @@ bool writeEntries(lv::ScheduleStore& store)
     }
 }
 
-QString save(QWidget& window, const QString& path)
-{
-    return window.grab().save(path) ? path : QString();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: schedulegallery <folder> [language...] (languages: en de ja zh)\n");
-        return 2;
-    }
-    const QString folder = args.takeFirst();
-    if (!QDir().mkpath(folder))
-        return 1;
-    lv::Messages::setMode(lv::Messages::Mode::Headless);
+    lv::gallery::GalleryRun run(argc, argv, "schedulegallery");
+    if (!run.ok())
+        return run.usage();
+    const QString folder = run.folder();
 
     // A program folder of its own: the shipped Event.mdb and the action's picture.
     QTemporaryDir home;
@@ -96,25 +76,16 @@ int main(int argc, char** argv)
     if (!writeEntries(store))
         return 1;
 
-    int written = 0;
-    const auto report = [&written](const QString& path) {
-        if (path.isEmpty())
-            return;
-        std::printf("%s\n", qPrintable(path));
-        ++written;
-    };
-    for (const GalleryLanguage& l : kLanguages) {
-        const QString code = QString::fromLatin1(l.code);
-        if (!args.isEmpty() && !args.contains(code))
-            continue;
-        const lv::LangTextArray texts = lv::languageTableTexts(QStringLiteral(LV_LANGUAGE_TABLE), l.index);
+    for (const lv::gallery::GalleryLanguage& l : run.languages()) {
+        const QString code = l.code;
+        const lv::LangTextArray texts = lv::languageTableTexts(QStringLiteral(LV_LANGUAGE_TABLE), l.column);
         lv::language().LangText = texts;
         lv::language().ScheduleWords = lv::scheduleWordsFrom(texts);
-        lv::language().LanguageFont = l.index == 10 ? lv::japaneseFontName() : lv::latinFontName();
+        lv::language().LanguageFont = l.column == 10 ? lv::japaneseFontName() : lv::latinFontName();
 
         lv::ScheduleWindow window(store);
         window.show();
-        report(save(window, QStringLiteral("%1/schedule-%2-open.png").arg(folder, code)));
+        run.save(window, QStringLiteral("%1/schedule-%2-open.png").arg(folder, code));
 
         // Larger, with the day's third entry chosen for a delete of its series and a new entry begun.
         window.resize(1000, 720);
@@ -124,7 +95,7 @@ int main(int argc, char** argv)
         window.Frame4->move((window.width() - window.Frame4->width()) / 2, 150);
         window.Frame4->show();
         window.Frame4->raise();
-        report(save(window, QStringLiteral("%1/schedule-%2-editing.png").arg(folder, code)));
+        run.save(window, QStringLiteral("%1/schedule-%2-editing.png").arg(folder, code));
 
         // The hover tip over the icon of the 13th (a Monday with the weekly test).
         window.Frame2->hide();
@@ -135,9 +106,9 @@ int main(int argc, char** argv)
         const QPointF at(cell.width() - 1 - 3 * s + s / 2.0, s / 2.0);
         QMouseEvent move(QEvent::MouseMove, at, cell.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&cell, &move);
-        report(save(window, QStringLiteral("%1/schedule-%2-tip.png").arg(folder, code)));
+        run.save(window, QStringLiteral("%1/schedule-%2-tip.png").arg(folder, code));
         window.close();
     }
     lv::Clock::setInstance(nullptr);
-    return written > 0 ? 0 : 1;
+    return run.finish();
 }

@@ -3,7 +3,6 @@
 // in the staged program folder.
 //
 //   settingsgallery <folder> [language...]     languages: en de ja zh (all when none is given)
-#include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
 #include "platform/system/Processes.h"
 #include "boards/slidebar/VSlideBar.h"
@@ -12,18 +11,14 @@
 #include "settings/window/Form2.h"
 #include "shared/Language.h"
 #include "shared/Tools.h"
+#include "shared/gallery/GalleryRun.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
 
 namespace {
-
-const std::map<QString, lv::Integer> kLanguages{{"en", 0}, {"de", 7}, {"ja", 10}, {"zh", 2}};
 
 // Five devices, one of each kind: serial without sensors, hybrid on TCP with serial sensors, USB,
 // serial with sensors on TCP, a 19200-baud model without sensors.
@@ -45,33 +40,14 @@ QString plantText()
     return text;
 }
 
-bool save(QWidget& widget, const QString& path)
-{
-    const bool ok = widget.grab().save(path);
-    if (ok)
-        std::printf("%s\n", qPrintable(path));
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    lv::Messages::setMode(lv::Messages::Mode::Headless);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: settingsgallery <folder> [en|de|ja|zh...]\n");
-        return 2;
-    }
-    const QString out = QDir(args.takeFirst()).absolutePath();
-    QDir().mkpath(out);
-    QStringList languages = args;
-    if (languages.isEmpty())
-        for (const auto& [code, index] : kLanguages)
-            languages << code;
+    lv::gallery::GalleryRun run(argc, argv, "settingsgallery");
+    if (!run.ok())
+        return run.usage();
+    const QString out = run.folder();
 
     // A program folder of its own: the plant, a Set.qcf, and the staged language table and databases.
     QTemporaryDir folder;
@@ -87,26 +63,23 @@ int main(int argc, char** argv)
 
     // Closing a window starts the launcher: not here.
     lv::Processes::setStarter([](const lv::ProcessStart&) { return qint64(1); });
-    int written = 0;
-    for (const QString& code : languages) {
-        const auto language = kLanguages.find(code);
-        if (language == kLanguages.end())
-            continue;
+    for (const lv::gallery::GalleryLanguage& language : run.languages()) {
+        const QString code = language.code;
         lv::WriteTextFile(folder.path() + QStringLiteral("/Config.qcf"), plantText());
         lv::MachineTables tables;
         lv::Form2 form(&tables);
         form.setClosingWait(0);
-        if (!form.Form_Load(language->second))
+        if (!form.Form_Load(language.column))
             continue;
         form.show();
-        written += save(form, out + QStringLiteral("/setting-%1.png").arg(code));
+        run.save(form, out + QStringLiteral("/setting-%1.png").arg(code));
 
         // The whole row list, tall enough for all five rows.
         lv::OptSheetObj& sheet = form.OptSheetObj1();
         sheet.resize(sheet.width(), 5 * lv::OptSheetObj::kRowHeight);
         sheet.slideBar().MoveToValue(0);
-        written += save(sheet, out + QStringLiteral("/sheet-%1.png").arg(code));
+        run.save(sheet, out + QStringLiteral("/sheet-%1.png").arg(code));
     }
     lv::ProgramFolder::setPath({});
-    return written > 0 ? 0 : 1;
+    return run.finish();
 }

@@ -3,7 +3,7 @@
 // written back to panel.qcf. Screenshots go to a temporary folder, or to $LV_SCREENSHOTS when set.
 #include "platform/DateTime.h"
 #include "platform/dao/Database.h"
-#include "tests/e2e/TrendDisplay.h"
+#include "tests/e2e/XvfbDisplay.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace lv::test {
@@ -50,7 +51,7 @@ bool isRed(const QImage& image, int x, int y)
 
 TEST(ChartOnTheMap, DrawsTheLoggedRowsAndKeepsTheDraggedWidth)
 {
-    TrendDisplay display(1024, 700);
+    XvfbDisplay display{1024, 700};
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     TempProgramFolder folder;
     QTemporaryDir runtime, shotsTemp;

@@ -4,6 +4,7 @@
 // screen as a user would (screenshots, xdotool clicks) and closes the window as a window manager's close
 // box does (WM_DELETE_WINDOW).
 #include "tests/e2e/E2eProcess.h"
+#include "tests/e2e/XvfbDisplay.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDeadlineTimer>
@@ -14,9 +15,6 @@
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -25,35 +23,6 @@ using lv::test::Program;
 constexpr int kTabTop = 66;
 constexpr int kTabHeight = 24;
 constexpr int kDisplayTop = 90;
-
-// An X server of its own on a free display number.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        for (int attempt = 0; attempt < 50 && name.isEmpty(); ++attempt) {
-            const int n = 300 + QRandomGenerator::global()->bounded(600);
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                continue;
-            server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                   QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24")});
-            if (!server.waitForStarted(5000))
-                return;
-            if (QTest::qWaitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }, 5000)
-                && server.state() == QProcess::Running)
-                name = QStringLiteral(":%1").arg(n);
-            else
-                server.kill(), server.waitForFinished(2000);
-        }
-    }
-    ~VirtualDisplay()
-    {
-        server.terminate();
-        server.waitForFinished(5000);
-    }
-    QString name;
-    QProcess server;
-};
 
 // The main program on the display, with its own runtime and settings folders; ended at the end of the test.
 class DesktopProgram {
@@ -87,7 +56,7 @@ protected:
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display.name);
+        env.insert(QStringLiteral("DISPLAY"), display.name());
         p.setProcessEnvironment(env);
         p.start(program, arguments);
         p.waitForFinished(10000);
@@ -97,7 +66,7 @@ protected:
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display.name);
+        env.insert(QStringLiteral("DISPLAY"), display.name());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
         p.waitForFinished(10000);
@@ -116,31 +85,11 @@ protected:
     }
     std::unique_ptr<DesktopProgram> lumivolta(const QStringList& arguments)
     {
-        return std::make_unique<DesktopProgram>(display.name, home.path(), config.path(), arguments);
+        return std::make_unique<DesktopProgram>(display.name(), home.path(), config.path(), arguments);
     }
-    void closeWindow(const QString& id)
-    {
-        xcb_connection_t* c = xcb_connect(display.name.toUtf8().constData(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(c));
-        auto atom = [&](const char* name) {
-            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-            const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
-            std::free(r);
-            return a;
-        };
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = id.toUInt();
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        xcb_flush(c);
-        xcb_disconnect(c);
-    }
+    void closeWindow(const QString& id) { ASSERT_TRUE(display.closeWindow(id)); }
 
-    VirtualDisplay display;
+    lv::test::XvfbDisplay display{1280, 1024};
     lv::test::TempProgramFolder home;
     QTemporaryDir config;
 };
@@ -166,7 +115,7 @@ int differentPixels(const QImage& a, const QImage& b, const QRect& area)
 
 TEST_F(MonitorWindowTest, ShowsLiveValuesAlarmsAndKeepsPollingWhenClosed)
 {
-    ASSERT_FALSE(display.name.isEmpty()) << "no Xvfb";
+    ASSERT_FALSE(display.name().isEmpty()) << "no Xvfb";
     // The shipped databases give the texts; one Modbus inverter on serial 1.
     const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
     QDir().mkpath(home.file(QStringLiteral("database")));

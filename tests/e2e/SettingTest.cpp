@@ -2,17 +2,18 @@
 // served by plantsim, Setting is started as the monitor window starts it. It closes the running Lumivolta,
 // the operator clicks Add and OK (xdotool), the editor writes Config.qcf and starts the launcher, and the
 // Lumivolta it brings back polls the added device as well. A second start of the editor meanwhile only
-// hands over to the running one.
+// hands over to the running one. That Lumivolta inherits the editor's output pipe, which nobody reads once
+// the editor has ended: its first log line (the monitor window opening) must not end it.
 #include "platform/dao/Database.h"
 #include "platform/system/Processes.h"
 #include "platform/system/SingleInstance.h"
+#include "tests/e2e/XvfbDisplay.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -86,33 +87,6 @@ protected:
         return process;
     }
 
-    // An X server of its own on a free display number.
-    QString startXvfb()
-    {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            const int n = QRandomGenerator::global()->bounded(200, 900);
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            QProcess* x = start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                         QStringLiteral("800x600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (QTest::qWaitFor([n] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }, 5000)
-                && x->state() == QProcess::Running)
-                return QStringLiteral(":%1").arg(n);
-        }
-        return {};
-    }
-
-    QString xdotool(const QString& display, const QStringList& arguments)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xdotool"), arguments);
-        p.waitForFinished(10000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-
     bool hasTable(const QString& name) const
     {
         try {
@@ -125,6 +99,7 @@ protected:
         }
     }
 
+    lv::test::XvfbDisplay screen{800, 600};
     lv::test::TempProgramFolder home;
     QTemporaryDir runtime;
     QTemporaryDir config;
@@ -134,11 +109,8 @@ protected:
 
 TEST_F(SettingProgramTest, ClosesLumivoltaAddsADeviceAndBringsLumivoltaBackPollingIt)
 {
-    // Since the monitor window opens at the restart that Setting asks for, the restarted Lumivolta is not
-    // seen running here; until that is found, this road is not checked.
-    GTEST_SKIP() << "the main program restarted by Setting with its monitor window is not seen running";
-    const QString display = startXvfb();
-    ASSERT_FALSE(display.isEmpty()) << "no Xvfb";
+    ASSERT_TRUE(screen.ok()) << "no Xvfb";
+    const QString display = screen.name();
 
     QProcess* sim = start(QStringLiteral(PLANTSIM_PATH),
                           {QStringLiteral("--folder"), home.path(), QStringLiteral("--speed"), QStringLiteral("0"), QStringLiteral("--log"),
@@ -166,10 +138,9 @@ TEST_F(SettingProgramTest, ClosesLumivoltaAddsADeviceAndBringsLumivoltaBackPolli
     EXPECT_TRUE(lumivolta->waitForFinished(kTimeoutMs)) << "Setting did not close Lumivolta";
     QString window;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        window = xdotool(display, {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Config$")});
+        window = screen.findWindow(QStringLiteral("^Config$"));
         return !window.isEmpty();
     }, kTimeoutMs)) << qPrintable(QString::fromUtf8(setting->readAll()));
-    window = window.section(QLatin1Char('\n'), 0, 0);
     QTest::qWait(500); // the window's first paint
 
     // A second start hands over to the running editor and ends at once, touching nothing.
@@ -181,12 +152,12 @@ TEST_F(SettingProgramTest, ClosesLumivoltaAddsADeviceAndBringsLumivoltaBackPolli
     EXPECT_EQ(setting->state(), QProcess::Running);
 
     // Add (at 352,351, 118 x 24): the new device's tables appear at once.
-    xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("411"), QStringLiteral("363"),
+    screen.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("411"), QStringLiteral("363"),
                       QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return hasTable(QStringLiteral("00001SpeedH")); }, kTimeoutMs))
         << qPrintable(QString::fromUtf8(setting->readAll()));
     // OK (at 476,351, 72 x 24): the files are written, the window closes and the launcher runs.
-    xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("512"), QStringLiteral("363"),
+    screen.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("512"), QStringLiteral("363"),
                       QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(setting->waitForFinished(kTimeoutMs)) << qPrintable(QString::fromUtf8(setting->readAll()));
     EXPECT_EQ(setting->exitCode(), 0) << qPrintable(QString::fromUtf8(setting->readAll()));

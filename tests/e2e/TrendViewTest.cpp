@@ -1,12 +1,13 @@
 // The real TrendView on a private X display, on a program folder with a logged history: it opens on the
 // bars of this month and turns its view when the user drags on the chart. Screenshots go to a temporary
 // folder, or to $LV_SCREENSHOTS when set, for a look.
-#include "tests/e2e/TrendDisplay.h"
+#include "tests/e2e/XvfbDisplay.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace lv::test {
@@ -50,10 +51,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         while (window.isEmpty() && clock.elapsed() < 90000 && viewer.state() == QProcess::Running) {
-            window = display.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                      QStringLiteral("Trend viewer")})
-                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                         .value(0);
+            window = display.findWindow(QStringLiteral("Trend viewer"));
             if (window.isEmpty())
                 QThread::msleep(300);
         }
@@ -81,7 +79,7 @@ protected:
         return last;
     }
 
-    TrendDisplay display;
+    XvfbDisplay display{1280, 800};
     QTemporaryDir temp, runtime;
     QString shots;
     QProcess viewer;

@@ -1,46 +1,29 @@
 // textsendergallery: renders TextSender's shown window in a few states per language to PNG files, with the
 // texts of the language table, for a look.
 //
-//   textsendergallery <program folder> <output folder> [language...]   languages: en de ja zh-hant zh-hans
+//   textsendergallery <folder> [language...]     languages: en de ja zh (all when none is given)
+//
+// The texts come from the staged program folder's language table.
 #include "platform/ProgramFolder.h"
 #include "shared/FontSubstitutes.h"
 #include "shared/LanguageTexts.h"
 #include "tools/textsender/TextSenderRun.h"
 #include "tools/textsender/TextSenderWindow.h"
+#include "shared/gallery/GalleryRun.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QPixmap>
 #include <cstdio>
-#include <map>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    const std::map<QString, lv::Integer> columns{
-        {QStringLiteral("en"), 0}, {QStringLiteral("de"), 7}, {QStringLiteral("ja"), 10},
-        {QStringLiteral("zh-hant"), 1}, {QStringLiteral("zh-hans"), 2}};
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: textsendergallery <program folder> <output folder> [en de ja zh-hant zh-hans]\n");
-        return 2;
-    }
-    lv::ProgramFolder::setPath(args.takeFirst());
-    const QString out = args.takeFirst();
-    QDir().mkpath(out);
-    QStringList languages = args;
-    if (languages.isEmpty())
-        for (const auto& [name, column] : columns)
-            languages << name;
+    lv::gallery::GalleryRun run(argc, argv, "textsendergallery");
+    if (!run.ok())
+        return run.usage();
+    lv::ProgramFolder::setPath(QStringLiteral(LV_PROGRAM_DIR));
+    const QString out = run.folder();
 
-    int written = 0;
-    for (const QString& name : languages) {
-        const auto found = columns.find(name);
-        if (found == columns.end())
-            continue;
-        const lv::Integer column = found->second;
+    for (const lv::gallery::GalleryLanguage& language : run.languages()) {
+        const QString name = language.code;
+        const lv::Integer column = language.column;
         lv::installFontSubstitutes(column);
         const lv::TextSenderTexts texts = lv::loadTextSenderTexts(column);
         // The longest gateway error shows whether every outcome fits the status label.
@@ -70,11 +53,8 @@ int main(int argc, char** argv)
                 window.ShowProgress(state.progress);
             window.show();
             const QString file = QStringLiteral("%1/textsender-%2-%3.png").arg(out, name, QLatin1String(state.state));
-            if (window.grab().save(file)) {
-                std::printf("%s\n", qPrintable(file));
-                ++written;
-            }
+            run.save(window, file);
         }
     }
-    return written > 0 ? 0 : 1;
+    return run.finish();
 }

@@ -4,13 +4,12 @@
 //   trendgallery <folder> [language...]       languages: en de ja zh (all when none is given)
 //   trendgallery --stage <folder> [devices]   a program folder with a sample history ending today
 #include "platform/Clock.h"
-#include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
 #include "trends/DatePicker.h"
 #include "trends/TrendWindow.h"
 #include "trends/gallery/SampleHistory.h"
+#include "shared/gallery/GalleryRun.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -19,9 +18,6 @@ namespace {
 
 using namespace lv;
 using namespace lv::trend;
-
-const QList<QPair<QString, int>> kLanguages = {{QStringLiteral("en"), 0}, {QStringLiteral("de"), 7},
-                                               {QStringLiteral("ja"), 10}, {QStringLiteral("zh"), 2}};
 
 void settle(TrendWindow& w)
 {
@@ -46,6 +42,12 @@ QStringList render(const QString& out, const QString& language, int index)
         return written;
     settle(w);
     save(w, QStringLiteral("%1/trend-%2-day3d.png").arg(out, language), written);
+    // The same on a large screen.
+    w.resize(1920, 1080);
+    w.DrawScene();
+    save(w, QStringLiteral("%1/trend-%2-day3d-1920x1080.png").arg(out, language), written);
+    w.resize(1200, 760);
+    w.DrawScene();
 
     // The month view with a chosen bar, the value of the bar under the pointer.
     w.ChoosePeriod(QStringLiteral("M"));
@@ -88,11 +90,8 @@ QStringList render(const QString& out, const QString& language, int index)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Messages::setMode(Messages::Mode::Headless);
-    QStringList args = app.arguments().mid(1);
+    gallery::GalleryRun run(argc, argv, "trendgallery", QStringLiteral("<folder> [language...] | trendgallery --stage <folder> [devices]"));
+    const QStringList args = run.arguments();
     if (args.size() >= 2 && args[0] == QLatin1String("--stage")) {
         SampleHistory history;
         history.today = QDate::currentDate();
@@ -104,12 +103,9 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: trendgallery <folder> [en|de|ja|zh...] | trendgallery --stage <folder> [devices]\n");
-        return 2;
-    }
-    const QString out = QDir(args.takeFirst()).absolutePath();
-    QDir().mkpath(out);
+    if (!run.ok())
+        return run.usage();
+    const QString out = run.folder();
 
     // A fixed day, so every run draws the same pictures.
     QTemporaryDir home;
@@ -124,15 +120,8 @@ int main(int argc, char** argv)
     ManualClock clock(DateTime(2024, 6, 17, 15, 0, 0));
     Clock::setInstance(&clock);
 
-    int count = 0;
-    for (const auto& [name, index] : kLanguages) {
-        if (!args.isEmpty() && !args.contains(name))
-            continue;
-        for (const QString& file : render(out, name, index)) {
-            std::printf("%s\n", qPrintable(file));
-            ++count;
-        }
-    }
+    for (const gallery::GalleryLanguage& language : run.languages())
+        run.written(render(out, language.code, language.column));
     Clock::setInstance(nullptr);
-    return count > 0 ? 0 : 1;
+    return run.finish();
 }

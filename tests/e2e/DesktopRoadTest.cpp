@@ -1,0 +1,258 @@
+// The suite on a desktop, as a new user walks it: on a private X display (Xvfb), against plantsim serving an
+// inverter on a serial line and a hybrid behind a network adapter, Lumivolta opens its monitor window; each
+// toolbar button, clicked with xdotool, opens its window or starts its program; "close" through the single
+// instance then ends the program, its shutdown closing every window, and nothing of the suite is left
+// running. A message box waiting for an answer would show as a window nobody asked for and fail the test.
+//
+// The toolbar's rows are one table: a button still to come (language picker, About, CSV export) is one row.
+#include "monitor/Toolbar.h"
+#include "platform/system/SingleInstance.h"
+#include "tests/e2e/E2eProcess.h"
+#include "tests/e2e/XvfbDisplay.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRect>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <functional>
+
+namespace {
+
+using lv::test::Program;
+
+constexpr int kStartMs = 40000; // a loaded machine with sanitizers starts the programs slowly
+constexpr int kWindowMs = 15000;
+
+// What a toolbar button does when clicked.
+enum class Opens {
+    Window,  // a window of Lumivolta, left open for the shutdown to close
+    Modal,   // a modal window of Lumivolta, closed again before the next click
+    Program, // a program of the program folder with a window of its own, closed by the test
+};
+
+struct ToolbarRow {
+    int button; // index of the toolbar (monitor/Toolbar.h)
+    const char* what;
+    Opens opens;
+    const char* program; // Opens::Program: its file name in the program folder
+};
+
+// In the order a user might try them; the modal one goes last, as it takes the toolbar while open.
+const ToolbarRow kRows[] = {
+    {2, "event log", Opens::Window, nullptr},
+    {4, "SMS notification settings", Opens::Window, nullptr},
+    {5, "e-mail notification settings", Opens::Window, nullptr},
+    {3, "trend viewer", Opens::Program, "TrendView"},
+    {8, "schedule (a hybrid is configured)", Opens::Modal, nullptr},
+};
+
+QByteArray crlf(const QStringList& lines) { return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(); }
+
+QSet<QString> lines(const QString& text)
+{
+    QSet<QString> set;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        set.insert(line.trimmed());
+    return set;
+}
+
+class DesktopRoadTest : public ::testing::Test {
+protected:
+    DesktopRoadTest()
+    {
+        // The shipped databases and pictures; the programs the toolbar starts, beside the main program as
+        // installed.
+        const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
+        for (const QString& sub : {QStringLiteral("database"), QStringLiteral("Image")}) {
+            QDir().mkpath(home.file(sub));
+            for (const QString& name : QDir(built.filePath(sub)).entryList(QDir::Files))
+                QFile::copy(built.filePath(sub + QLatin1Char('/') + name), home.file(sub + QLatin1Char('/') + name));
+        }
+        for (const auto& [name, path] : {std::pair{"Lumivolta", LUMIVOLTA_PATH}, std::pair{"TrendView", TRENDVIEW_PATH}})
+            QFile::link(QString::fromUtf8(path), home.file(QString::fromLatin1(name)));
+        env.insert(QStringLiteral("DISPLAY"), display.name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("HOME"), config.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LV_LSAN_SUPPRESSIONS ":print_suppressions=0"));
+        env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(lv::test::freeLowPort()));
+    }
+    ~DesktopRoadTest() override
+    {
+        // Whatever of this program folder still runs (a failed test) is ended here.
+        for (qint64 pid : ours())
+            ::kill(pid_t(pid), SIGTERM);
+    }
+
+    // Processes started on this program folder.
+    std::vector<qint64> ours() const
+    {
+        std::vector<qint64> pids;
+        const QByteArray mark = "LUMIVOLTA_HOME=" + home.path().toUtf8() + '\0';
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+            if (number && pid != QCoreApplication::applicationPid() && environ.open(QIODevice::ReadOnly)
+                && environ.readAll().contains(mark))
+                pids.push_back(pid);
+        }
+        return pids;
+    }
+    // Shown windows of a process.
+    QSet<QString> windowsOf(qint64 pid) const
+    {
+        return lines(display.xdotoolOutput({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                            QString::number(pid), QStringLiteral(".")}));
+    }
+    // The first shown window of a process that is not among `known`, once one shows; empty if none.
+    QString newWindowOf(qint64 pid, const QSet<QString>& known, int timeoutMs = kWindowMs) const
+    {
+        QString found;
+        QTest::qWaitFor([&] {
+            for (const QString& id : windowsOf(pid))
+                if (!known.contains(id))
+                    found = id;
+            return !found.isEmpty();
+        }, timeoutMs);
+        return found;
+    }
+    // The windows' titles, for the messages.
+    QStringList titles(const QSet<QString>& windows) const
+    {
+        QStringList names;
+        for (const QString& id : windows)
+            names << display.xdotoolOutput({QStringLiteral("getwindowname"), id});
+        names.sort();
+        return names;
+    }
+    // Asks every shown window of a process but `keep` to close, again each second, until `done` holds.
+    bool closeEveryWindow(qint64 pid, const QSet<QString>& keep, const std::function<bool()>& done) const
+    {
+        QElapsedTimer sent;
+        return QTest::qWaitFor([&] {
+            if (done())
+                return true;
+            if (!sent.isValid() || sent.elapsed() > 1000) {
+                for (const QString& id : windowsOf(pid) - keep)
+                    display.closeWindow(id);
+                sent.start();
+            }
+            return false;
+        }, kStartMs);
+    }
+    QRect geometry(const QString& window) const
+    {
+        const QString shell = display.xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        auto value = [&](const char* key) { return shell.section(QLatin1String(key), 1).section(QLatin1Char('\n'), 0, 0).toInt(); };
+        return QRect(value("X="), value("Y="), value("WIDTH="), value("HEIGHT="));
+    }
+
+    lv::test::XvfbDisplay display{1280, 1024};
+    lv::test::TempProgramFolder home;
+    QTemporaryDir config;
+    QProcessEnvironment env;
+};
+
+TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThemAll)
+{
+    ASSERT_TRUE(display.ok()) << "no Xvfb";
+    const quint16 tcpPort = lv::test::freeLowPort();
+    ASSERT_NE(tcpPort, 0);
+    Program sim(QStringLiteral(PLANTSIM_PATH),
+                {QStringLiteral("--folder"), home.path(), QStringLiteral("--start"), QStringLiteral("10:00"), QStringLiteral("--speed"),
+                 QStringLiteral("0"), QStringLiteral("serial"), QStringLiteral("1"), QStringLiteral("inverter"), QStringLiteral("1"),
+                 QStringLiteral("tcp"), QString::number(tcpPort), QStringLiteral("hybrid"), QStringLiteral("4"), QStringLiteral("ups=33")},
+                home.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000)) << qPrintable(sim.output);
+    home.write(QStringLiteral("Config.qcf"),
+               crlf({"200", "5", "2", "00000&1&F&1&1&0,RS232&VR1020&Roof&0.25&0.638&-1",
+                     "00001&4&F&1&1&0,RJ45&Hybrid&Hybrid with battery&0.25&0.638&33", "1", "1&9600,n,8,1", "0", "1",
+                     QStringLiteral("%1&127.0.0.1").arg(tcpPort)}));
+    QStringList set;
+    for (int i = 0; i < 18; ++i)
+        set << (i == 14 ? QStringLiteral("F") : i == 15 ? QStringLiteral("EUR") : QString());
+    home.write(QStringLiteral("Set.qcf"), crlf(set));
+    // The array map's layout as the monitor window saved it at an earlier close.
+    home.write(QStringLiteral("panel.qcf"), crlf({"0,1,Roof ,0,3,5,165,0,17,33,34", "2,-1,Plant total,0,3,5,350,46,47,48,49"}));
+
+    // The monitor window opens.
+    Program lumivolta(home.file(QStringLiteral("Lumivolta")), {QStringLiteral("\\show")}, home.path(), env);
+    const qint64 pid = lumivolta.process.processId();
+    QString monitor;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(monitor = display.findWindow(QStringLiteral("^Lumivolta$"))).isEmpty(); }, kStartMs))
+        << qPrintable(lumivolta.readAll());
+    QTest::qWait(500); // its first paint and layout
+    // Nothing else: no message box waits for an answer.
+    EXPECT_EQ(windowsOf(pid), QSet<QString>{monitor}) << qPrintable(lumivolta.readAll());
+    const QRect frame = geometry(monitor);
+
+    // Where the buttons stand: the window's own rule, for this edition with a hybrid configured.
+    const auto shown = lv::toolbarVisibility(QStringLiteral("Quintar"), true);
+    ASSERT_TRUE(shown.has_value());
+    const auto lefts = lv::toolbarLefts(*shown, frame.width(), 16 + 223);
+
+    QSet<QString> known{monitor};
+    for (const ToolbarRow& row : kRows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_GE(lefts[size_t(row.button)], 0);
+        const std::vector<qint64> before = ours();
+        // No window manager here: windows open at the top left, over the toolbar. The user brings the
+        // monitor window to the front first.
+        ASSERT_TRUE(display.xdotool({QStringLiteral("windowraise"), monitor}));
+        ASSERT_TRUE(display.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), monitor,
+                                     QString::number(lefts[size_t(row.button)] + lv::kToolbarButtonWidth / 2),
+                                     QString::number(lv::kToolbarButtonHeight / 2), QStringLiteral("click"), QStringLiteral("1")}));
+        if (row.opens == Opens::Program) {
+            qint64 started = 0;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                for (qint64 p : ours())
+                    if (std::find(before.begin(), before.end(), p) == before.end()
+                        && QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(p)).symLinkTarget()).fileName()
+                               == QLatin1String(row.program))
+                        started = p;
+                return started != 0;
+            }, kWindowMs)) << row.program << " did not start\n" << qPrintable(lumivolta.readAll());
+            const QString window = newWindowOf(started, {}, kStartMs);
+            EXPECT_FALSE(window.isEmpty()) << row.program << " shows no window";
+            // The user closes its windows; it ends (a loaded machine may take a while under the sanitizers).
+            const QString exe = QStringLiteral("/proc/%1/exe").arg(started);
+            EXPECT_TRUE(closeEveryWindow(started, {}, [&] { return !QFileInfo::exists(exe); }))
+                << row.program << " did not end when its windows closed";
+            continue;
+        }
+        const QString window = newWindowOf(pid, known);
+        ASSERT_FALSE(window.isEmpty()) << "no window opened\n" << qPrintable(lumivolta.readAll());
+        if (row.opens == Opens::Modal) {
+            // Closed again, with any floating panel of its own: every window that came with it.
+            ASSERT_TRUE(closeEveryWindow(pid, known, [&] { return (windowsOf(pid) - known).isEmpty(); }))
+                << "the modal window stays: " << qPrintable(titles(windowsOf(pid) - known).join(QLatin1Char(',')));
+        } else {
+            known.insert(window);
+        }
+    }
+    // Nothing opened that nobody asked for (a message box waiting for an answer).
+    EXPECT_EQ(titles(windowsOf(pid)), titles(known));
+
+    // "close" ends the program; its shutdown closes every window, and nothing of the suite stays.
+    qputenv("XDG_RUNTIME_DIR", lumivolta.runtime.path().toUtf8());
+    lv::SingleInstance::sendCommand(QStringLiteral("Lumivolta"), QStringLiteral("close"), 5000);
+    EXPECT_TRUE(lumivolta.process.waitForFinished(kStartMs)) << qPrintable(lumivolta.readAll());
+    EXPECT_EQ(lumivolta.process.exitStatus(), QProcess::NormalExit);
+    std::vector<qint64> left;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        left = ours();
+        std::erase(left, sim.process.processId());
+        return left.empty();
+    }, kWindowMs)) << "left running: " << left.size();
+}
+
+} // namespace
