@@ -248,15 +248,29 @@ void draw2D(TrendState& s, PictureBox& back)
         BarRow& row = s.Bars[size_t(s.FrontRow)];
         for (int k : {0, 1, 5, 6})
             ProjectPoints(s, row.Corner[size_t(k)]);
-        for (int b = 0; b < int(row.Values.size()); ++b) {
-            const auto& c = row.Corner;
+        const auto& c = row.Corner;
+        const int bars = int(row.Values.size());
+        auto middle = [&](int b) { return (double(c[5][size_t(b)].ScreenX) + c[6][size_t(b)].ScreenX) / 2; };
+        for (int b = 0; b < bars; ++b) {
             fillFace(back, row, b, {0, 1, 6, 5}, StockBrush::White);
             drawLine(back, c[5][size_t(b)], c[6][size_t(b)], kBlack);
             drawLine(back, c[1][size_t(b)], c[6][size_t(b)], kBlack);
             drawLine(back, c[5][size_t(b)], c[0][size_t(b)], kBlack);
-            const double x = (double(c[5][size_t(b)].ScreenX) + c[6][size_t(b)].ScreenX) / 2;
-            print(back, x, double(c[5][size_t(b)].ScreenY) - 14,
-                  formatNumber(row.Values[size_t(b)], QStringLiteral("0.0")) + s.LangText[377], kBlack);
+        }
+        // The values centred over their bars and clear of the bar tops. Where the value with its unit is
+        // wider than the room between two bars, the number alone is written, so that neighbours never run
+        // into each other.
+        for (int b = 0; b < bars; ++b) {
+            const double x = middle(b);
+            double room = bars > 1 ? std::abs(middle(b == bars - 1 ? b - 1 : b + 1) - x) - 4 : 1e9;
+            if (!drawable(room))
+                room = 1e9;
+            const QString number = formatNumber(row.Values[size_t(b)], QStringLiteral("0.0"));
+            QString text = number + s.LangText[377];
+            if (back.textWidth(text) > room)
+                text = number;
+            const double lift = std::max(14.0, back.textHeight(text) + 2);
+            print(back, x - back.textWidth(text) / 2, double(c[5][size_t(b)].ScreenY) - lift, text, kBlack);
         }
     }
 

@@ -53,6 +53,40 @@ void useAliasedText(QWidget& w)
     w.setFont(f);
 }
 
+// Sets a button caption that fits the button: a caption wider than the button is broken into two lines
+// after a hyphen or at a blank ("2D-Ansicht" on the 65 pixel view button), and set a point smaller while
+// a line is still too wide.
+void setFittingCaption(QPushButton& button, const QString& caption)
+{
+    const int room = button.width() - 8;
+    QString text = caption;
+    if (button.fontMetrics().horizontalAdvance(text) > room) {
+        int best = -1;
+        for (int i = 1; i < caption.size() - 1; ++i)
+            if ((caption[i] == QLatin1Char(' ') || caption[i - 1] == QLatin1Char('-')) &&
+                (best < 0 || std::abs(i - caption.size() / 2) < std::abs(best - caption.size() / 2)))
+                best = i;
+        if (best > 0)
+            text = caption.left(best).trimmed() + QLatin1Char('\n') + caption.mid(best).trimmed();
+    }
+    // The button's own font is kept aside at the first call, so that a smaller caption does not shrink
+    // the next one.
+    if (!button.property("lvCaptionFont").isValid())
+        button.setProperty("lvCaptionFont", button.font());
+    QFont font = button.property("lvCaptionFont").value<QFont>();
+    auto widest = [&](const QFont& f) {
+        const QFontMetrics m(f);
+        int w = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            w = std::max(w, m.horizontalAdvance(line));
+        return w;
+    };
+    while (widest(font) > room && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 1);
+    button.setFont(font);
+    button.setText(text);
+}
+
 } // namespace
 
 TrendWindow::TrendWindow(QWidget* parent)
@@ -271,7 +305,7 @@ void TrendWindow::LoadLanguage(Integer language)
     const LangTextArray& t = state_.LangText;
     setWindowTitle(t[413]);
     TurnCaption = {t[417], t[418]};
-    Command2.setText(TurnCaption[0]);
+    setFittingCaption(Command2, TurnCaption[0]);
     Label4.setText(t[17] + QLatin1Char(':'));
     Label4.adjustSize();
     Command1.setText(t[419]);
@@ -390,7 +424,7 @@ void TrendWindow::TurnView()
         Command7.setEnabled(true);
         for (QPushButton* b : {&Command2, &Command1, &Command4, &Command5, &Command6})
             b->setEnabled(false);
-        Command2.setText(TurnCaption[1]);
+        setFittingCaption(Command2, TurnCaption[1]);
     } else {
         VSlideBar1.show();
         VSlideBar1.ValueLeft = Long(s.FrontRow) * 50;
@@ -401,7 +435,7 @@ void TrendWindow::TurnView()
             b->setEnabled(false);
         Browse.hide();
         Picture6.hide();
-        Command2.setText(TurnCaption[0]);
+        setFittingCaption(Command2, TurnCaption[0]);
     }
 }
 

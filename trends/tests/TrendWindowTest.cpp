@@ -81,7 +81,7 @@ TEST_F(TrendWindowTest, StartsOnTodaysMonthAndFliesToTodaysRow)
     EXPECT_EQ(w.Combo1.count(), 3);
     EXPECT_EQ(w.Combo1.itemText(0), QStringLiteral("Anlage gesamt"));
     EXPECT_EQ(w.Combo1.itemText(2), QStringLiteral("Barn inverter"));
-    EXPECT_EQ(w.Command2.text(), QStringLiteral("2D-Ansicht"));
+    EXPECT_EQ(w.Command2.text().remove(QLatin1Char('\n')), QStringLiteral("2D-Ansicht")); // two lines where it is too wide
     EXPECT_EQ(w.Label4.text(), QStringLiteral("Gesamtenergie:"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Trendanzeige"));
     EXPECT_FALSE(w.Check1[1]->isEnabled()); // all machines: output power alone
