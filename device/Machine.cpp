@@ -252,6 +252,11 @@ void Machine::AddToDataBase()
     log_.AddToDataBase(values_);
 }
 
+void Machine::RetryRawRow()
+{
+    log_.RetryRawRow();
+}
+
 void Machine::AddToDataBase1()
 {
     log_.AddToDataBase1();

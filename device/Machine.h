@@ -61,6 +61,9 @@ public:
     // lost (the raw row), or passed over step by step (averages and events).
     // One raw row of the current values, stamped lv::now(); a full database loses the oldest raw day.
     void AddToDataBase();
+    // Writes again a raw row that met another process's write lock, with its own time and values; nothing
+    // when there is none. The logging timer calls it between save periods.
+    void RetryRawRow();
     // One Event row: InTime, InMachineMun, this device's HumanName, EventMun (AlarmWord number), InType
     // (True raised, False cleared).
     void AddEvent(const DateTime& InTime, Integer InMachineMun, Integer EventMun, bool InType);
