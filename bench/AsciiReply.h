@@ -1,5 +1,5 @@
 // A full ASCII reply of an inverter (31 fields: DC input, AC output, power, energy counter, first sensor),
-// as the benchmarks hand it to a Machine.
+// as the benchmarks hand it to the Machine of device `number`.
 #pragma once
 
 #include "shared/Tools.h"
@@ -9,7 +9,7 @@
 
 namespace lv::bench {
 
-inline QByteArray asciiReply()
+inline QByteArray asciiReply(int number = 1)
 {
     QStringList fields(31, QStringLiteral("0"));
     fields[9] = QStringLiteral("3605");
@@ -18,7 +18,7 @@ inline QByteArray asciiReply()
     fields[16] = QStringLiteral("98765");
     fields[25] = QStringLiteral("2500");
     fields[26] = QStringLiteral("31500");
-    QByteArray reply = QByteArray("\x02" "0131Ra") + fields.join(QLatin1Char(',')).toLatin1() + QByteArray("\x03");
+    QByteArray reply = QByteArray("\x02" "00") + QByteArray::number(number % 100).rightJustified(2, '0') + "Ra" + fields.join(QLatin1Char(',')).toLatin1() + QByteArray("\x03");
     reply.append(char(XorRange(reply, 1, int(reply.size()) - 1)));
     return reply;
 }

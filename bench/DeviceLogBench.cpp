@@ -31,12 +31,11 @@ struct Plant {
     {
         lv::ProgramFolder::setPath(folder);
         lv::Clock::setInstance(&clock);
-        const QByteArray reply = lv::bench::asciiReply();
         for (int n = 1; n <= count; ++n) {
             auto& m = *machines.emplace_back(std::make_unique<lv::Machine>());
             m.Init(lv::bench::deviceTable(n), lv::Integer(n), QStringLiteral("F"), 0, 0, QStringLiteral("0,RS232"),
                    QStringLiteral("W58A"));
-            m.PotocalToData(reply, 0, 0, -1);
+            m.PotocalToData(lv::bench::asciiReply(n), 0, 0, -1);
         }
     }
     ~Plant()

@@ -31,7 +31,7 @@ public:
             auto m = std::make_unique<lv::Machine>();
             m->Init(QStringLiteral("Inv%1").arg(i + 1), lv::Integer(i + 1), QStringLiteral("T"), 2, 3, QStringLiteral("0,RS232"),
                     QStringLiteral("W58A"), QStringLiteral("Inverter %1").arg(i + 1), 0.3, 0.6);
-            m->PotocalToData(reply(1000 + 37 * i, 50000 + 1000 * i), 0, 0, -1);
+            m->PotocalToData(reply(i + 1, 1000 + 37 * i, 50000 + 1000 * i), 0, 0, -1);
             machines_.push_back(std::move(m));
         }
     }
@@ -46,8 +46,9 @@ public:
     bool ExitLumivolta() const override { return false; }
 
 private:
-    // An ASCII reply with output power (hundredths of a kW), energy, illuminance and temperature.
-    static QByteArray reply(int power, int energy)
+    // An ASCII reply of device `number` with output power (hundredths of a kW), energy, illuminance and
+    // temperature.
+    static QByteArray reply(int number, int power, int energy)
     {
         QStringList fields(31, QStringLiteral("0"));
         fields[0] = QStringLiteral("00");
@@ -55,7 +56,7 @@ private:
         fields[16] = QString::number(energy);
         fields[25] = QStringLiteral("850000");
         fields[26] = QStringLiteral("31500");
-        QByteArray frame = QByteArray("\x02" "0131Ra") + fields.join(QLatin1Char(',')).toLatin1() + QByteArray("\x03");
+        QByteArray frame = QByteArray("\x02" "00") + QByteArray::number(number).rightJustified(2, '0') + "Ra" + fields.join(QLatin1Char(',')).toLatin1() + QByteArray("\x03");
         frame.append(char(lv::XorRange(frame, 1, int(frame.size()) - 1)));
         return frame;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "device/DeviceValues.h"
+#include "platform/Values.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -13,6 +14,12 @@ namespace lv {
 // True when the check byte matches. A reply too short to hold the two header characters the decoder tests
 // and a check byte is never good.
 bool isGoodAsciiReply(const QByteArray& reply);
+
+// The header of a reply: STX, the two reply characters tested below, the device number's last two digits,
+// "Ra". True when bytes 3 and 4 are the last two digits of `number` ("07" for 7, "23" for 123).
+bool asciiReplyFromDevice(const QByteArray& reply, Integer number);
+// The two digits of `number` that its replies carry.
+QByteArray asciiReplyDigits(Integer number);
 
 // True for the reply marked as noise: header characters "3" and "1".
 bool isAsciiNoiseReply(const QByteArray& reply);

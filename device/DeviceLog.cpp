@@ -290,10 +290,10 @@ void DeviceLog::CreateDeviceTables(const QString& TableName)
     tableNotes_.endCall();
 }
 
-void DeviceLog::AddToDataBase(const DeviceValues& values)
+bool DeviceLog::AddToDataBase(const DeviceValues& values)
 {
     if (!tableAccepted_)
-        return;
+        return false;
     if (keptRow_) {
         keptRow_.reset();
         rawNotes_.note(table_, "database still locked at the next save period: a raw row is lost");
@@ -303,7 +303,7 @@ void DeviceLog::AddToDataBase(const DeviceValues& values)
     // previous pass calls for, is made before the next row.
     if (purgeDue_)
         DelOldestDay();
-    writeRawRow(RawRow{now(), values});
+    return writeRawRow(RawRow{now(), values});
 }
 
 void DeviceLog::RetryRawRow()
@@ -315,19 +315,20 @@ void DeviceLog::RetryRawRow()
     writeRawRow(row);
 }
 
-void DeviceLog::writeRawRow(const RawRow& row)
+bool DeviceLog::writeRawRow(const RawRow& row)
 {
     int failure = 0;
+    bool written = false;
     // One step: the first failure ends the call.
     if (LogPass::current()) {
-        rawNotes_.attempt(table_, "write row", [&] {
+        written = rawNotes_.attempt(table_, "write row", [&] {
             // A commit that finds the disk full loses the row like a full insert, and purges before the next.
             LogPass::current()->write([table = table_, row](Database& db) { insertRawRow(db, table, row.time, row.values); },
                                       [this] { purgeDue_ = true; });
         }, &failure);
     } else {
         // Outside a pass a failed call keeps its handles (the marker row writes into them).
-        rawNotes_.attempt(table_, "write row", [&] {
+        written = rawNotes_.attempt(table_, "write row", [&] {
             db_ = Database::OpenDatabase(databasePath());
             raw_ = db_.OpenRecordset(QStringLiteral("select * from ") + table_);
             raw_.AddNew();
@@ -348,7 +349,9 @@ void DeviceLog::writeRawRow(const RawRow& row)
     // Only the raw table is purged: it is the one that grows without bound.
     if (failure == DatabaseFull)
         DelOldestDay();
+    return written || failure == DatabaseLocked;
 }
+
 void DeviceLog::AddToDataBase1()
 {
     // Without a recordset to add to, the steps after the first have nothing to work on and are left out.

@@ -5,9 +5,11 @@
 
 #include "device/AsciiDecoding.h"
 #include "shared/Jbus.h"
+#include "platform/Clock.h"
 #include "platform/LvError.h"
 #include "platform/Messages.h"
 
+#include <QDebug>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -21,6 +23,7 @@ constexpr int kNoiseAfter = 5;       // bad replies tolerated before MachineNois
 constexpr Integer kCounterCap = 100; // ErrorTime and CRCErrorTime stop here
 constexpr int kUnconnectedAlarm = 16;
 constexpr int kErrorBase = 32;       // AlarmWord number of ErrorBits(0)
+constexpr Long kIlluminationReply = 0xD002; // where the illuminance sensor's reply lands
 
 EnumConnectType connectTypeOf(const QString& word)
 {
@@ -90,6 +93,8 @@ void Machine::Init(const QString& TableName, Integer Machinemun, const QString& 
 
     Links.assign(size_t(setup_.AdjunctNum) + 1, ConnectObj{});
     answered_.assign(Links.size(), {});
+    badRuns_.assign(Links.size(), {});
+    rowValuesCurrent_ = false;
     fillLinks(SetStr);
 
     // Not connected until every link has answered; both copies set, so this raises no event.
@@ -133,6 +138,12 @@ void Machine::PotocalToData(const QByteArray& InData, Long Adress, Integer LinkM
 void Machine::JbusToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong)
 {
     if (!isGoodJbusReply(InData, AnticipateLong)) {
+        badReplyRun(LinkMun, QStringLiteral("failed check or length"));
+        countBadReply(LinkMun);
+        return;
+    }
+    if (const int from = uint8_t(InData[0]), polled = polledAddress(LinkMun, Adress); from != polled) {
+        badReplyRun(LinkMun, QStringLiteral("from address %1, not %2").arg(from).arg(polled));
         countBadReply(LinkMun);
         return;
     }
@@ -141,7 +152,7 @@ void Machine::JbusToData(const QByteArray& InData, Long Adress, Integer LinkMun,
     const auto function = uint8_t(InData[1]);
     if (function == 3) {
         SetMemory(3, uint8_t(InData[2]), InData, RegisterImage::offsetFor(Adress));
-        answered_[size_t(LinkMun)].insert(Adress);
+        refreshed(LinkMun, Adress);
     }
     else if (function == 6)
         DelCommand(); // the device took the command on top of the stack
@@ -169,6 +180,13 @@ void Machine::JbusToData(const QByteArray& InData, Long Adress, Integer LinkMun,
 void Machine::AsciiToData(const QByteArray& InData, Integer LinkMun)
 {
     if (!isGoodAsciiReply(InData)) {
+        badReplyRun(LinkMun, QStringLiteral("failed check"));
+        countBadReply(LinkMun);
+        return;
+    }
+    if (!asciiReplyFromDevice(InData, setup_.MachineMun)) {
+        badReplyRun(LinkMun, QStringLiteral("from device number %1, not %2")
+                                 .arg(QString::fromLatin1(InData.mid(3, 2)), QString::fromLatin1(asciiReplyDigits(setup_.MachineMun))));
         countBadReply(LinkMun);
         return;
     }
@@ -176,12 +194,15 @@ void Machine::AsciiToData(const QByteArray& InData, Integer LinkMun)
 
     QStringList fields;
     if (isAsciiNoiseReply(InData)) {
-        // A reply marked as noise is good but carries no values; it is reported every time.
+        // A reply marked as noise is good for the link but carries no values; the event comes every time,
+        // the log line once per run of replies without values.
+        badReplyRun(LinkMun, QStringLiteral("noise reply"));
+        logNoise(LinkMun, QStringLiteral("noise reply"));
         emit MachineNoise(LinkMun);
     } else {
         fields = asciiFields(InData);
         decodeAsciiFields(fields, values_);
-        answered_[size_t(LinkMun)].insert(0);
+        refreshed(LinkMun, 0);
     }
     markConnected(LinkMun);
     AlarmBits[kUnconnectedAlarm] = !allLinksConnected();
@@ -201,8 +222,58 @@ void Machine::countBadReply(Integer LinkMun)
     if (!link.ClickNoise && link.CRCErrorTime > kNoiseAfter) {
         // Marked before the event, so a handler that feeds another bad reply gets no second event.
         link.ClickNoise = true;
+        logNoise(LinkMun, QStringLiteral("noise, %1 bad replies in a row").arg(link.CRCErrorTime));
         emit MachineNoise(LinkMun);
     }
+}
+
+void Machine::badReplyRun(Integer LinkMun, const QString& why)
+{
+    checkLink(LinkMun);
+    rowValuesCurrent_ = false;
+    BadRun& run = badRuns_[size_t(LinkMun)];
+    ++run.replies;
+    run.goodInARow.clear();
+    if (run.running)
+        return;
+    run.running = true;
+    run.since = now();
+    qWarning().noquote() << QStringLiteral("Device %1 link %2: bad replies from %3 (%4); its values are not logged "
+                                           "until good replies refresh them")
+                                .arg(setup_.TableName).arg(LinkMun).arg(run.since.toDbText(), why);
+}
+
+void Machine::refreshed(Integer LinkMun, Long Adress)
+{
+    answered_[size_t(LinkMun)].insert(Adress);
+    BadRun& run = badRuns_[size_t(LinkMun)];
+    if (!run.running)
+        return;
+    run.goodInARow.insert(Adress);
+    if (int(run.goodInARow.size()) < readStepsOfLink(LinkMun))
+        return;
+    qWarning().noquote() << QStringLiteral("Device %1 link %2: good replies again after %3 bad replies in %4 s")
+                                .arg(setup_.TableName).arg(LinkMun).arg(run.replies)
+                                .arg(now().seconds() - run.since.seconds());
+    run = BadRun{};
+}
+
+void Machine::logNoise(Integer LinkMun, const QString& what)
+{
+    BadRun& run = badRuns_[size_t(LinkMun)];
+    if (run.noiseLogged)
+        return;
+    run.noiseLogged = true;
+    qWarning().noquote() << QStringLiteral("Device %1 link %2: %3").arg(setup_.TableName).arg(LinkMun).arg(what);
+}
+
+int Machine::polledAddress(Integer LinkMun, Long Adress) const
+{
+    if (LinkMun == 0)
+        return setup_.MachineMun;
+    if (LinkMun == 1 && setup_.MachineType == HybridInverter)
+        return setup_.UPSNum;
+    return Adress == kIlluminationReply ? setup_.IlluminationNum : setup_.TempatureNum;
 }
 
 void Machine::countGoodReply(Integer LinkMun)
@@ -249,7 +320,13 @@ void Machine::CheckAlarmChange()
 
 void Machine::AddToDataBase()
 {
-    log_.AddToDataBase(values_);
+    const bool fresh = EveryStepAnswered();
+    if (!log_.AddToDataBase(values_))
+        return;
+    // The row took the values: the next one waits until good replies have refreshed every step again.
+    for (auto& steps : answered_)
+        steps.clear();
+    rowValuesCurrent_ = fresh;
 }
 
 void Machine::RetryRawRow()
@@ -310,6 +387,7 @@ void Machine::DisConnect(Integer LinkMun)
 {
     link(LinkMun).IsConnect = false;
     answered_[size_t(LinkMun)].clear();
+    rowValuesCurrent_ = false;
     AlarmBits[kUnconnectedAlarm] = true;
     ClearLinkData(LinkMun);
     emit MachineDisConnect(LinkMun);
@@ -504,6 +582,11 @@ int Machine::readStepsOfLink(Integer LinkMun) const
     default:
         return LinkMun == 0 ? 3 : 2; // inverter, then sensors
     }
+}
+
+bool Machine::ValuesCurrent() const
+{
+    return rowValuesCurrent_ || EveryStepAnswered();
 }
 
 bool Machine::EveryStepAnswered() const

@@ -17,6 +17,7 @@
 #include "device/JbusDecoding.h"
 #include "device/ModelTable.h"
 #include "device/RegisterImage.h"
+#include "platform/DateTime.h"
 #include "platform/Values.h"
 
 #include <QByteArray>
@@ -52,7 +53,10 @@ public:
 
     // Decodes one reply of link LinkMun: Modbus for types 0 and 3, ASCII for 1 and 2. Adress is the
     // request's address code (where a register read lands in the image), AnticipateLong the expected
-    // data byte count (-1 for any). May raise MachineNoise, MachineConnect and EventAlarm. Error 9 for a
+    // data byte count (-1 for any). A reply that passes its check but comes from another device (another
+    // Modbus address than the one polled on that link and step, another ASCII device number) is a bad
+    // reply: on a shared line a late answer of another device must never become this one's values.
+    // May raise MachineNoise, MachineConnect and EventAlarm. Error 9 for a
     // link outside 0..AdjunctNum; a decoding failure (error 6 or 9, see the decoders) goes back to the
     // caller with the steps before it done.
     void PotocalToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong);
@@ -60,6 +64,7 @@ public:
     // Logging into Data1.mdb (DeviceLog.h). These never fail to the caller; a failure is logged and its row
     // lost (the raw row), or passed over step by step (averages and events).
     // One raw row of the current values, stamped lv::now(); a full database loses the oldest raw day.
+    // A row written uses up the values: EveryStepAnswered waits again for every step.
     void AddToDataBase();
     // Writes again a raw row that met another process's write lock, with its own time and values; nothing
     // when there is none. The logging timer calls it between save periods.
@@ -133,10 +138,13 @@ public:
     // Whether a reply passes its own protocol's check: the Modbus CRC for types 0 and 3, the ASCII check
     // byte for types 1 and 2 (the debug view's judgement; decoding judges on its own).
     bool ReplyPassesCheck(const QByteArray& reply) const;
-    // True once every read step of each connected link has answered since that link (re)connected: until
-    // then some values are still the zeros of a link that has not been read, and a raw row would log them
-    // as measured.
+    // True once a good reply has refreshed every read step of each connected link since the device's
+    // previous raw row (or since the link (re)connected): the values a raw row would log are measured ones.
+    // A link whose replies go bad keeps its last values, and they are not to be logged again as measured.
     bool EveryStepAnswered() const;
+    // Whether the values held now may go into an average row: every step refreshed since the previous raw
+    // row, or that row was written from them and no bad reply (nor a lost link) has come since.
+    bool ValuesCurrent() const;
     bool GetHaveBattery() const { return setup_.HaveBattery; }
     // 2 when an error flag is set, else 1 when an alarm flag is set (16: some link not connected), else 0.
     Integer GetHealth() const;
@@ -201,6 +209,18 @@ private:
     const ConnectObj& link(Integer LinkMun) const;
     void countBadReply(Integer LinkMun);
     void countGoodReply(Integer LinkMun);
+    // A reply that brought no values (failed check, another device's, ASCII noise): starts or extends the
+    // link's run of bad replies, logged once as it starts, and the values held are no longer current.
+    void badReplyRun(Integer LinkMun, const QString& why);
+    // A good reply refreshed values of the link. A run of bad replies ends, with one log line, once good
+    // replies have refreshed every read step of the link in a row: a device that answers late or out of
+    // step, now right and now wrong, stays in one run instead of filling the log.
+    void refreshed(Integer LinkMun, Long Adress);
+    // Logs the noise of the link once per run of bad replies.
+    void logNoise(Integer LinkMun, const QString& what);
+    // The Modbus address a reply on the link must come from: the device, its UPS part, or the sensor of
+    // the step (the temperature sensor, or the illuminance sensor for the reply that lands at 0xD002).
+    int polledAddress(Integer LinkMun, Long Adress) const;
     void markConnected(Integer LinkMun);
     bool allLinksConnected() const;
     // The read requests of one cycle of a link (the poll loop's steps without a command's write).
@@ -208,8 +228,20 @@ private:
 
     Setup setup_;
     std::vector<ConnectObj> Links;
-    // Per link, the replies (by reply address) that answered since the link last (re)connected.
+    // Per link, the replies (by reply address) that refreshed values since the previous raw row or since
+    // the link last (re)connected.
     std::vector<std::set<Long>> answered_;
+    // True while the values held are those of the previous raw row and no bad reply came since.
+    bool rowValuesCurrent_ = false;
+    // Per link, the current run of replies that brought no values.
+    struct BadRun {
+        bool running = false;
+        bool noiseLogged = false;
+        int replies = 0;
+        DateTime since;
+        std::set<Long> goodInARow; // the steps refreshed since the last bad reply
+    };
+    std::vector<BadRun> badRuns_;
     bool illuminanceHeldLogged_ = false;
     DeviceValues values_;
     RegisterImage JbusMemory;

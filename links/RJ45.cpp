@@ -15,10 +15,10 @@ RJ45::RJ45(QObject* parent)
     connect(&socket_, &QTcpSocket::connected, this, [this] { log_.clear(); });
 }
 
-void RJ45::SetDevice(int16_t RemoPort, const QString& RemoHost, Connecttype SetConnecttype)
+void RJ45::SetDevice(int RemoPort, const QString& RemoHost, Connecttype SetConnecttype)
 {
     remoteHost_ = RemoHost;
-    if (RemoPort < 0)
+    if (RemoPort < 0 || RemoPort > 65535)
         throw LvError(InvalidCall, QStringLiteral("invalid remote port %1").arg(RemoPort));
     remotePort_ = quint16(RemoPort);
     bufferKind_ = SetConnecttype;

@@ -6,7 +6,7 @@
 // emptied on every send (a late reply to an earlier request is not taken for the answer to this one) and on
 // DisConnect.
 //
-// Reported failures (LvError 5): SetDevice with a negative port, SendCommand and SendCommandB while not
+// Reported failures (LvError 5): SetDevice with a port outside 0..65535, SendCommand and SendCommandB while not
 // connected. TestConnect, Connect and GetReceiveB turn every failure into False; DisConnect cannot fail.
 #pragma once
 
@@ -27,7 +27,7 @@ public:
     explicit RJ45(QObject* parent = nullptr);
 
     // Remote host, then remote port, then which buffer arrivals go to. Opens nothing.
-    void SetDevice(int16_t RemoPort, const QString& RemoHost, Connecttype SetConnecttype);
+    void SetDevice(int RemoPort, const QString& RemoHost, Connecttype SetConnecttype);
 
     // True while connected; otherwise clears the set-up-done flag.
     bool TestConnect() override;

@@ -7,6 +7,7 @@
 #include "boards/hybrid/HybridObj.h"
 #include "boards/plant/NewSingle.h"
 #include "boards/plant/TotalObj.h"
+#include "monitor/ObjectLIst.h"
 #include "platform/FormOpen.h"
 #include "platform/LvError.h"
 #include "platform/Messages.h"
@@ -253,6 +254,8 @@ void Form1::UnloadME()
         WriteTextFile(ProgramFolder::file(QStringLiteral("\\panel.qcf")), layout);
     });
     bar_->reset();
+    // The add-component dialog adds to this window's map only: it closes with it.
+    guarded("closing the add-component dialog", [] { WindowRegistry::unload(ObjectLIst::registryName()); });
     guarded("unloading the map", [&] { Area1->UnloadMe(); });
 }
 
@@ -430,9 +433,13 @@ void Form1::AddButton(Integer Index, Integer MachineMun, const QString& MahcineN
             break;
         }
     }
-    (void)Index;
-    (void)MahcineName;
-    qInfo("The add-component dialog is not part of this build (panel %d, device %d)", int(Index), int(j));
+    AddComponentRequest request;
+    request.MyMachineIndex = j;
+    request.MyMachineMun = MachineMun;
+    request.MyIndex = Index;
+    request.caption = MahcineName;
+    request.map = Area1;
+    ObjectLIst::open(request);
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -180,6 +180,11 @@ QString MachineDevice::GetHumanName() const
     return m_.GetHumanName();
 }
 
+QString MachineDevice::GetTableName() const
+{
+    return m_.GetTableName();
+}
+
 Single MachineDevice::GetMachineMun() const
 {
     return m_.GetMachineMun();

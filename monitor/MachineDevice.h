@@ -48,6 +48,7 @@ public:
     void GetAlarmAndError(std::array<bool, 64>& Err) const override;
     void GetUpsAlarm(std::array<bool, 32>& Err) const override;
     QString GetHumanName() const override;
+    QString GetTableName() const override;
     Single GetMachineMun() const override;
     Integer GetMachine_Type() const override;
     Integer AdjunctNum() const override;

@@ -55,6 +55,7 @@ public:
     virtual void GetUpsAlarm(std::array<bool, 32>& Err) const = 0;
 
     virtual QString GetHumanName() const = 0;
+    virtual QString GetTableName() const = 0;
     virtual Single GetMachineMun() const = 0;
     virtual Integer GetMachine_Type() const = 0;
     virtual Integer AdjunctNum() const = 0;

@@ -52,8 +52,10 @@ void LoggingTimer::tick()
                     call(*m);
             });
     };
-    // A device that (re)connected logs its first raw row once each of its poll steps has answered: before,
-    // the values of the steps not read yet are zeros, not measurements.
+    // A device logs a raw row only when good replies refreshed each of its poll steps since its previous
+    // row: after a (re)connect the steps not read yet are zeros, and while its replies go bad (garbled,
+    // noise, another device's) it keeps its last values, which are no new measurements. Its averages
+    // likewise wait while a bad reply has overtaken the values of its last row.
     if (passes.raw)
         forEachConnected([](Machine& m) {
             if (m.EveryStepAnswered())
@@ -69,9 +71,15 @@ void LoggingTimer::tick()
             WriteDataBoard(machines);
     });
     if (passes.fiveMinute)
-        forEachConnected([&](Machine& m) { m.Add5Min(*passes.fiveMinute); });
+        forEachConnected([&](Machine& m) {
+            if (m.ValuesCurrent())
+                m.Add5Min(*passes.fiveMinute);
+        });
     if (passes.hour)
-        forEachConnected([&](Machine& m) { m.Add1HourS(*passes.hour); });
+        forEachConnected([&](Machine& m) {
+            if (m.ValuesCurrent())
+                m.Add1HourS(*passes.hour);
+        });
 }
 
 } // namespace lv

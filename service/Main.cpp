@@ -201,9 +201,18 @@ void Main::ReadConfigFile()
 {
     const ConfigRead read = ReadConfigFileText();
     const ConfigFile& file = read.file;
-    if (read.intervalRead())
+    // Every line that cannot be read is said, with its number counted from 1 as an editor shows it.
+    for (const ConfigProblem& p : read.problems) {
+        const QString where = p.field.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(p.field);
+        qWarning("Config.qcf: line %d%s cannot be read: %s", p.line + 1, qPrintable(where), qPrintable(p.reason));
+    }
+    if (read.stopped)
+        qWarning("Config.qcf: reading stops at line %d: the lines behind it cannot be placed", read.problems.back().line + 1);
+    if (read.intervalRead)
         poll.Timer1.setInterval(int(file.Interval));
-    if (read.timeSpendRead())
+    else
+        qWarning("Config.qcf: no poll interval: nothing is polled");
+    if (read.timeSpendRead)
         logging.setTimeSpend(file.TimeSpend);
     if (read.MachineMax) {
         MachineMax = *read.MachineMax;
@@ -213,32 +222,37 @@ void Main::ReadConfigFile()
         // The devices' tables are made over one connection that lists the tables once, so start-up grows
         // with the number of devices, not its square. A stop signal ends the work at the next device.
         LogPass tables;
-        for (size_t j = 0; j < file.Devices.size() && !Service::stopSignalled(); ++j)
+        for (size_t j = 0; j < file.Devices.size() && !Service::stopSignalled(); ++j) {
+            if (read.unreadDevices.count(int(j))) {
+                qWarning("Config.qcf: device %d is not polled: its line cannot be read", int(j));
+                poll.RefusedDevices.insert(int(j));
+                continue;
+            }
             configureDevice(int(j), file.Devices[j]);
+        }
     }
 
+    // A link whose line cannot be read keeps no settings: a device on it finds it never connected.
     growTo(serialLinks, read.SerialCount.value_or(0));
     for (size_t m = 0; m < file.SerialLinks.size(); ++m) {
         serialLinks[m]->DisConnect();
-        serialLinks[m]->SetDevice(file.SerialLinks[m].Port, file.SerialLinks[m].Settings, QStringLiteral("Binary"));
+        if (!read.unreadSerial.count(int(m)))
+            serialLinks[m]->SetDevice(file.SerialLinks[m].Port, file.SerialLinks[m].Settings, QStringLiteral("Binary"));
     }
     growTo(hidLinks, read.UsbCount.value_or(0));
     for (size_t m = 0; m < file.UsbLinks.size(); ++m) {
         hidLinks[m]->DisConnect();
-        hidLinks[m]->SetDevice(file.UsbLinks[m].VendorId, file.UsbLinks[m].ProductId);
+        if (!read.unreadUsb.count(int(m)))
+            hidLinks[m]->SetDevice(file.UsbLinks[m].VendorId, file.UsbLinks[m].ProductId);
     }
     growTo(tcpLinks, read.TcpCount.value_or(0));
     for (size_t m = 0; m < file.TcpLinks.size(); ++m) {
         tcpLinks[m]->DisConnect();
-        tcpLinks[m]->SetDevice(file.TcpLinks[m].Port, file.TcpLinks[m].Host, TcpLink::Binary);
+        if (!read.unreadTcp.count(int(m)))
+            tcpLinks[m]->SetDevice(int(file.TcpLinks[m].Port), file.TcpLinks[m].Host, TcpLink::Binary);
     }
-    if (read.failure) {
-        // A file that is missing reads as the one line "N" and stops at its second line: said as such.
-        const QString where = read.failedField.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(read.failedField);
-        qWarning("Config.qcf: line %d%s cannot be read: %s; the lines from there on are not read", read.failedLine + 1,
-                 qPrintable(where), read.failure->what());
+    if (read.failure)
         throw *read.failure;
-    }
 }
 
 void Main::configureDevice(int index, const DeviceLine& line)

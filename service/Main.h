@@ -47,9 +47,11 @@ public:
     // to end at once (the shell handed over to a running copy or acted on a closing switch).
     bool startUp(const QString& commandLine);
 
-    // Reads "\Config.qcf": poll interval, save period, devices and links. Stops at the first missing line
-    // or field (error 9) and at a 16-bit number out of range (error 6), which it reports to the caller,
-    // keeping what it set before.
+    // Reads "\Config.qcf": poll interval, save period, devices and links. Logs every line it cannot read
+    // (its number from 1 and the field); a device whose line cannot be read is refused (not polled), a link
+    // whose line cannot be read keeps no settings, and a count that cannot be read or is larger than the
+    // lines left in the file ends the reading there. The first such failure is then reported to the
+    // caller, after everything readable was set up.
     void ReadConfigFile();
 
     // The link control of a kind and index; nullptr when the array has no such element.

@@ -3,13 +3,17 @@
 
 #include "events/EventWindows.h"
 #include "monitor/Form1.h"
+#include "monitor/Form2.h"
+#include "monitor/Form3.h"
 #include "monitor/MachineDevice.h"
+#include "monitor/MonitorDialogs.h"
 #include "platform/gui/WindowRegistry.h"
 #include "schedule/ScheduleWindow.h"
 #include "service/Edition.h"
 #include "service/Main.h"
 #include "service/Shell.h"
 #include "shared/LanguageListeners.h"
+#include "web/WebServer.h"
 
 #include <memory>
 
@@ -45,6 +49,28 @@ void defineSuiteWindows(Main& main, Shell& shell)
     monitorHost = std::make_unique<MainMonitorHost>(main, shell);
 
     WindowRegistry::define(QStringLiteral("Form1"), [] { return new Form1(*monitorHost); }, Form1::kFormNumber);
+    // The language picker (LanguageForm), the About box (Form16) and the add-component dialog (ObjectLIst).
+    MonitorDialogSources dialogs;
+    dialogs.edition = OEMVersion;
+    dialogs.programName = [&main] { return main.ProgramName; };
+    dialogs.webUrl = [&main] { return main.webServer() ? main.webServer()->WebUrl() : QString(); };
+    dialogs.device = [&main](Integer index) {
+        const std::vector<Machine*> machines = main.machineList();
+        return componentDeviceOf(index >= 0 && size_t(index) < machines.size() ? machines[size_t(index)] : nullptr);
+    };
+    defineMonitorDialogs(std::move(dialogs));
+    WindowRegistry::define(QStringLiteral("Form2"), [] {
+        return new Form2(
+            [] {
+                std::vector<CsvDevice> devices;
+                for (const auto& device : monitorHost->devices())
+                    devices.push_back(CsvDevice{readOr<QString>([&] { return device->GetTableName(); }),
+                                                readOr<QString>([&] { return device->GetHumanName(); })});
+                return devices;
+            },
+            [] { return qobject_cast<Form3*>(WindowRegistry::load(QStringLiteral("Form3"))); });
+    });
+    WindowRegistry::define(QStringLiteral("Form3"), [] { return new Form3; });
     // The event log (Form6, with its day grid Form7), the mail settings (Form5) and the SMS settings (Form9).
     defineEventWindows();
     // The schedule window works on the store that start-up makes; without one it cannot open.

@@ -4,6 +4,10 @@
 #include "platform/ProgramFolder.h"
 #include "shared/Tools.h"
 
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
 namespace lv {
 
 namespace {
@@ -12,31 +16,123 @@ QString number(double value) { return QString::number(value, 'g', 15); }
 
 QString configPath() { return ProgramFolder::file(QStringLiteral("\\Config.qcf")); }
 
-// The lines of the text with a running index; a line past the end fails with error 9.
-class Lines {
+// Whether the text begins with a number, as a count or an interval must: blanks, an optional sign, then a
+// digit (or a point and a digit), or a hexadecimal "&H" number.
+bool beginsWithNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^[ \t]*([+-]?\.?[0-9]|&[Hh][0-9A-Fa-f]))"));
+    return number.match(text).hasMatch();
+}
+
+// Reads the lines in order and records what it cannot take. Counts placed beyond what the file holds are
+// refused before anything is made for them.
+class Reader {
 public:
-    explicit Lines(const QString& text) : lines_(text.split(QStringLiteral("\r\n"))) {}
-    int index() const { return int(index_); }
-    QString next()
+    explicit Reader(const QString& text, ConfigRead& read) : lines_(text.split(QStringLiteral("\r\n"))), read_(read)
     {
-        if (index_ >= lines_.size())
-            throw LvError(SubscriptOutOfRange, QStringLiteral("Config.qcf has no line %1").arg(index_));
-        return lines_[index_++];
+        // The empty text behind the last CR LF is no line of the file.
+        if (text.endsWith(QStringLiteral("\r\n")))
+            lines_.removeLast();
     }
-    // The next line split at "&"; fewer than `count` fields fail with error 9.
-    QStringList fields(int count)
+
+    int at() const { return at_; }
+    int left() const { return std::max(0, int(lines_.size()) - at_); }
+
+    void problem(int line, const QString& field, const LvError& error)
     {
-        const QStringList f = next().split(QLatin1Char('&'));
-        if (f.size() < count)
-            throw LvError(SubscriptOutOfRange,
-                          QStringLiteral("Config.qcf line %1 has %2 of %3 fields").arg(index_ - 1).arg(f.size()).arg(count));
+        if (!read_.failure) {
+            read_.failure = error;
+            read_.failedLine = line;
+            read_.failedField = field;
+        }
+        read_.problems.push_back({line, field, error.detail().isEmpty() ? errorText(error.number()) : error.detail()});
+    }
+
+    // The number of a single-number line, or nothing (with its problem) when the line is missing or is no
+    // number.
+    std::optional<double> numberLine(const QString& field)
+    {
+        const int line = at_++;
+        if (line >= lines_.size()) {
+            problem(line, field, LvError(SubscriptOutOfRange, QStringLiteral("the file ends before it")));
+            return std::nullopt;
+        }
+        const QString text = lines_[line];
+        if (!beginsWithNumber(text)) {
+            problem(line, field, LvError(TypeMismatch, QStringLiteral("\"%1\" is no number").arg(shown(text))));
+            return std::nullopt;
+        }
+        return leadingNumber(text);
+    }
+
+    // A list count: a 16-bit number from 0 up to the lines the file has left behind it. Nothing when the
+    // line cannot be taken; the reading then stops.
+    std::optional<Integer> count(const QString& field)
+    {
+        const int line = at_;
+        const auto number = numberLine(field);
+        if (!number)
+            return std::nullopt;
+        try {
+            const Integer n = toInteger(*number);
+            if (n < 0)
+                throw LvError(SubscriptOutOfRange, QStringLiteral("a count of %1").arg(n));
+            if (n > left())
+                throw LvError(SubscriptOutOfRange,
+                              QStringLiteral("a count of %1, but the file has %2 lines after it").arg(n).arg(left()));
+            return n;
+        } catch (const LvError& e) {
+            problem(line, field, e);
+            return std::nullopt;
+        }
+    }
+
+    // The next line split at "&"; nothing (with its problem) when it has fewer than `count` fields.
+    std::optional<QStringList> fields(int count)
+    {
+        const int line = at_;
+        const QStringList f = lines_.value(at_++).split(QLatin1Char('&'));
+        if (f.size() < count) {
+            problem(line, QString(), LvError(SubscriptOutOfRange, QStringLiteral("%1 of %2 fields").arg(f.size()).arg(count)));
+            return std::nullopt;
+        }
         return f;
     }
 
 private:
+    // A line as a log may show it: its first characters, with whatever is not printable as "?".
+    static QString shown(const QString& text)
+    {
+        QString out = text.left(20);
+        for (QChar& c : out)
+            if (!c.isPrint())
+                c = QLatin1Char('?');
+        return text.size() > 20 ? out + QStringLiteral("...") : out;
+    }
+
     QStringList lines_;
-    qsizetype index_ = 0;
+    int at_ = 0;
+    ConfigRead& read_;
 };
+
+// Reads one link line with `take`, which names the field it reads before reading it; false (with the
+// problem) when the line has fewer than two fields or `take` fails.
+template <typename Take>
+bool readLink(Reader& lines, Take take)
+{
+    const int line = lines.at();
+    const auto g = lines.fields(2);
+    if (!g)
+        return false;
+    QString field;
+    try {
+        take(*g, field);
+        return true;
+    } catch (const LvError& e) {
+        lines.problem(line, field, e);
+        return false;
+    }
+}
 
 } // namespace
 
@@ -61,70 +157,99 @@ ConfigRead readConfigText(const QString& text)
 {
     ConfigRead read;
     ConfigFile& file = read.file;
-    Lines lines(text);
-    // Marks the current field for the failure report; reset once a line is done.
-    const char* field = nullptr;
-    auto lineDone = [&] {
-        read.linesRead = lines.index();
-        field = nullptr;
-    };
-    try {
-        field = "interval";
-        file.Interval = std::max(0, int(toLong(leadingNumber(lines.next()))));
-        lineDone();
-        field = "save period";
-        file.TimeSpend = readInteger(lines.next());
-        lineDone();
-        field = "device count";
-        read.MachineMax = readInteger(lines.next());
-        lineDone();
-        for (int j = 0; j < *read.MachineMax; ++j) {
-            field = nullptr;
-            const QStringList f = lines.fields(kDeviceFieldCount);
-            DeviceLine device;
+    Reader lines(text, read);
+
+    if (const auto interval = lines.numberLine(QStringLiteral("interval"))) {
+        const double ms = std::nearbyint(*interval);
+        if (ms >= 0 && ms <= std::numeric_limits<Long>::max()) {
+            file.Interval = Long(ms);
+            read.intervalRead = true;
+        } else {
+            lines.problem(0, QStringLiteral("interval"),
+                          LvError(Overflow, QStringLiteral("%1 ms is outside 0..%2").arg(*interval).arg(std::numeric_limits<Long>::max())));
+        }
+    }
+    if (const auto period = lines.numberLine(QStringLiteral("save period"))) {
+        try {
+            file.TimeSpend = toInteger(*period);
+            read.timeSpendRead = true;
+        } catch (const LvError& e) {
+            lines.problem(1, QStringLiteral("save period"), e);
+        }
+    }
+    read.MachineMax = lines.count(QStringLiteral("device count"));
+    if (!read.MachineMax) {
+        read.stopped = true;
+        return read;
+    }
+    for (int j = 0; j < *read.MachineMax; ++j) {
+        const int line = lines.at();
+        DeviceLine device;
+        if (const auto f = lines.fields(kDeviceFieldCount)) {
             for (int k = 0; k < kDeviceFieldCount; ++k) {
-                field = kDeviceFields[size_t(k)].name;
-                kDeviceFields[size_t(k)].read(device, f[k]);
+                try {
+                    kDeviceFields[size_t(k)].read(device, (*f)[k]);
+                } catch (const LvError& e) {
+                    lines.problem(line, QString::fromLatin1(kDeviceFields[size_t(k)].name), e);
+                    device = DeviceLine{};
+                    read.unreadDevices.insert(j);
+                    break;
+                }
             }
-            file.Devices.push_back(device);
-            lineDone();
+        } else {
+            read.unreadDevices.insert(j);
         }
-        field = "serial link count";
-        read.SerialCount = readInteger(lines.next());
-        lineDone();
-        for (int m = 0; m < *read.SerialCount; ++m) {
-            field = nullptr;
-            const QStringList g = lines.fields(2);
-            field = "serial port";
-            file.SerialLinks.push_back({readInteger(g[0]), g[1]});
-            lineDone();
-        }
-        field = "USB link count";
-        read.UsbCount = readInteger(lines.next());
-        lineDone();
-        for (int m = 0; m < *read.UsbCount; ++m) {
-            field = nullptr;
-            const QStringList g = lines.fields(2);
-            field = "USB vendor";
-            const Integer vendor = readInteger(g[0]);
-            field = "USB product";
-            file.UsbLinks.push_back({vendor, readInteger(g[1])});
-            lineDone();
-        }
-        field = "TCP link count";
-        read.TcpCount = readInteger(lines.next());
-        lineDone();
-        for (int m = 0; m < *read.TcpCount; ++m) {
-            field = nullptr;
-            const QStringList g = lines.fields(2);
-            field = "TCP port";
-            file.TcpLinks.push_back({readInteger(g[0]), g[1]});
-            lineDone();
-        }
-    } catch (const LvError& e) {
-        read.failure = e;
-        read.failedLine = read.linesRead;
-        read.failedField = field ? QString::fromLatin1(field) : QString();
+        file.Devices.push_back(device);
+    }
+
+    // The three link lists: a count, then one line of two fields per link. A link that cannot be read is
+    // marked unread and holds the defaults.
+    read.SerialCount = lines.count(QStringLiteral("serial link count"));
+    if (!read.SerialCount) {
+        read.stopped = true;
+        return read;
+    }
+    for (int m = 0; m < *read.SerialCount; ++m) {
+        SerialLine link;
+        if (!readLink(lines, [&](const QStringList& g, QString& field) {
+                field = QStringLiteral("serial port");
+                link = {readInteger(g[0]), g[1]};
+            }))
+            read.unreadSerial.insert(m);
+        file.SerialLinks.push_back(link);
+    }
+    read.UsbCount = lines.count(QStringLiteral("USB link count"));
+    if (!read.UsbCount) {
+        read.stopped = true;
+        return read;
+    }
+    for (int m = 0; m < *read.UsbCount; ++m) {
+        UsbLine link;
+        if (!readLink(lines, [&](const QStringList& g, QString& field) {
+                field = QStringLiteral("USB vendor");
+                const Integer vendor = readInteger(g[0]);
+                field = QStringLiteral("USB product");
+                link = {vendor, readInteger(g[1])};
+            }))
+            read.unreadUsb.insert(m);
+        file.UsbLinks.push_back(link);
+    }
+    read.TcpCount = lines.count(QStringLiteral("TCP link count"));
+    if (!read.TcpCount) {
+        read.stopped = true;
+        return read;
+    }
+    for (int m = 0; m < *read.TcpCount; ++m) {
+        TcpLine link;
+        if (!readLink(lines, [&](const QStringList& g, QString& field) {
+                field = QStringLiteral("TCP port");
+                const double port = std::nearbyint(leadingNumber(g[0]));
+                if (!(port >= 1 && port <= 65535))
+                    throw LvError(Overflow, QStringLiteral("port %1 is outside 1..65535").arg(g[0]));
+                link = {Long(port), g[1]};
+            }))
+            read.unreadTcp.insert(m);
+        file.TcpLinks.push_back(link);
     }
     return read;
 }

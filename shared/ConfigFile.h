@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace lv {
@@ -48,7 +49,7 @@ struct UsbLine {
     Integer ProductId = 0;
 };
 struct TcpLine {
-    Integer Port = 0;
+    Long Port = 0; // 1..65535
     QString Host;
 };
 
@@ -61,23 +62,40 @@ struct ConfigFile {
     std::vector<TcpLine> TcpLinks;
 };
 
-// What a reading took from the text. Reading goes line by line and stops at the first line or field it
-// cannot read: a missing line or a device line with fewer than eleven fields (error 9), a 16-bit number
-// out of range (error 6). Everything before that point is kept; the counts say which list lengths were
-// read even where their lines were not.
+// One line that a reading could not take: its number (from 0), the field's name when one field of it
+// could not be read, and why.
+struct ConfigProblem {
+    int line = -1;
+    QString field;
+    QString reason;
+};
+
+// What a reading took from the text. Reading goes line by line and reports every line it cannot take:
+//   - the poll interval (line 0) and the save period (line 1) when they are no number or out of range
+//     (0..2147483647 ms, a 16-bit number of seconds); each is then left unset and reading goes on;
+//   - a device or link line with too few fields or a field it cannot read (a 16-bit number out of range, a
+//     TCP port outside 1..65535); that entry is marked unread and reading goes on with the next line;
+//   - a count line that is missing, no number, negative, or larger than the lines the file has left (so
+//     "32767" devices in a file of three lines is no device count); reading stops there, as the lines
+//     behind it can no longer be placed.
+// The lists hold one entry per line of the counts read, read or not; unread entries hold the defaults.
 struct ConfigRead {
     ConfigFile file;
-    int linesRead = 0;                 // whole lines read, from the start
     std::optional<Integer> MachineMax; // the device count, once read
     std::optional<Integer> SerialCount;
     std::optional<Integer> UsbCount;
     std::optional<Integer> TcpCount;
-    std::optional<LvError> failure;    // why the reading stopped, when it stopped early
-    int failedLine = -1;               // the line (from 0) it stopped at
-    QString failedField;               // the field's name, when a field could not be read
-
-    bool intervalRead() const { return linesRead > 0; }
-    bool timeSpendRead() const { return linesRead > 1; }
+    std::set<int> unreadDevices;       // indexes into file.Devices
+    std::set<int> unreadSerial, unreadUsb, unreadTcp;
+    std::vector<ConfigProblem> problems; // in line order
+    bool stopped = false;                // the last problem ended the reading
+    // The first problem as an error, for readers that take the file whole or not at all; with it the
+    // line (from 0) and the field's name.
+    std::optional<LvError> failure;
+    int failedLine = -1;
+    QString failedField;
+    bool intervalRead = false;
+    bool timeSpendRead = false;
 };
 
 // Reads the text of a Config.qcf (lines separated by CR LF).

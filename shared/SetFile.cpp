@@ -95,6 +95,32 @@ const std::array<LineFormat, kSetFileLineCount> kLines{{
 
 QString setFilePath() { return ProgramFolder::file(QStringLiteral("\\Set.qcf")); }
 
+constexpr int kPasswordLine = 9;
+
+// A clear password in the file is sealed at once, not at the next save: the file is written again with
+// line 9 protected and every other line as it stands, readable by the owner only. Without a key the
+// password stays as written, but the file is still made owner-only.
+void protectClearPassword(QStringList lines)
+{
+    if (lines.size() <= kPasswordLine || lines[kPasswordLine].isEmpty() || SecretBox::isProtected(lines[kPasswordLine]))
+        return;
+    const auto sealed = SecretBox::protect(lines[kPasswordLine]);
+    if (!sealed) {
+        QFile::setPermissions(setFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qWarning("ReadSetFile: the SMS password of Set.qcf stands in the clear and could not be protected; "
+                 "the file is made readable by its owner only");
+        return;
+    }
+    lines[kPasswordLine] = *sealed;
+    QString text = lines.join(QStringLiteral("\r\n"));
+    if (text.endsWith(QStringLiteral("\r\n")))
+        text.chop(2); // WriteTextFile ends the last line
+    if (WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        qInfo("ReadSetFile: the SMS password of Set.qcf stood in the clear; it is now saved protected");
+    else
+        qWarning("ReadSetFile: the SMS password of Set.qcf stands in the clear and could not be saved protected");
+}
+
 } // namespace
 
 void ReadSetFile()
@@ -108,6 +134,7 @@ void ReadSetFile()
             legacyLanguage = int(leadingNumber(QString::fromLatin1(rawLines[13])));
     }
     const QStringList lines = ReadTextFile(setFilePath(), legacyLanguage).split(QStringLiteral("\r\n"));
+    protectClearPassword(lines);
     SettingsGlobals& s = settings();
     for (int i = 0; i < kSetFileLineCount && i < lines.size(); ++i) {
         try {

@@ -16,7 +16,9 @@ constexpr int kSetFileLineCount = 18;
 // the first missing line, and at a number that does not fit 16 bits (error 6, logged), keeping what it
 // took before; a missing file reads as the one line "N". On a first run (line 16 "T") the language is
 // then that of the locale (languageForLocale of QLocale(), the system's unless the program set another).
-// A protected password (line 9) is opened with the user's key; a clear one is taken as it stands.
+// A protected password (line 9) is opened with the user's key; a clear one is taken as it stands and
+// protected in the file at once: the file is written again with that line sealed and every other line as
+// it was, readable by the owner only (without a key the line stays, and the file is made owner-only).
 void ReadSetFile();
 
 // Writes the 18 lines from settings() to "\Set.qcf", each followed by CR LF, atomically and readable by

@@ -47,13 +47,23 @@ const char* codePageOfLanguage(int languageIndex)
     }
 }
 
+// A replaced file keeps its permissions (Set.qcf stays private); a new one is readable by all.
+static QFileDevice::Permissions permissionsFor(const QString& path)
+{
+    const QFileInfo old(path);
+    return old.exists() ? old.permissions()
+                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+}
+
 bool WriteTextFile(const QString& path, const QString& text)
 {
-    // A replaced file keeps its permissions (Set.qcf stays private); a new one is readable by all.
-    const QFileInfo old(path);
-    return WriteTextFile(path, text,
-                         old.exists() ? old.permissions()
-                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    return WriteTextFile(path, text, permissionsFor(path));
+}
+
+bool WriteTextFileUtf8(const QString& path, QByteArray text)
+{
+    text.append("\r\n");
+    return files::replaceAtomically(path, text, permissionsFor(path));
 }
 
 bool WriteTextFile(const QString& path, const QString& text, QFileDevice::Permissions permissions)

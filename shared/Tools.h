@@ -26,6 +26,8 @@ bool WriteTextFile(const QString& path, const QString& text);
 // The same with the permissions the file gets, whatever the old file had (Set.qcf: the owner's only). The
 // temporary file has them before the text goes in.
 bool WriteTextFile(const QString& path, const QString& text, QFileDevice::Permissions permissions);
+// WriteTextFile for a text already in UTF-8: a large text (the CSV export) is spared a second copy.
+bool WriteTextFileUtf8(const QString& path, QByteArray text);
 
 // Removes the CR and LF characters at the end of the text, in place, and returns the result. A text made
 // only of line ends is left as it was.

@@ -5,10 +5,12 @@
 #include "platform/dao/Database.h"
 #include "platform/LvError.h"
 #include "platform/ProgramFolder.h"
+#include "schedule/ScheduleCalendar.h"
 #include "web/Data1Link.h"
 #include "web/WebTexts.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace lv {
 
@@ -28,11 +30,6 @@ QString dateLiteral(int year, int month, int day, const char* time)
 Recordset noSelection()
 {
     return Recordset(); // a closed recordset: reading it fails as the missing selection does
-}
-
-bool isLeapYear(int year)
-{
-    return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
 }
 
 QString icon(int picture, int text)
@@ -80,20 +77,15 @@ void EventCalendar::GetMonthEvents(Integer year, Integer month)
 
 Integer EventCalendar::FirstWeekday(Integer year, Integer month)
 {
-    const int m = month == -1 ? 1 : month;
-    const int y = year - 1;
-    int w = (y + y / 4 - y / 100 + y / 400 + 1) % 7;
-    const int monthDays[] = {31, isLeapYear(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    std::copy(std::begin(monthDays), std::end(monthDays), WebMonthLength_.begin());
-    if (m > 1) {
-        for (int k = 1; k < m; ++k) {
-            if (k > 12)
-                throw LvError(SubscriptOutOfRange, QStringLiteral("month %1").arg(month));
-            w += WebMonthLength_[size_t(k - 1)];
-        }
-        w %= 7;
-    }
-    return Integer(w);
+    const auto lengths = monthLengths(year);
+    std::copy(lengths.begin(), lengths.end(), WebMonthLength_.begin());
+    if (month > 13)
+        throw LvError(SubscriptOutOfRange, QStringLiteral("month %1").arg(month));
+    // Month 13 runs on from December: the 1st of January of the next year. Months before January count
+    // as January.
+    if (month == 13)
+        return Integer(Getfirstday(year + 1, 1));
+    return Integer(Getfirstday(year, std::max<int>(month, 1)));
 }
 
 QString EventCalendar::BuildMonthCalendar(Integer year, Integer month)

@@ -42,7 +42,8 @@ public:
     void GetMonthEvents(Integer year, Integer month);
 
     // The weekday of the 1st of the month, 0 = Sunday .. 6 = Saturday; fills WebMonthLength for the year.
-    // A month of -1 counts as January; error 9 for a month above 13.
+    // The schedule's own weekday rule (Getfirstday); a month of -1 (or any below 1) counts as January,
+    // month 13 as January of the next year; error 9 for a month above 13.
     Integer FirstWeekday(Integer year, Integer month);
 
     // The rows of the day's event table: time stamp, device number, device name and the event's text

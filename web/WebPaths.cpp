@@ -48,6 +48,9 @@ QString LocateWebFile(const QString& mappedPath)
 
 QString LocateWebFile(const QString& mappedPath, const QString& root)
 {
+    // The file system would take the name only up to a NUL byte.
+    if (mappedPath.contains(QChar(0)))
+        return {};
     if (hasHiddenComponent(mappedPath.mid(webRootName().size())))
         return {};
     const QString canonical = QFileInfo(ProgramFolder::file(QLatin1Char('/') + mappedPath)).canonicalFilePath();

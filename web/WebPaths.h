@@ -18,9 +18,9 @@ inline QString webRootName() { return QStringLiteral("Net"); }
 QString MapRequestPath(const QString& path, const QString& defaultPage);
 
 // The full path of the file that a mapped path names, found component by component without regard to
-// letter case; empty when that is no plain file (a folder, a device, a pipe), when it or a folder on its way
-// below the web root is hidden (its name starts with "."), when it does not exist, or when it lies outside
-// the web root after every link on the way is resolved.
+// letter case; empty when the path holds a NUL byte, when that is no plain file (a folder, a device, a
+// pipe), when it or a folder on its way below the web root is hidden (its name starts with "."), when it
+// does not exist, or when it lies outside the web root after every link on the way is resolved.
 QString LocateWebFile(const QString& mappedPath);
 // The same against the web root `root` as resolved before (links resolved), without looking it up again.
 QString LocateWebFile(const QString& mappedPath, const QString& root);

@@ -17,6 +17,11 @@ QString pathOf(const QString& line, int start)
     const qsizetype blank = line.indexOf(QLatin1Char(' '), start + 1);
     if (blank < 0)
         throw LvError(InvalidCall, QStringLiteral("request line without a blank after the path"));
+    // A file name ends at a NUL byte: "/index.htm%00.gif" sent raw would name one file and be answered
+    // as another kind.
+    const qsizetype nul = line.indexOf(QChar(0), start);
+    if (nul >= 0 && nul < blank)
+        throw LvError(InvalidCall, QStringLiteral("request path with a NUL byte"));
     return line.mid(start, blank - start);
 }
 

@@ -17,7 +17,7 @@ struct WebRequest {
     bool keepAlive = false;
 
     // Reads the request line of `text` (the whole request as text). A GET or POST whose request line has
-    // no blank after the path fails with error 5.
+    // no blank after the path, or whose path holds a NUL byte, fails with error 5.
     static WebRequest read(const QString& text);
 };
 

@@ -245,16 +245,19 @@ void WebServer::handleRequest(int index)
         if (request.method == WebRequest::Method::Post) {
             pages_.clear(); // the next page shows what this POST chose
             const qsizetype key = text.indexOf(kArgumentKey);
-            state_.WebArg = key < 0 ? QString() : text.mid(key + kArgumentKey.size());
             // Only these pages post a date; their names compare exactly.
+            WebState::PostedDate date = WebState::PostedDate::None;
             if (request.path == QLatin1String("/GraphicShow.htm") || request.path == QLatin1String("/eventdata.htm"))
-                state_.ParseDateArg(state_.WebArg);
+                date = WebState::PostedDate::Day;
             else if (request.path == QLatin1String("/eventselect.htm"))
-                state_.ParseMonthArg(state_.WebArg);
+                date = WebState::PostedDate::Month;
+            // A device or date out of range would break the pages of every browser: refused whole.
+            state_.TakePost(key < 0 ? QString() : text.mid(key + kArgumentKey.size()), date, host_.Machines().size());
         }
         reply = replyFor(request.path, keepAlive);
     } catch (const std::exception&) {
-        // A request line without its blank or a date argument that cannot be read: nothing to serve.
+        // A request line without its blank, or a posted device or date that cannot be read or lies out of
+        // its range: nothing to serve.
         reply = ReplyHeaders::BadRequest();
         keepAlive = false;
     }

@@ -2,6 +2,7 @@
 #include "web/WebState.h"
 
 #include "platform/LvError.h"
+#include "schedule/ScheduleCalendar.h"
 
 #include <QStringList>
 #include <array>
@@ -59,6 +60,36 @@ void WebState::ParseDateArg(const QString& arg)
         WebMonth = (*date)[1];
         WebDay = (*date)[2];
     }
+}
+
+void WebState::TakePost(const QString& arg, PostedDate date, size_t devices)
+{
+    WebState next = *this;
+    next.WebArg = arg;
+    bool dated = false;
+    if (date != PostedDate::None && arg.contains(QLatin1String("T1"))) {
+        dated = true;
+        if (date == PostedDate::Month)
+            next.ParseMonthArg(arg);
+        else
+            next.ParseDateArg(arg);
+    }
+    const Integer machine = next.MachineIndex();
+    if (machine != -1 && (machine < 0 || size_t(machine) >= devices))
+        throw LvError(SubscriptOutOfRange, QStringLiteral("posted device %1 of %2").arg(machine).arg(devices));
+    if (dated) {
+        if (next.WebYear < kFirstYear || next.WebYear > kLastYear)
+            throw LvError(SubscriptOutOfRange, QStringLiteral("posted year %1").arg(next.WebYear));
+        if (next.WebMonth < 1 || next.WebMonth > 12)
+            throw LvError(SubscriptOutOfRange, QStringLiteral("posted month %1").arg(next.WebMonth));
+        if (date == PostedDate::Day &&
+            (next.WebDay < 1 || next.WebDay > monthLengths(next.WebYear)[size_t(next.WebMonth - 1)]))
+            throw LvError(SubscriptOutOfRange, QStringLiteral("posted day %1").arg(next.WebDay));
+    }
+    WebArg = next.WebArg;
+    WebYear = next.WebYear;
+    WebMonth = next.WebMonth;
+    WebDay = next.WebDay;
 }
 
 } // namespace lv

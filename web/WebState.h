@@ -34,6 +34,20 @@ struct WebState {
     // one browser's unreadable date would otherwise change the pages of all.
     void ParseMonthArg(const QString& arg);
     void ParseDateArg(const QString& arg);
+
+    // What a POST may change: the device alone, or the date of a month or of a day page as well.
+    enum class PostedDate { None, Month, Day };
+    // The four years the pages can show: four-digit years whose next year has four digits too, since
+    // December's events run to the 1st of January.
+    static constexpr Integer kFirstYear = 1000;
+    static constexpr Integer kLastYear = 9998;
+
+    // Takes the argument of one POST as WebArg, with the date of a month or day page: all of it, or
+    // nothing when one part is out of its range, since one browser's choice is what every browser sees.
+    // Refused with error 9: a device that is neither -1 nor an index below `devices`; a posted date whose
+    // year lies outside kFirstYear..kLastYear, whose month lies outside 1..12, or (day pages) whose day is
+    // not a day of that month. Unreadable dates fail as ParseDateArg does, also changing nothing.
+    void TakePost(const QString& arg, PostedDate date, size_t devices);
 };
 
 } // namespace lv

@@ -221,27 +221,38 @@ bool OscillographObj::LoadRecords(const QString& databasePath, const QString& ta
         db.Close();
         return false;
     }
-    Recordset rs = db.OpenRecordset(query);
+    // Read once front to back: a day's rows are not kept beside the samples they become.
+    Recordset rs = db.OpenRecordset(query, Database::dbOpenForwardOnly);
     if (rs.Eof()) {
         rs.Close();
         db.Close();
         return false;
     }
-    QList<std::optional<int>> columns;
-    for (Integer index : LineIndex)
-        columns << ItemColumn(index);
     const int fieldCount = rs.FieldCount();
+    // The fields of the lines' columns, once; each reads the current row. A column the table does not have
+    // gives that line no history.
+    QList<std::optional<Field>> fields;
+    for (Integer index : LineIndex) {
+        const std::optional<int> column = ItemColumn(index);
+        fields << (column && *column < fieldCount ? std::optional<Field>(rs.Fields(*column)) : std::nullopt);
+    }
+    const Field time = rs.Fields(0);
+    QList<std::optional<Single>> values(fields.size());
     while (!rs.Eof()) {
-        // A field that is Null or missing gives that line no sample from this row.
-        QList<std::optional<Single>> values;
-        for (const std::optional<int>& column : columns) {
-            std::optional<Single> v;
-            if (column && *column < fieldCount && !rs.Fields(*column).IsNull())
-                v = Single(rs.Fields(*column).Value().toDouble());
-            values << v;
+        // A field that is Null gives that line no sample from this row.
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            values[i].reset();
+            if (fields[i]) {
+                const QVariant v = fields[i]->Value();
+                if (!v.isNull())
+                    values[i] = Single(v.toDouble());
+            }
         }
-        if (!rs.Fields(0).IsNull())
-            addSample(rs.Fields(0).DateValue(), values);
+        // The time is read once: it comes as a date, or as a text the field reads as one.
+        const QVariant when = time.Value();
+        if (!when.isNull())
+            addSample(when.metaType() == QMetaType::fromType<DateTime>() ? when.value<DateTime>() : time.DateValue(),
+                      values);
         rs.MoveNext();
     }
     rs.Close();
@@ -426,23 +437,37 @@ void OscillographObj::AllRenew()
 
 void OscillographObj::DrawLine(int line)
 {
-    PrevY[line] = kNoPoint;
+    // A day holds far more slots than the plot has pixels: a segment whose ends round to one pixel draws
+    // nothing, so it is not handed to the picture at all. The pixels are those of drawing every segment.
+    const QList<Single>& samples = std::as_const(Samples)[line];
+    const QColor& color = kLineColor[line];
     double prevX = 0;
+    double prevY = kNoPoint;
+    double curY = CurY[line];
+    long prevPx = 0;
+    long prevPy = 0;
     Long missing = 0;
     for (Long j = 0; j <= SlotCount; ++j) {
-        const Single v = Samples[line][j];
+        const Single v = samples[j];
         if (v != kNoSample) {
-            CurY[line] = yOf(line, v);
-            if (PrevY[line] != kNoPoint)
-                BufferPic.line(prevX, PrevY[line], xOf(j), CurY[line], kLineColor[line]);
-            PrevY[line] = CurY[line];
-            prevX = xOf(j);
+            curY = yOf(line, v);
+            const double x = xOf(j);
+            const long px = std::lround(x);
+            const long py = std::lround(curY);
+            if (prevY != kNoPoint && (px != prevPx || py != prevPy))
+                BufferPic.line(prevX, prevY, x, curY, color);
+            prevY = curY;
+            prevX = x;
+            prevPx = px;
+            prevPy = py;
             missing = 0;
         } else if (++missing > 3) {
-            PrevY[line] = kNoPoint;
+            prevY = kNoPoint;
         }
     }
     PrevX[line] = prevX;
+    PrevY[line] = prevY;
+    CurY[line] = curY;
 }
 
 void OscillographObj::timerTick()

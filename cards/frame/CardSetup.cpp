@@ -37,6 +37,15 @@ Single singleField(const QString& text, const QString& field)
     return value;
 }
 
+// A width field: a single-precision number of pixels that fits a screen coordinate.
+Single widthField(const QString& text, const QString& field)
+{
+    const Single value = singleField(text, field);
+    if (value < 0 || value > kMaxCardWidth)
+        refuse(text, QStringLiteral("width %1 outside 0..%2").arg(field).arg(kMaxCardWidth));
+    return value;
+}
+
 QString integerText(Integer value)
 {
     return QString::number(int(value));
@@ -80,7 +89,7 @@ CardSetup parseCardSetup(const QString& text)
         if (count < 5 || count > 2 * kMaxChartLines + 3 || (count - 3) % 2 != 0)
             refuse(text, QStringLiteral("a chart takes 3 fields and two per line, one to four lines"));
         s.table = f[2];
-        s.width = singleField(text, f[3]);
+        s.width = widthField(text, f[3]);
         s.timeType = f[4];
         if (s.timeType != QLatin1String("D") && s.timeType != QLatin1String("H"))
             refuse(text, QStringLiteral("time kind \"%1\" is neither D nor H").arg(s.timeType));
@@ -92,7 +101,7 @@ CardSetup parseCardSetup(const QString& text)
     }
     case ValueCard:
         expect(5);
-        s.width = singleField(text, f[2]);
+        s.width = widthField(text, f[2]);
         for (int i = 0; i < 4; ++i)
             s.index << integerField(text, f[3 + i]);
         break;

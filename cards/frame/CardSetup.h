@@ -10,8 +10,9 @@
 //   4 illumination   4,1,index
 //   5 thermometer    5,1,index
 //
-// Reading is strict: a wrong count for the kind, a missing field or a field that is not a number of its type
-// fails with error 13 (type mismatch) and yields nothing, so no card is ever made from half a string.
+// Reading is strict: a wrong count for the kind, a missing field, a field that is not a number of its type or
+// a width outside 0..kMaxCardWidth fails with error 13 (type mismatch) and yields nothing, so no card is
+// ever made from half a string.
 #pragma once
 
 #include "platform/Values.h"
@@ -32,6 +33,8 @@ enum CardKind : int {
 };
 
 constexpr int kMaxChartLines = 4;
+// The widest card a setup string may state, in pixels: a 16-bit screen coordinate.
+constexpr int kMaxCardWidth = 32767;
 
 struct CardSetup {
     int kind = -1;

@@ -71,7 +71,10 @@ TEST(CardSetup, RefusesStringsThatDoNotHoldTheirKind)
 {
     const char* const bad[] = {"",          "3",          "3,5,165,0,17,33",  "3,5,165,0,17,33,x", "1,2,abc,11",
                                "0,6,1,2,3,4,5,6", "5,1,40000", "9,1,3",       "2,4,T,300,D,0",     "2,5,T,300,W,0,5",
-                               "1,2,nan,1", "4,1,2.5"};
+                               "1,2,nan,1", "4,1,2.5",
+                               // widths beyond a screen coordinate (the layout fuzz target's finding)
+                               "3,5,55555555555,0,17,33,34", "2,5,00001,55555555555,D,0,500", "3,5,32768,0,17,33,34",
+                               "3,5,-1,0,17,33,34"};
     for (const char* text : bad) {
         try {
             parseCardSetup(QString::fromLatin1(text));
@@ -84,6 +87,16 @@ TEST(CardSetup, RefusesStringsThatDoNotHoldTheirKind)
 
 TEST(CardHost, KeepsARefusedStringUnchangedAndMakesNoCard)
 {
+    {
+        // The layout fuzz target's finding: a width that no int holds.
+        TilePanel wide;
+        wide.LoadPanelLine(QStringLiteral("0,1,Wide,0,3,5,55555555555,0,17,33,34"));
+        ASSERT_EQ(wide.cardCount(), 1);
+        EXPECT_EQ(wide.card(0), nullptr);
+        EXPECT_EQ(wide.GetSetupString(), QStringLiteral("1,Wide,0,3,5,55555555555,0,17,33,34"));
+        EXPECT_EQ(writeCardSetup(parseCardSetup(QStringLiteral("3,5,32767,0,17,33,34"))), QStringLiteral("3,5,32767,0,17,33,34"));
+    }
+
     TilePanel panel;
     panel.LoadPanelLine(QStringLiteral("0,3,Roof,0,3,5,165,0,17,3x,34,5,1,22"));
     ASSERT_EQ(panel.cardCount(), 2);

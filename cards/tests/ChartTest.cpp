@@ -181,21 +181,42 @@ TEST(Oscillograph, GapsOfUpToThreeSlotsAreBridged)
 
 TEST(Oscillograph, TicksAloneDrawTheSamePlotAsAFullRedraw)
 {
-    Chart ticked("H", at(14, 0, 0), at(15, 0, 0), 2);
-    Chart full("H", at(14, 0, 0), at(15, 0, 0), 2);
-    // Samples arrive each minute with gaps of two and of five minutes; the drawing timer ticks now and then.
-    const int minutes[] = {0, 1, 2, 5, 6, 12, 13, 14, 15, 20, 21, 22, 30, 31, 32, 33, 40, 41, 59, 60};
-    int n = 0;
-    for (int m : minutes) {
-        const DateTime t = at(14, 0, 0).addSeconds(m * 60);
-        const QList<Single> v = values(Single(100 + 37 * (n % 9)), Single(50 + 29 * (n % 7)));
-        ticked.card.ShowData1(v, {}, {}, t);
-        full.card.ShowData1(v, {}, {}, t);
-        if (++n % 3 == 0 || m == 60)
-            ticked.card.timerTickAt(t);
+    {
+        Chart ticked("H", at(14, 0, 0), at(15, 0, 0), 2);
+        Chart full("H", at(14, 0, 0), at(15, 0, 0), 2);
+        // Samples arrive each minute with gaps of two and of five minutes; the drawing timer ticks now and then.
+        const int minutes[] = {0, 1, 2, 5, 6, 12, 13, 14, 15, 20, 21, 22, 30, 31, 32, 33, 40, 41, 59, 60};
+        int n = 0;
+        for (int m : minutes) {
+            const DateTime t = at(14, 0, 0).addSeconds(m * 60);
+            const QList<Single> v = values(Single(100 + 37 * (n % 9)), Single(50 + 29 * (n % 7)));
+            ticked.card.ShowData1(v, {}, {}, t);
+            full.card.ShowData1(v, {}, {}, t);
+            if (++n % 3 == 0 || m == 60)
+                ticked.card.timerTickAt(t);
+        }
+        full.card.AllRenew();
+        EXPECT_EQ(ticked.card.plot().image(), full.card.plot().image());
     }
-    full.card.AllRenew();
-    EXPECT_EQ(ticked.card.plot().image(), full.card.plot().image());
+    {
+        // A day in 10-second slots: about 29 slots to a pixel, so most segments begin and end on one pixel.
+        Chart ticked("D", at(0, 0, 0), at(23, 59, 59), 2, 10);
+        Chart full("D", at(0, 0, 0), at(23, 59, 59), 2, 10);
+        int n = 0;
+        for (int s = 6 * 3600; s < 9 * 3600; s += 10) {
+            if (s % 1800 >= 1700 && s % 1800 < 1750)
+                continue; // gaps of four slots, twice an hour
+            const DateTime t = at(0, 0, 0).addSeconds(s);
+            const QList<Single> v = values(Single(100 + 37 * (n % 9)), Single(50 + (n / 40) % 300));
+            ticked.card.ShowData1(v, {}, {}, t);
+            full.card.ShowData1(v, {}, {}, t);
+            if (++n % 50 == 0)
+                ticked.card.timerTickAt(t);
+        }
+        ticked.card.timerTickAt(at(9, 0, 0));
+        full.card.AllRenew();
+        EXPECT_EQ(ticked.card.plot().image(), full.card.plot().image());
+    }
 }
 
 TEST(Oscillograph, ReadoutShowsTheLineUnderThePointer)

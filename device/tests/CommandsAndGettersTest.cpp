@@ -73,7 +73,7 @@ TEST(Getters, SavingsMultiplyTheEnergyCounter)
     Machine m;
     m.Init(QStringLiteral("00001"), 7, QStringLiteral("F"), 0, 0, QStringLiteral("0,RS232"), QStringLiteral("VR1020"),
            QStringLiteral("Roof"), 0.1, 0.7);
-    m.PotocalToData(readReply(bytes({0, 0, 0x04, 0xD2})), 0xC062, 0, 4); // energy 1234
+    m.PotocalToData(readReply(bytes({0, 0, 0x04, 0xD2}), 7), 0xC062, 0, 4); // energy 1234
     EXPECT_DOUBLE_EQ(m.GetSaveMoney(), 123.4);
     EXPECT_DOUBLE_EQ(m.GetSaveCO2(), 863.8);
     EXPECT_EQ(m.GetMachineMun(), 7.0f);

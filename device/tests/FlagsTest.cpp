@@ -92,7 +92,8 @@ TEST(Flags, Flag16FallsWhenTheLastLinkAnswers)
     Machine m;
     initHybrid(m, true); // links 0 inverter, 1 UPS, 2 sensor
     EventLog log(m);
-    m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, 0, 34);
+    const QByteArray inverterValues = modbusFrom(fixture("jbus-inverter-values-c040-34-bytes.bin"), 4);
+    m.PotocalToData(inverterValues, 0xC040, 0, 34);
     m.PotocalToData(fixture("hybrid-ups-values-10c0-96-bytes.bin"), 0x10C0, 1, 96);
     EXPECT_EQ(log.take(), (QStringList{QStringLiteral("connect 0"), QStringLiteral("connect 1")}));
     EXPECT_EQ(m.GetHealth(), 1);
@@ -103,7 +104,7 @@ TEST(Flags, Flag16FallsWhenTheLastLinkAnswers)
     m.DisConnect(2);
     EXPECT_EQ(log.take(), (QStringList{QStringLiteral("disconnect 2"), QStringLiteral("alarm 16 on")}));
     // Replies of the other links keep flag 16 up while link 2 is lost.
-    m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, 0, 34);
+    m.PotocalToData(inverterValues, 0xC040, 0, 34);
     EXPECT_TRUE(log.take().isEmpty());
     EXPECT_TRUE(alarmFlags(m)[16]);
 }

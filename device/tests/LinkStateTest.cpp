@@ -130,11 +130,12 @@ TEST(LinkState, LostUpsLinkOfAHybrid)
 {
     Machine m;
     initHybrid(m);
-    m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, 0, 34);
+    const QByteArray inverterValues = modbusFrom(fixture("jbus-inverter-values-c040-34-bytes.bin"), 4);
+    m.PotocalToData(inverterValues, 0xC040, 0, 34);
     m.PotocalToData(fixture("hybrid-ups-values-10c0-96-bytes.bin"), 0x10C0, 1, 96);
     m.PotocalToData(fixture("hybrid-ups-alarm-1080-8-bytes.bin"), 0x1080, 1, 8);
     m.DisConnect(1);
-    m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, 0, 34);
+    m.PotocalToData(inverterValues, 0xC040, 0, 34);
     for (float value : {m.GetUPS_Load(), m.GetUPS_Battery_Capacity(), m.GetUPS_OutVol(), m.GetUPS_OutFrequency()})
         EXPECT_EQ(value, 0.0f);
     EXPECT_FLOAT_EQ(m.GetOutput_power(), 12.34f) << "the inverter values stay";

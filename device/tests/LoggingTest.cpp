@@ -137,7 +137,7 @@ void initRoofEast(Machine& m)
 {
     m.Init(QStringLiteral("00003"), 3, QStringLiteral("F"), 0, 0, QStringLiteral("0,RS232"), QStringLiteral("W58A"),
            QStringLiteral("Roof east"));
-    m.PotocalToData(fixture("ascii-31-fields.txt"), 0, 0, -1);
+    m.PotocalToData(asciiFrom(fixture("ascii-31-fields.txt"), 3), 0, 0, -1);
 }
 
 const QString kRoofEastValues = QStringLiteral("2.5|19.6|360.5|0|12.5|0|4.5|0|2|31.5|98765");

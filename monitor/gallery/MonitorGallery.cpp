@@ -2,6 +2,8 @@
 #include "monitor/gallery/MonitorGallery.h"
 
 #include "monitor/Form1.h"
+#include "monitor/Form2.h"
+#include "monitor/Form3.h"
 #include "monitor/tests/FakeDevice.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
@@ -114,6 +116,21 @@ QStringList renderMonitorGallery(const QString& folder, const QString& table, co
             }
         }
         window.UnloadME();
+    }
+    // The CSV export window as it loads (both dates today) and its calendar on 10 February 2024.
+    lv::language().ScheduleWords = scheduleWordsFrom(lv::language().LangText);
+    {
+        Form2 exportWindow([] { return std::vector<CsvDevice>(); }, [] { return nullptr; });
+        exportWindow.show();
+        const QString path = QStringLiteral("%1/csvexport-%2.png").arg(folder, language);
+        if (exportWindow.grab().save(path))
+            written << path;
+        Form3 calendar;
+        calendar.start(QDate(2024, 2, 10), {});
+        calendar.show();
+        const QString calendarPath = QStringLiteral("%1/calendar-%2.png").arg(folder, language);
+        if (calendar.grab().save(calendarPath))
+            written << calendarPath;
     }
     ProgramFolder::setPath({});
     Clock::setInstance(nullptr);

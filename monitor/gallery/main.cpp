@@ -1,6 +1,8 @@
-// monitorgallery: renders the monitor window with each kind of tab selected to PNG files for a look.
+// monitorgallery: renders the monitor window with each kind of tab selected, and the language picker, the
+// About box and the add-component dialog, to PNG files for a look.
 //
 //   monitorgallery <folder> [language...]     languages: en de ja zh (all when none is given)
+#include "monitor/gallery/DialogGallery.h"
 #include "monitor/gallery/MonitorGallery.h"
 
 #include <QApplication>
@@ -25,6 +27,10 @@ int main(int argc, char** argv)
         for (const QString& file : files)
             std::printf("%s\n", qPrintable(file));
         written += int(files.size());
+        const QStringList dialogs = lv::renderDialogGallery(folder, QStringLiteral(LV_LANGUAGE_TABLE), language);
+        for (const QString& file : dialogs)
+            std::printf("%s\n", qPrintable(file));
+        written += int(dialogs.size());
     }
     return written > 0 ? 0 : 1;
 }

@@ -15,6 +15,7 @@ class FakeDevice : public MonitorDevice {
 public:
     std::map<int, double> values; // by value index: 0..17, 20, 22, 25, 27, 30, 32..44
     QString name;
+    QString table;
     Single machineMun = 0;
     Integer machineType = 0;
     Integer adjunct = 0;
@@ -79,6 +80,7 @@ public:
         v(-1, "GetHumanName");
         return name;
     }
+    QString GetTableName() const override { return table; }
     Single GetMachineMun() const override { return Single(v(-1, "GetMachineMun")) + machineMun; }
     Integer GetMachine_Type() const override { return machineType; }
     Integer AdjunctNum() const override { return adjunct; }

@@ -124,21 +124,25 @@ bool Database::InTransaction() const
     return connection_ && connection_->inTransaction();
 }
 
-Recordset Database::OpenRecordset(const QString& sql)
+Recordset Database::OpenRecordset(const QString& sql, RecordsetTypeEnum type)
 {
+    const bool forwardOnly = type == dbOpenForwardOnly;
     const dao::Connection& c = openConnection(connection_);
     const dao::JetStatement st = dao::parseJet(sql);
     if (st.kind != dao::JetStatement::Kind::Select)
         throw LvError(SqlNotUnderstood, QStringLiteral("OpenRecordset takes a SELECT: \"%1\"").arg(sql));
     QList<dao::ColumnType> types;
     if (st.selectAll) {
-        // The row identity rides along as column 0, so rows can be edited and deleted.
+        // The row identity rides along as column 0 of a dynaset, so rows can be edited and deleted.
+        const int first = forwardOnly ? 0 : 1;
         dao::Statement query = c.prepare(
-            QStringLiteral("SELECT rowid, * FROM %1").arg(dao::quoteName(st.table)) + whereClause(st.where),
+            QLatin1String(forwardOnly ? "SELECT * FROM " : "SELECT rowid, * FROM ") + dao::quoteName(st.table)
+                + whereClause(st.where),
             st.where.params);
-        for (int col = 1; col < query.columnCount(); ++col)
+        for (int col = first; col < query.columnCount(); ++col)
             types.append(dao::ColumnType::fromDeclared(query.declaredType(col)));
-        return Recordset(std::make_unique<dao::RecordsetData>(connection_, std::move(query), st.table, true, types));
+        return Recordset(std::make_unique<dao::RecordsetData>(connection_, std::move(query), st.table, !forwardOnly,
+                                                              types, forwardOnly));
     }
     QStringList items;
     for (int i = 0; i < st.items.size(); ++i) {
@@ -153,7 +157,8 @@ Recordset Database::OpenRecordset(const QString& sql)
         QStringLiteral("SELECT %1 FROM %2").arg(items.join(QStringLiteral(", ")), dao::quoteName(st.table))
             + whereClause(st.where),
         st.where.params);
-    return Recordset(std::make_unique<dao::RecordsetData>(connection_, std::move(query), st.table, false, types));
+    return Recordset(
+        std::make_unique<dao::RecordsetData>(connection_, std::move(query), st.table, false, types, forwardOnly));
 }
 
 QStringList Database::TableDefs() const

@@ -37,10 +37,15 @@ public:
     // 3260 locked, 3027 read-only, 3420 closed, 3000 other.
     void Execute(const QString& sql);
 
-    // Opens a dynaset over a SELECT of the dialect. A "select * from T" or "select * from T where ..."
-    // over one table is updatable (AddNew, Edit, Delete); aggregate queries are read-only.
-    // Errors: 3131, 3125, 3078, 3061, 3260, 3420, 3000 (as Execute).
-    Recordset OpenRecordset(const QString& sql);
+    // How OpenRecordset reads. A dynaset keeps the rows it has read, so it moves back and finds rows. A
+    // forward-only recordset is read-only and keeps the current row alone: it moves with MoveNext only
+    // (MoveFirst and MoveLast fail with 5), for reading many rows once.
+    enum RecordsetTypeEnum { dbOpenDynaset = 2, dbOpenForwardOnly = 8 };
+
+    // Opens a recordset over a SELECT of the dialect. A "select * from T" or "select * from T where ..."
+    // over one table opened as a dynaset is updatable (AddNew, Edit, Delete); aggregate queries are
+    // read-only. Errors: 3131, 3125, 3078, 3061, 3260, 3420, 3000 (as Execute).
+    Recordset OpenRecordset(const QString& sql, RecordsetTypeEnum type = dbOpenDynaset);
 
     // The names of the tables, in the order they were created (TableDefs). Errors: 3420, 3000.
     QStringList TableDefs() const;

@@ -1,6 +1,7 @@
 // A dynaset over one query of a Database: rows are read forward from the engine as the caller moves (so a
 // recordset over a year of rows that is only used to add a row never reads them), kept once read, and
-// written back through the row's identity. Member names follow the DAO Recordset.
+// written back through the row's identity. Member names follow the DAO Recordset. Opened forward-only
+// (Database::dbOpenForwardOnly) it keeps no rows behind the current one and only reads.
 //
 // Values are QVariant, converted from the column's declared type:
 //   SMALLINT (Integer) and INTEGER (Long) -> int, FLOAT (Single) and DOUBLE -> double, BOOLEAN -> bool,

@@ -8,9 +8,9 @@
 namespace lv::dao {
 
 RecordsetData::RecordsetData(std::shared_ptr<Connection> connection, Statement query, const QString& table,
-                             bool updatable, const QList<ColumnType>& types)
-    : connection_(std::move(connection)), query_(std::move(query)), table_(table), updatable_(updatable),
-      firstColumn_(updatable ? 1 : 0), types_(types)
+                             bool updatable, const QList<ColumnType>& types, bool forwardOnly)
+    : connection_(std::move(connection)), query_(std::move(query)), table_(table), updatable_(updatable && !forwardOnly),
+      firstColumn_(updatable_ ? 1 : 0), types_(types), forwardOnly_(forwardOnly)
 {
     for (int c = firstColumn_; c < query_.columnCount(); ++c)
         names_.append(query_.columnName(c));
@@ -39,6 +39,13 @@ bool RecordsetData::fetch()
             query_ = Statement(); // release the read as soon as every row is in
             return false;
         }
+        if (forwardOnly_) {
+            // The current row stays in the query: its fields are read from there as they are asked for.
+            if (rows_.empty())
+                rows_.emplace_back();
+            ++readCount_;
+            return true;
+        }
         Row row;
         if (updatable_) {
             row.rowId = query_.columnRowId(0);
@@ -52,6 +59,12 @@ bool RecordsetData::fetch()
         return true;
     }
     return false;
+}
+
+void RecordsetData::requireDynaset() const
+{
+    if (forwardOnly_)
+        throw LvError(InvalidCall, QStringLiteral("a forward-only recordset moves only to the next row"));
 }
 
 bool RecordsetData::ensureRow(int index)
@@ -79,12 +92,15 @@ bool RecordsetData::atEnd() const
 
 int RecordsetData::liveRowCount() const
 {
+    if (forwardOnly_)
+        return readCount_;
     return int(rows_.size()) - deletedCount_;
 }
 
 void RecordsetData::moveFirst()
 {
     requireOpen();
+    requireDynaset();
     pending_ = Pending::None;
     const int first = liveRowFrom(0);
     if (first < 0)
@@ -98,6 +114,12 @@ void RecordsetData::moveNext()
     if (atEnd())
         throw LvError(NoCurrentRecord, QStringLiteral("MoveNext at EOF"));
     pending_ = Pending::None;
+    if (forwardOnly_) {
+        if (!fetch())
+            rows_.clear(); // past the last row
+        current_ = 0;
+        return;
+    }
     const int next = liveRowFrom(current_ + 1);
     current_ = next < 0 ? int(rows_.size()) : next;
 }
@@ -105,6 +127,7 @@ void RecordsetData::moveNext()
 void RecordsetData::moveLast()
 {
     requireOpen();
+    requireDynaset();
     pending_ = Pending::None;
     while (fetch()) {
     }
@@ -160,6 +183,10 @@ QVariant RecordsetData::value(int index) const
     checkField(index);
     if (pending_ != Pending::None)
         return pendingValues_[index];
+    if (forwardOnly_) {
+        currentRow(); // none past the last row
+        return fromStorage(query_.column(index + firstColumn_), types_[index]);
+    }
     return currentRow().values[index];
 }
 

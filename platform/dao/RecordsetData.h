@@ -1,5 +1,7 @@
 // The state behind a Recordset and its Fields: the running query, the rows read so far, the current
 // position and the row being added or edited. Rows are read from the engine only as the caller moves.
+// A forward-only recordset keeps no rows: the current row is the query's, and its fields are read from
+// the query when they are asked for.
 #pragma once
 
 #include "platform/dao/ColumnValue.h"
@@ -23,7 +25,7 @@ public:
 
     // An updatable recordset's query has the row identity of `table` as column 0, before the fields.
     RecordsetData(std::shared_ptr<Connection> connection, Statement query, const QString& table, bool updatable,
-                  const QList<ColumnType>& types);
+                  const QList<ColumnType>& types, bool forwardOnly = false);
 
     void requireOpen() const;
     void close();
@@ -54,6 +56,7 @@ public:
 
 private:
     bool fetch();
+    void requireDynaset() const;
     bool ensureRow(int index);
     // The first row at or after `from` that this recordset has not deleted; -1 when there is none.
     int liveRowFrom(int from);
@@ -72,6 +75,8 @@ private:
     std::vector<Row> rows_;
     int deletedCount_ = 0;
     bool exhausted_ = false;
+    bool forwardOnly_ = false;
+    int readCount_ = 0; // forward-only: the rows read so far
     int current_ = 0;
     // Rows this recordset wrote: a later read of the running query that meets them again skips them, so
     // an added row never shows up and an edited row is not met twice.

@@ -31,6 +31,35 @@ bool replaceAtomically(const QString& path, const QByteArray& bytes, QFileDevice
     return true;
 }
 
+namespace {
+
+// Makes the folder owner-only when this user owns it, whoever made it first (another program may have
+// made ~/.config/lumivolta with the usual 0755). Opened without following a link, so the mode change
+// lands on the folder itself.
+void keepFolderPrivate(const QByteArray& folderPath)
+{
+    const int fd = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) {
+        if (st.st_uid != ::geteuid())
+            qWarning("SecretBox: %s is open to others and belongs to another user", folderPath.constData());
+        else if (::fchmod(fd, 0700) == 0)
+            qWarning("SecretBox: %s was open to others; made private", folderPath.constData());
+        else
+            qWarning("SecretBox: chmod(%s): %s", folderPath.constData(), strerror(errno));
+    }
+    ::close(fd);
+}
+
+QByteArray folderOf(const QString& filePath)
+{
+    return QFile::encodeName(QFileInfo(filePath).path());
+}
+
+} // namespace
+
 PrivateRead readPrivateFile(const QString& filePath, unsigned char* data, size_t size)
 {
     const QByteArray path = QFile::encodeName(filePath);
@@ -50,6 +79,7 @@ PrivateRead readPrivateFile(const QString& filePath, unsigned char* data, size_t
         qWarning("SecretBox: %s was readable by others; made private", path.constData());
         ::fchmod(fd, 0600);
     }
+    keepFolderPrivate(folderOf(filePath));
     size_t got = 0;
     while (ok && got < size) {
         const ssize_t n = ::read(fd, data + got, size - got);
@@ -69,12 +99,13 @@ PrivateRead readPrivateFile(const QString& filePath, unsigned char* data, size_t
 PrivateCreate createPrivateFile(const QString& filePath, const unsigned char* data, size_t size)
 {
     const QString folder = QFileInfo(filePath).path();
-    const QByteArray folderPath = QFile::encodeName(folder);
+    const QByteArray folderPath = folderOf(filePath);
     QDir().mkpath(QFileInfo(folder).path());
     if (::mkdir(folderPath.constData(), 0700) != 0 && errno != EEXIST) {
         qWarning("SecretBox: mkdir(%s): %s", folderPath.constData(), strerror(errno));
         return PrivateCreate::Failed;
     }
+    keepFolderPrivate(folderPath);
     const QByteArray path = QFile::encodeName(filePath);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST)

@@ -17,12 +17,13 @@ bool replaceAtomically(const QString& path, const QByteArray& bytes, QFileDevice
 
 enum class PrivateRead { Read, Missing, Failed };
 // Reads exactly `size` bytes from a file that holds that many; a file that others could read is made
-// owner-only (with a log line).
+// owner-only (with a log line), and so is its folder when this user owns it.
 PrivateRead readPrivateFile(const QString& path, unsigned char* data, size_t size);
 
 enum class PrivateCreate { Created, AlreadyThere, Failed };
 // Makes the file with the bytes, owner-only, only when it does not exist yet (AlreadyThere when another
-// process made it first). Its folder is made and kept owner-only. A file that could not be written whole
+// process made it first). Its folder is made owner-only, also when it was there before (made by another
+// program with other modes) and this user owns it. A file that could not be written whole
 // is removed again.
 PrivateCreate createPrivateFile(const QString& path, const unsigned char* data, size_t size);
 

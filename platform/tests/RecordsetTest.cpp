@@ -1,5 +1,5 @@
 // Recordsets: moving and counting as a dynaset does, fields by position and name, value conversions on
-// assignment and on reading, and adding, editing, deleting and finding rows.
+// assignment and on reading, adding, editing, deleting and finding rows, and forward-only reading.
 #include "tests/support/DaoFixture.h"
 
 #include <QDateTime>
@@ -277,6 +277,42 @@ TEST_F(RecordsetTest, AggregateRecordsetsAreReadOnly)
     EXPECT_EQ(errorOf([&] { rs.AddNew(); }), DatabaseReadOnly);
     EXPECT_EQ(errorOf([&] { rs.Edit(); }), DatabaseReadOnly);
     EXPECT_EQ(errorOf([&] { rs.FindFirst(QStringLiteral("[Output_power] = 1")); }), DatabaseReadOnly);
+}
+
+TEST_F(RecordsetTest, AForwardOnlyRecordsetReadsEachRowOnceAndOnlyReads)
+{
+    Database db = withRows(3);
+    Recordset rs = db.OpenRecordset(QStringLiteral("select * from 00001 where [DateAndTime] > #2024/3/5 00:00:00#"),
+                                    Database::dbOpenForwardOnly);
+    EXPECT_EQ(rs.FieldCount(), 12);
+    const Field time = rs.Fields(0);
+    const Field power = rs.Fields(QStringLiteral("Output_power"));
+    QList<double> read;
+    while (!rs.Eof()) {
+        EXPECT_EQ(time.DateValue(), DateTime(2024, 3, 5).addMinutes(int(power.Value().toDouble())));
+        read << power.Value().toDouble();
+        rs.MoveNext();
+    }
+    EXPECT_EQ(read, (QList<double>{1, 2}));
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_FALSE(rs.Bof());
+    EXPECT_EQ(errorOf([&] { power.Value(); }), NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), NoCurrentRecord);
+
+    Recordset again = db.OpenRecordset(QStringLiteral("select * from 00001"), Database::dbOpenForwardOnly);
+    EXPECT_EQ(errorOf([&] { again.MoveFirst(); }), InvalidCall);
+    EXPECT_EQ(errorOf([&] { again.MoveLast(); }), InvalidCall);
+    EXPECT_EQ(errorOf([&] { again.AddNew(); }), DatabaseReadOnly);
+    EXPECT_EQ(errorOf([&] { again.Edit(); }), DatabaseReadOnly);
+    EXPECT_EQ(again.Fields(1).Value(), QVariant(0.0)); // the failed moves left the first row current
+
+    Recordset empty = db.OpenRecordset(QStringLiteral("select * from 00001 where [Output_power] > 5"),
+                                       Database::dbOpenForwardOnly);
+    EXPECT_TRUE(empty.Eof());
+    EXPECT_TRUE(empty.Bof());
+    EXPECT_EQ(empty.RecordCount(), 0);
+    Recordset sum = db.OpenRecordset(QStringLiteral("SELECT SUM(Output_power) FROM 00001"), Database::dbOpenForwardOnly);
+    EXPECT_EQ(sum.Fields(0).Value(), QVariant(3.0));
 }
 
 TEST_F(RecordsetTest, AClosedRecordsetFails)

@@ -38,7 +38,8 @@ void feed(Machine& m, double dcVolts, double dcAmps, double dcWatts, double acVo
                                                                   {12, text(acVolts * 10)},
                                                                   {13, text(acAmps * 100)},
                                                                   {14, text(acWatts * 100)},
-                                                                  {16, text(double(total))}})),
+                                                                  {16, text(double(total))}}),
+                                "00", int(m.GetMachineMun())),
                     0, 0, -1);
 }
 

@@ -77,7 +77,7 @@ protected:
     // A reply with the status byte: "04" sets error flag 33, "10" alarm flag 15, "00" neither.
     static void feed(Machine& m, const char* status)
     {
-        m.PotocalToData(asciiReply(asciiFields(QString::fromLatin1(status))), 0, 0, -1);
+        m.PotocalToData(asciiReply(asciiFields(QString::fromLatin1(status)), "00", int(m.GetMachineMun())), 0, 0, -1);
     }
 
     std::vector<Machine*> list() const

@@ -143,9 +143,15 @@ protected:
         Clock::setInstance(&clock);
         connected.Init(QStringLiteral("00001"), 1, QStringLiteral("F"), 2, 3, QStringLiteral("0,RS232"), QStringLiteral("W58A"));
         down.Init(QStringLiteral("00002"), 2, QStringLiteral("F"), 2, 3, QStringLiteral("0,RS232"), QStringLiteral("W58A"));
-        connected.PotocalToData(test::asciiReply(test::asciiFields(QStringLiteral("00"), {{14, QStringLiteral("72000")}})), 0, 0, -1);
+        refresh();
         timer.setTimeSpend(60);
         timer.setPassTimes(startUp);
+    }
+
+    // A good reply of the connected device: fresh values for its next row.
+    void refresh()
+    {
+        connected.PotocalToData(test::asciiReply(test::asciiFields(QStringLiteral("00"), {{14, QStringLiteral("72000")}})), 0, 0, -1);
     }
     ~LoggingTimerTick() override { Clock::setInstance(nullptr); }
 
@@ -180,7 +186,9 @@ TEST_F(LoggingTimerTick, ConnectedDevicesLogPastADeviceThatFails)
 {
     tickAt(DateTime(2024, 3, 5, 10, 2, 59)); // not a multiple of the save period
     tickAt(DateTime(2024, 3, 5, 10, 3, 0));
+    refresh();
     tickAt(DateTime(2024, 3, 5, 10, 7, 0)); // the fifth minute boundary after start-up
+    refresh();
     tickAt(DateTime(2024, 3, 5, 11, 0, 0)); // the first full hour
 
     EXPECT_EQ(stamps(QStringLiteral("00001")), (QStringList{QStringLiteral("2024/3/5 10:03:00"), QStringLiteral("2024/3/5 10:07:00"),
@@ -219,6 +227,70 @@ TEST_F(LoggingTimerTick, AConnectedDeviceLogsOnlyOnceEachOfItsPollStepsHasAnswer
     answer(0xC000, 40);
     tickOwnAt(DateTime(2024, 3, 5, 10, 6, 0));
     EXPECT_EQ(stamps(QStringLiteral("00003")).size(), 1);
+}
+
+// Garbled replies leave a device showing its last good values: they are not logged again as measured.
+// Each raw row needs every poll step refreshed by a good reply since the previous one; an average waits
+// while a bad reply has overtaken the values of the last row, and goes on when good replies come back.
+TEST_F(LoggingTimerTick, RowsComeOnlyFromValuesThatGoodRepliesRefreshed)
+{
+    Machine modbus;
+    modbus.Init(QStringLiteral("00003"), 1, QStringLiteral("F"), 2, 3, QStringLiteral("0,RS232"), QStringLiteral("VR1020"));
+    LoggingTimer own{[&] { return std::vector<Machine*>{&modbus}; }};
+    own.setTimeSpend(60);
+    own.setPassTimes(startUp);
+    const auto answer = [&](int power) {
+        modbus.PotocalToData(test::readReply(QByteArray(40, '\0')), 0xC000, 0, 40);
+        QByteArray values(34, '\0');
+        values[0] = char(power >> 8);
+        values[1] = char(power & 0xFF);
+        modbus.PotocalToData(test::readReply(values), 0xC040, 0, 34);
+        modbus.PotocalToData(test::readReply(QByteArray(8, '\0')), 0xC062, 0, 8);
+    };
+    const auto garbled = [&] {
+        QByteArray reply = test::readReply(QByteArray(34, '\x07'));
+        reply[5] = char(reply[5] ^ 0x10);
+        for (int i = 0; i < 10; ++i)
+            modbus.PotocalToData(reply, 0xC040, 0, 34);
+    };
+    const auto tickOwnAt = [&](int hour, int minute) {
+        clock.set(DateTime(2024, 3, 5, hour, minute, 0));
+        own.tick();
+    };
+    const auto powers = [&](const QString& table) {
+        Database db = Database::OpenDatabase(folder.file(QStringLiteral("database/Data1.mdb")));
+        Recordset rs = db.OpenRecordset(QStringLiteral("select * from ") + table);
+        QStringList out;
+        while (!rs.Eof()) {
+            out << rs.Fields(0).Text() + QLatin1Char(' ') + rs.Fields(1).Text();
+            rs.MoveNext();
+        }
+        return out;
+    };
+
+    answer(725);
+    tickOwnAt(10, 3);
+    garbled();
+    tickOwnAt(10, 4); // nothing refreshed since 10:03
+    tickOwnAt(10, 5);
+    tickOwnAt(10, 7); // the 5-minute pass, during the garbled run
+    EXPECT_EQ(powers(QStringLiteral("00003")), QStringList{QStringLiteral("2024/3/5 10:03:00 7.25")});
+    EXPECT_TRUE(powers(QStringLiteral("00003SpeedN")).isEmpty());
+
+    // Good replies again: a row at once, and the averages with it.
+    answer(850);
+    tickOwnAt(10, 8);
+    tickOwnAt(10, 9); // no reply since 10:08: no second row of the same values
+    answer(875);
+    tickOwnAt(10, 12); // raw row and 5-minute pass in one tick
+    answer(900);
+    tickOwnAt(10, 13);
+    tickOwnAt(11, 0); // both average passes after quiet minutes: the values are still those of the last row
+    EXPECT_EQ(powers(QStringLiteral("00003")),
+              (QStringList{QStringLiteral("2024/3/5 10:03:00 7.25"), QStringLiteral("2024/3/5 10:08:00 8.5"),
+                           QStringLiteral("2024/3/5 10:12:00 8.75"), QStringLiteral("2024/3/5 10:13:00 9")}));
+    EXPECT_EQ(powers(QStringLiteral("00003SpeedN")).size(), 2);
+    EXPECT_EQ(powers(QStringLiteral("00003SpeedH")).size(), 1);
 }
 
 TEST_F(LoggingTimerTick, BoardIsWrittenWhileNoAutoledFileLiesInTheFolder)

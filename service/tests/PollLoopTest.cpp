@@ -194,7 +194,7 @@ TEST_F(PollLoopTest, DebugViewJudgesEachReplyByItsOwnProtocolsCheck)
     FakeLink& serial = addLink(lv::RS232, 0);
     loop.DebugMode = true;
     QSignalSpy lines(&loop, &lv::PollLoop::DebugLine);
-    QByteArray good = lv::test::asciiReply(lv::test::asciiFields(QStringLiteral("00")), "07");
+    QByteArray good = lv::test::asciiReply(lv::test::asciiFields(QStringLiteral("00")), "07", 7);
     QByteArray bad = good;
     bad[bad.size() - 1] = char(bad[bad.size() - 1] ^ 0x01);
     for (const QByteArray& reply : {good, bad}) {

@@ -71,9 +71,9 @@ TEST_F(StartUpTest, MissingFileLeavesTheTimerStoppedAndElementZero)
     EXPECT_EQ(main.machines.size(), 1u);
 }
 
-TEST_F(StartUpTest, ReadingEndsAtTheFirstShortLine)
+TEST_F(StartUpTest, AShortDeviceLineRefusesThatDeviceAlone)
 {
-    // The second device line has ten fields: it, and every link list, stay unconfigured.
+    // The second device line has ten fields: that device is not polled; the link lists are read.
     QStringList config = exampleConfig;
     config[4] = QStringLiteral("00001&2&T&3&5&0,RJ45,1,RS232&Hybrid&Roof&3.36&0.638");
     folder.write(QStringLiteral("Config.qcf"), lines(config));
@@ -81,12 +81,56 @@ TEST_F(StartUpTest, ReadingEndsAtTheFirstShortLine)
     lv::test::WarningCatcher log;
     EXPECT_ANY_THROW(main.ReadConfigFile());
     const QStringList lines = log.lines().filter(QStringLiteral("Config.qcf:"));
-    ASSERT_EQ(lines.size(), 1) << qPrintable(log.lines().join('\n'));
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Config.qcf: line 5 cannot be read"))) << qPrintable(lines[0]);
+    ASSERT_EQ(lines.size(), 2) << qPrintable(log.lines().join('\n'));
+    EXPECT_EQ(lines[0], QStringLiteral("Config.qcf: line 5 cannot be read: 10 of 11 fields"));
+    EXPECT_EQ(lines[1], QStringLiteral("Config.qcf: device 1 is not polled: its line cannot be read"));
     ASSERT_EQ(main.machines.size(), 2u);
     EXPECT_EQ(main.machines[0]->GetMachineModel(), QStringLiteral("VR1020"));
     EXPECT_EQ(main.machines[1]->GetMachineModel(), QString());
-    EXPECT_EQ(main.serialLinks.size(), 1u);
+    EXPECT_EQ(main.poll.RefusedDevices, std::set<int>{1});
+    ASSERT_EQ(main.serialLinks.size(), 2u);
+    EXPECT_EQ(main.serialLinks[1]->CommPort(), 2);
+}
+
+// A bad Config.qcf is never silent: each line that cannot be read is logged with its number (from 1) and
+// field, and what cannot be placed is not made.
+TEST_F(StartUpTest, EveryBadLineIsLoggedAndNothingIsMadeOfWhatTheFileDoesNotHold)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QStringList logged; // the beginnings of the Config.qcf lines, in order
+        int devices;        // Machine elements after reading
+        int interval;
+    };
+    QStringList badPort = exampleConfig;
+    badPort[10] = QStringLiteral("70000&127.0.0.1");
+    QStringList bigInterval = exampleConfig;
+    bigInterval[0] = QStringLiteral("1e20");
+    const Case cases[] = {
+        {"empty", QByteArray(), {"line 1 (interval)", "line 2 (save period)", "line 3 (device count)", "reading stops at line 3",
+                                 "no poll interval"}, 1, 0},
+        {"one line", "500\r\n", {"line 2 (save period)", "line 3 (device count)", "reading stops at line 3"}, 1, 500},
+        {"binary junk", QByteArray("\x00\xff\xfe\x01\r\n\x80\x81\r\n\xc3\x28\r\n", 12),
+         {"line 1 (interval)", "line 2 (save period)", "line 3 (device count)", "reading stops at line 3", "no poll interval"}, 1, 0},
+        {"interval 1e20", lines(bigInterval), {"line 1 (interval) cannot be read: 1e+20 ms is outside 0..2147483647", "no poll interval"}, 2, 0},
+        {"500/5/32767", "500\r\n5\r\n32767\r\n",
+         {"line 3 (device count) cannot be read: a count of 32767, but the file has 0 lines after it", "reading stops at line 3"}, 1, 500},
+        {"TCP port 70000", lines(badPort), {"line 11 (TCP port) cannot be read: port 70000 is outside 1..65535"}, 2, 500},
+    };
+    for (const Case& c : cases) {
+        lv::test::TempProgramFolder caseFolder;
+        caseFolder.write(QStringLiteral("Config.qcf"), c.file);
+        lv::Main main;
+        lv::test::WarningCatcher log;
+        EXPECT_ANY_THROW(main.ReadConfigFile()) << c.name;
+        const QStringList logged = log.lines().filter(QStringLiteral("Config.qcf:"));
+        ASSERT_EQ(logged.size(), c.logged.size()) << c.name << "\n" << qPrintable(log.lines().join('\n'));
+        for (qsizetype i = 0; i < logged.size(); ++i)
+            EXPECT_TRUE(logged[i].startsWith(QStringLiteral("Config.qcf: ") + c.logged[i])) << c.name << ": " << qPrintable(logged[i]);
+        EXPECT_EQ(int(main.machines.size()), c.devices) << c.name;
+        EXPECT_EQ(main.poll.Timer1.interval(), c.interval) << c.name;
+    }
 }
 
 TEST_F(StartUpTest, TwoSerialLinksWithoutTheOtherCountsAreStillConfigured)
@@ -108,8 +152,11 @@ TEST_F(StartUpTest, AFieldThatCannotBeReadIsNamedInTheLog)
     lv::test::WarningCatcher log;
     EXPECT_ANY_THROW(main.ReadConfigFile());
     const QStringList lines = log.lines().filter(QStringLiteral("Config.qcf:"));
-    ASSERT_EQ(lines.size(), 1) << qPrintable(log.lines().join('\n'));
+    ASSERT_EQ(lines.size(), 2) << qPrintable(log.lines().join('\n'));
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Config.qcf: line 4 (ups) cannot be read"))) << qPrintable(lines[0]);
+    EXPECT_EQ(lines[1], QStringLiteral("Config.qcf: device 0 is not polled: its line cannot be read"));
+    EXPECT_EQ(main.poll.RefusedDevices, std::set<int>{0});
+    EXPECT_EQ(main.machines[1]->GetHumanName(), QStringLiteral("Roof")) << "the devices behind it are read";
 }
 
 TEST_F(StartUpTest, AddressesOutsideAByteAreRefused)

@@ -1,5 +1,5 @@
-// Config.qcf through its one description: reading where it stops and what it keeps, writing back what it
-// read, and the scripts' build tool.
+// Config.qcf through its one description: what reading reports and keeps of a bad file, writing back what
+// it read, and the scripts' build tool.
 #include "shared/ConfigFile.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -57,41 +57,73 @@ TEST(ConfigFile, ReadsEveryFieldAndWritesTheSameFileBack)
     EXPECT_EQ(lv::configText(lv::ReadConfigFileText().file), text(written));
 }
 
-// Reading stops at the first line or field it cannot read and keeps what it read before.
-TEST(ConfigFile, StopsAtTheFirstBadLineAndKeepsWhatCameBefore)
+// The example with one line replaced.
+QString exampleWith(int line, const QString& replacement)
+{
+    QStringList lines = example;
+    lines[line] = replacement;
+    return text(lines);
+}
+
+// Every line that cannot be read is reported with its field; reading goes on where the lines behind it can
+// still be placed, and stops at a count that cannot be read or that the file cannot hold.
+TEST(ConfigFile, ReportsEveryLineItCannotReadAndGoesOnWhereItCan)
 {
     struct Case {
-        int line;
-        QString replacement;
-        int errorNumber;
-        int failedLine;
-        QString failedField;
-        size_t devices;
+        const char* name;
+        QString text;
+        QStringList problems; // "line:field", lines from 0
+        bool stopped;
+        size_t devicesRead;   // devices read whole
+        size_t tcpRead;
     };
+    QStringList twoBad = example;
+    twoBad[3] = "00000&1&F";
+    twoBad[11] = "99999&127.0.0.1";
     const Case cases[] = {
-        {4, "00001&2&T&3&5&0,RJ45,1,RS232&Hybrid&Roof&3.36&0.638", 9, 4, "", 1}, // ten fields
-        {3, "00000&70000&F&1&1&0,RS232&VR1020&Machine&3.36&0.638&-1", 6, 3, "number", 0},
-        {4, "00001&2&T&3&5&0,RJ45&Hybrid&Roof&3.36&0.638&40000", 6, 4, "ups", 1},
-        {1, "99999", 6, 1, "save period", 0},
-        {9, "1155", 9, 9, "", 2}, // a USB line without its product id
+        {"empty file", "", {"0:interval", "1:save period", "2:device count"}, true, 0, 0},
+        {"missing file", "N", {"0:interval", "1:save period", "2:device count"}, true, 0, 0},
+        {"one line", "500\r\n", {"1:save period", "2:device count"}, true, 0, 0},
+        {"binary junk", QString::fromLatin1("\x01\xff\xfe\x00junk\r\n\x7f\r\n\x02", 14), {"0:interval", "1:save period", "2:device count"}, true, 0, 0},
+        {"interval 1e20", exampleWith(0, "1e20"), {"0:interval"}, false, 2, 1},
+        {"save period beyond 16 bits", exampleWith(1, "99999"), {"1:save period"}, false, 2, 1},
+        {"a device count the file cannot hold", "500\r\n5\r\n32767\r\n", {"2:device count"}, true, 0, 0},
+        {"a negative device count", exampleWith(2, "-1"), {"2:device count"}, true, 0, 0},
+        {"device line with ten fields", exampleWith(4, "00001&2&T&3&5&0,RJ45,1,RS232&Hybrid&Roof&3.36&0.638"), {"4:"}, false, 1, 1},
+        {"device number beyond 16 bits", exampleWith(3, "00000&70000&F&1&1&0,RS232&VR1020&Machine&3.36&0.638&-1"), {"3:number"}, false, 1, 1},
+        {"UPS address beyond 16 bits", exampleWith(4, "00001&2&T&3&5&0,RJ45&Hybrid&Roof&3.36&0.638&40000"), {"4:ups"}, false, 1, 1},
+        {"USB line without its product", exampleWith(9, "1155"), {"9:"}, false, 2, 1},
+        {"TCP port 70000", exampleWith(11, "70000&127.0.0.1"), {"11:TCP port"}, false, 2, 0},
+        {"TCP port 0", exampleWith(11, "0&127.0.0.1"), {"11:TCP port"}, false, 2, 0},
+        {"serial count that is no number", exampleWith(5, "two"), {"5:serial link count"}, true, 2, 0},
+        {"two bad lines", text(twoBad), {"3:", "11:TCP port"}, false, 1, 0},
     };
     for (const Case& c : cases) {
-        QStringList lines = example;
-        lines[c.line] = c.replacement;
-        const ConfigRead read = lv::readConfigText(text(lines));
-        ASSERT_TRUE(read.failure) << qPrintable(c.replacement);
-        EXPECT_EQ(read.failure->number(), c.errorNumber) << qPrintable(c.replacement);
-        EXPECT_EQ(read.failedLine, c.failedLine) << qPrintable(c.replacement);
-        EXPECT_EQ(read.failedField, c.failedField) << qPrintable(c.replacement);
-        EXPECT_EQ(read.file.Devices.size(), c.devices) << qPrintable(c.replacement);
-        EXPECT_EQ(read.linesRead, c.failedLine);
+        const ConfigRead read = lv::readConfigText(c.text);
+        QStringList problems;
+        for (const lv::ConfigProblem& p : read.problems) {
+            problems << QStringLiteral("%1:%2").arg(p.line).arg(p.field);
+            EXPECT_FALSE(p.reason.isEmpty()) << c.name;
+        }
+        EXPECT_EQ(problems, c.problems) << c.name;
+        EXPECT_EQ(read.stopped, c.stopped) << c.name;
+        EXPECT_EQ(read.file.Devices.size() - read.unreadDevices.size(), c.devicesRead) << c.name;
+        EXPECT_EQ(read.file.TcpLinks.size() - read.unreadTcp.size(), c.tcpRead) << c.name;
+        ASSERT_TRUE(read.failure) << c.name;
+        EXPECT_EQ(read.failedLine, read.problems.front().line) << c.name;
+        EXPECT_EQ(read.failedField, read.problems.front().field) << c.name;
     }
-    // A file that ends early: the counts read say how long the lists were meant to be.
-    const ConfigRead cut = lv::readConfigText(text(example.mid(0, 7)));
-    EXPECT_EQ(cut.MachineMax, 2);
-    EXPECT_EQ(cut.SerialCount, 2);
-    EXPECT_EQ(cut.file.SerialLinks.size(), 1u);
-    EXPECT_FALSE(cut.UsbCount);
+
+    // An unread entry keeps its place, so the devices behind it still point at their links.
+    const ConfigRead shortLine = lv::readConfigText(exampleWith(3, "00000&1&F"));
+    ASSERT_EQ(shortLine.file.Devices.size(), 2u);
+    EXPECT_EQ(shortLine.unreadDevices, std::set<int>{0});
+    EXPECT_EQ(shortLine.file.Devices[1].HumanName, "Roof");
+    EXPECT_EQ(shortLine.file.SerialLinks.size(), 2u);
+    // Ports above 16 bits are ports too.
+    const ConfigRead highPort = lv::readConfigText(exampleWith(11, "40000&127.0.0.1"));
+    EXPECT_TRUE(highPort.problems.empty());
+    EXPECT_EQ(highPort.file.TcpLinks[0].Port, 40000);
 }
 
 TEST(ConfigFile, TheBuildToolWritesWhatTheReaderReads)

@@ -28,7 +28,7 @@ QSet<int> usedTextNumbers()
         if (v != 33 && v != 48) // the money units are the currency unit of Set.qcf
             used.insert(360 + v);
     }
-    add(50, 51); used.insert(60);                                 // monitor window
+    add(50, 52); used.insert(60);                                 // monitor window (52: the settings editor did not start)
     add(70, 71); used.insert(90); add(92, 99); used.insert(343); used.insert(428); // add-component dialog
     add(100, 165);                                                // alarm texts raised, grid titles
     add(184, 192); add(194, 212); add(214, 220);                  // SMS sender, mail window, event log

@@ -6,6 +6,7 @@
 #include "shared/SetFile.h"
 #include "tests/support/TempProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -140,20 +141,56 @@ TEST_F(SetFileTest, SavedFileHoldsNoClearPasswordAndIsPrivate)
     EXPECT_EQ(SecretBox::unprotect(first).value_or(QString()), QStringLiteral("hunter2-gateway"));
 }
 
-TEST_F(SetFileTest, ClearPasswordIsUsedAndProtectedByTheNextSave)
+TEST_F(SetFileTest, ClearPasswordInAnOpenFileIsProtectedAtOnce)
 {
-    writeSetFile(typicalLines(QStringLiteral("clear-pw")));
+    QStringList lines = typicalLines(QStringLiteral("clear-pw"));
+    lines << QStringLiteral("a line after the 18"); // kept as it stands, as every other line
+    writeSetFile(lines);
+    const QString path = folder_.file(QStringLiteral("Set.qcf"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // Another program made the key's folder first, open to everyone.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(SecretBox::keyFilePath()).path()));
+    QFile::setPermissions(QFileInfo(SecretBox::keyFilePath()).path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                        QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
     ReadSetFile();
     EXPECT_EQ(settings().SmsFields.Password, QStringLiteral("clear-pw"));
-    EXPECT_FALSE(QFileInfo::exists(SecretBox::keyFilePath())) << "reading alone makes no key";
 
-    ASSERT_TRUE(SaveSetFile());
-    const QString line9 = savedLines()[9];
-    EXPECT_TRUE(SecretBox::isProtected(line9));
-    EXPECT_FALSE(line9.contains(QStringLiteral("clear-pw")));
+    // No save was asked for: reading alone sealed the line and closed the file and the key's folder.
+    EXPECT_FALSE(folder_.read(QStringLiteral("Set.qcf")).contains("clear-pw"));
+    const QStringList saved = savedLines();
+    EXPECT_TRUE(SecretBox::isProtected(saved[9]));
+    QStringList others = saved;
+    others[9] = lines[9];
+    EXPECT_EQ(others, lines + QStringList{QString()}) << "every other line as it stood";
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(SecretBox::keyFilePath()).path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
     settings() = SettingsGlobals{};
     ReadSetFile();
     EXPECT_EQ(settings().SmsFields.Password, QStringLiteral("clear-pw"));
+}
+
+TEST_F(SetFileTest, ClearPasswordWithoutAKeyStaysButTheFileIsClosed)
+{
+    writeSetFile(typicalLines(QStringLiteral("clear-pw")));
+    const QString path = folder_.file(QStringLiteral("Set.qcf"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    // The key's folder cannot be made: a plain file stands where it would be.
+    const QString keyFolder = QFileInfo(SecretBox::keyFilePath()).path();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(keyFolder).path()));
+    QFile blocker(keyFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    ReadSetFile();
+    EXPECT_EQ(settings().SmsFields.Password, QStringLiteral("clear-pw"));
+    EXPECT_EQ(savedLines()[9], QStringLiteral("clear-pw")) << "nothing lost";
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(SetFileTest, ProtectedPasswordThatDoesNotOpenReadsEmpty)

@@ -58,7 +58,11 @@ int main(int argc, char** argv)
             } else if (arg == QLatin1String("tcp")) {
                 file.TcpLinks.emplace_back();
                 fields = topFields;
-                fields[QStringLiteral("port")] = [&](const QString& v) { file.TcpLinks.back().Port = readInteger(v); };
+                fields[QStringLiteral("port")] = [&](const QString& v) {
+                    file.TcpLinks.back().Port = toLong(leadingNumber(v));
+                    if (file.TcpLinks.back().Port < 1 || file.TcpLinks.back().Port > 65535)
+                        throw LvError(Overflow, QStringLiteral("TCP port %1 outside 1..65535").arg(v));
+                };
                 fields[QStringLiteral("host")] = [&](const QString& v) { file.TcpLinks.back().Host = v; };
             } else {
                 const qsizetype eq = arg.indexOf(QLatin1Char('='));

@@ -31,12 +31,32 @@ inline QByteArray readReply(const QByteArray& data, int address = 1)
     return withCrc(bytes({address, 3, int(data.size())}) + data);
 }
 
-// An ASCII reply: STX, the two header characters, "31Ra", the fields, ETX and the check byte.
-inline QByteArray asciiReply(const QStringList& fields, const char* header = "01")
+// An ASCII reply of device `number`: STX, the two reply characters, the number's last two digits, "Ra",
+// the fields, ETX and the check byte.
+inline QByteArray asciiReply(const QStringList& fields, const char* header = "00", int number = 1)
 {
-    QByteArray frame = bytes({0x02}) + QByteArray(header) + "31Ra" + fields.join(QLatin1Char(',')).toLatin1() + bytes({0x03});
+    QByteArray frame = bytes({0x02}) + QByteArray(header) + QByteArray::number(number % 100).rightJustified(2, '0') + "Ra"
+                       + fields.join(QLatin1Char(',')).toLatin1() + bytes({0x03});
     frame.append(char(XorRange(frame, 1, int(frame.size()) - 1)));
     return frame;
+}
+
+// The same Modbus reply as sent from `address`, its CRC anew.
+inline QByteArray modbusFrom(const QByteArray& reply, int address)
+{
+    QByteArray frame = reply.left(reply.size() - 2);
+    frame[0] = char(address);
+    return withCrc(frame);
+}
+
+// The same ASCII reply as sent by device `number`: its two digits in the header and the check byte anew.
+inline QByteArray asciiFrom(QByteArray reply, int number)
+{
+    const QByteArray digits = QByteArray::number(number % 100).rightJustified(2, '0');
+    reply[3] = digits[0];
+    reply[4] = digits[1];
+    reply[reply.size() - 1] = char(XorRange(reply, 1, int(reply.size()) - 2));
+    return reply;
 }
 
 // 31 fields, all "0" but the status field and the ones given.
@@ -105,12 +125,23 @@ inline void initAscii(Machine& m, const char* model = "W58A", bool sensor = fals
            sensor ? QStringLiteral("0,RS232,1,RJ45") : QStringLiteral("0,RS232"), QString::fromLatin1(model));
 }
 
+// The Modbus address that the poll loop asks on `link` for the reply landing at `replyAddress`: the device
+// on link 0, a hybrid's UPS part on link 1, else the temperature sensor or, at 0xD002, the illuminance one.
+inline int polledAddress(const Machine& m, Integer link, Long replyAddress)
+{
+    if (link == 0)
+        return int(m.GetMachineMun());
+    if (link == 1 && m.GetMachine_Type() == HybridInverter)
+        return m.UPSNum();
+    return replyAddress == 0xD002 ? m.IlluminationNum() : m.TempatureNum();
+}
+
 // Writes words into the register image through a good reply on `link` (offset = image byte offset of
 // the inverter or UPS window).
 inline void putImage(Machine& m, int offset, const QByteArray& data, Integer link = 0)
 {
     const Long address = offset >= 1024 ? 0x1000 + offset - 1024 : offset >= 512 ? 0xD000 + offset - 512 : 0xC000 + offset;
-    m.PotocalToData(readReply(data), address, link, -1);
+    m.PotocalToData(readReply(data, polledAddress(m, link, address)), address, link, -1);
 }
 
 // One poll cycle of a Modbus inverter with a sensor link: the value block on link 0 (power 12.34 kW),

@@ -62,8 +62,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstWeekday,
                                            WeekdayCase{"february_2100", 2100, 2, 1, 28},
                                            WeekdayCase{"february_2012", 2012, 2, 3, 29},
                                            WeekdayCase{"march_2014_saturday", 2014, 3, 6, 28},
-                                           WeekdayCase{"december_2024", 2024, 12, 0, 29}),
+                                           WeekdayCase{"december_2024", 2024, 12, 0, 29},
+                                           WeekdayCase{"month_13_is_january_of_the_next_year", 2010, 13, 6, 28}),
                          [](const ::testing::TestParamInfo<WeekdayCase>& info) { return std::string(info.param.name); });
+
+TEST(FirstWeekdayOfMonth, AboveThirteenFails)
+{
+    EventCalendar calendar;
+    EXPECT_EQ(test::errorOf([&] { calendar.FirstWeekday(2010, 14); }), SubscriptOutOfRange);
+}
 
 TEST_F(Calendar, AugustTwentyTenStartsOnSunday)
 {

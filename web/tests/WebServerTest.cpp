@@ -349,9 +349,62 @@ TEST_F(ServerTest, UnreadableRequestsAreAnsweredAndClosed)
     EXPECT_TRUE(raw("GET /index.htm\r\n\r\n").startsWith("HTTP/1.1 400 Bad Request"));
     EXPECT_TRUE(raw("GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 400 Bad Request"));
     EXPECT_TRUE(raw("POST /GraphicShow.htm HTTP/1.1\r\nContent-Length: 23\r\n\r\nMachineIndexArgu=01&T1=").startsWith("HTTP/1.1 400"));
-    EXPECT_EQ(server.state().WebArg, QStringLiteral("01&T1=")) << "set before its date failed";
-    EXPECT_EQ(server.state().WebYear, 2010) << "an unreadable date changes no part of the date";
+    EXPECT_EQ(server.state().WebArg, QString()) << "an unreadable date changes nothing of the choice";
+    EXPECT_EQ(server.state().WebYear, 2010);
     EXPECT_EQ(server.openConnections(), 0);
+}
+
+// One browser's post out of range would break the pages of all: it is refused whole, and the choice
+// stays as it was for everyone.
+TEST_F(ServerTest, PostsOutOfRangeAreRefusedAndTheChoiceStays)
+{
+    ASSERT_TRUE(curl({QStringLiteral("-d"), QStringLiteral("MachineIndexArgu=01&T1=2010%2F9"), url("/eventselect.htm")})
+                    .startsWith(htmlHead));
+    const WebState before = server.state();
+    const char* const hostile[][2] = {
+        {"/index.htm", "MachineIndexArgu=99"},
+        {"/index.htm", "MachineIndexArgu=02"}, // two devices: 00 and 01
+        {"/index.htm", "MachineIndexArgu=-5"},
+        {"/eventselect.htm", "MachineIndexArgu=00&T1=2010%2F13"},
+        {"/eventselect.htm", "MachineIndexArgu=00&T1=2010%2F0"},
+        {"/eventselect.htm", "MachineIndexArgu=00&T1=999%2F8"},
+        {"/eventselect.htm", "MachineIndexArgu=00&T1=9999%2F12"},
+        {"/eventdata.htm", "MachineIndexArgu=00&T1=2010%2F8%2F32"},
+        {"/GraphicShow.htm", "MachineIndexArgu=00&T1=2011%2F2%2F29"},
+        {"/GraphicShow.htm", "MachineIndexArgu=00&T1=2010%2F8%2F0"},
+        {"/GraphicShow.htm", "MachineIndexArgu=99&T1=2010%2F8%2F5"}, // a good date does not carry a bad device
+    };
+    for (const auto& [path, body] : hostile) {
+        const QByteArray reply = curl({QStringLiteral("-d"), QString::fromLatin1(body), url(path)});
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 400 Bad Request")) << path << " " << body << "\n" << reply.constData();
+        EXPECT_EQ(server.state().WebArg, before.WebArg) << body;
+        EXPECT_EQ(server.state().WebYear, before.WebYear) << body;
+        EXPECT_EQ(server.state().WebMonth, before.WebMonth) << body;
+        EXPECT_EQ(server.state().WebDay, before.WebDay) << body;
+    }
+    for (const char* page : {"/index.htm", "/GraphicShow.htm", "/eventselect.htm", "/eventdata.htm"}) {
+        const QByteArray reply = curl({url(page)});
+        EXPECT_TRUE(reply.startsWith(htmlHead)) << page;
+        EXPECT_FALSE(reply.contains("<%")) << page << " stopped at a tag";
+    }
+    EXPECT_TRUE(curl({url("/index.htm")}).contains("<h1 id=\"device\">Barn</h1>"));
+    // The edges of the ranges are taken: all devices, the last device, a leap day, December.
+    EXPECT_TRUE(curl({QStringLiteral("-d"), QStringLiteral("MachineIndexArgu=-1&T1=2012%2F2%2F29"), url("/GraphicShow.htm")})
+                    .startsWith(htmlHead));
+    EXPECT_EQ(server.state().WebDay, 29);
+    EXPECT_TRUE(curl({QStringLiteral("-d"), QStringLiteral("MachineIndexArgu=01&T1=9998%2F12"), url("/eventselect.htm")})
+                    .startsWith(htmlHead));
+    EXPECT_EQ(server.state().WebYear, 9998);
+}
+
+// A NUL byte would end the file name: "/index.htm" answered as a picture.
+TEST_F(ServerTest, NulInThePathIsABadRequest)
+{
+    static const char request[] = "GET /index.htm\0.gif HTTP/1.1\r\nConnection: close\r\n\r\n";
+    EXPECT_TRUE(raw(QByteArray(request, sizeof request - 1)).startsWith("HTTP/1.1 400 Bad Request"));
+    static const char post[] = "POST /about.htm\0x HTTP/1.1\r\nContent-Length: 19\r\n\r\nMachineIndexArgu=01";
+    EXPECT_TRUE(raw(QByteArray(post, sizeof post - 1)).startsWith("HTTP/1.1 400 Bad Request"));
+    EXPECT_EQ(server.state().WebArg, QString());
 }
 
 TEST_F(ServerTest, SlowClientDoesNotHoldUpOthers)

@@ -73,5 +73,47 @@ TEST(WebArgument, UnreadableDatesFailAndChangeNothing)
     EXPECT_EQ(s.WebDay, 5);
 }
 
+// A post is taken whole or not at all: a device that is not there or a date off the calendar would break
+// the pages of every browser.
+TEST(WebArgument, PostsOutOfRangeChangeNothing)
+{
+    using Date = WebState::PostedDate;
+    struct Case {
+        const char* arg;
+        Date date;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"-1", Date::None, true},           {"02", Date::None, true},           {"03", Date::None, false},
+        {"99", Date::None, false},          {"-5", Date::None, false},          {"01&T1=2010%2F13", Date::None, true}, // no date page
+        {"01&T1=2010%2F12", Date::Month, true}, {"01&T1=2010%2F13", Date::Month, false}, {"01&T1=2010%2F0", Date::Month, false},
+        {"01&T1=999%2F1", Date::Month, false},  {"01&T1=9999%2F1", Date::Month, false}, {"01&T1=1000%2F1", Date::Month, true},
+        {"01&T1=2012%2F2%2F29", Date::Day, true}, {"01&T1=2011%2F2%2F29", Date::Day, false}, {"01&T1=2011%2F4%2F31", Date::Day, false},
+        {"01&T1=2011%2F4%2F0", Date::Day, false}, {"01&T1=2011%2F4%2F-3", Date::Day, false}, {"09&T1=2011%2F4%2F3", Date::Day, false},
+    };
+    for (const Case& c : cases) {
+        WebState s;
+        s.WebArg = QStringLiteral("00");
+        s.WebYear = 2010;
+        s.WebMonth = 8;
+        s.WebDay = 31; // a month post keeps the day, also where the new month is shorter
+        const QString arg = QString::fromLatin1(c.arg);
+        if (c.taken) {
+            s.TakePost(arg, c.date, 3);
+            EXPECT_EQ(s.WebArg, arg) << c.arg;
+        } else {
+            EXPECT_EQ(errorOf([&] { s.TakePost(arg, c.date, 3); }), SubscriptOutOfRange) << c.arg;
+            EXPECT_EQ(s.WebArg, QStringLiteral("00")) << c.arg;
+            EXPECT_EQ(s.WebYear, 2010) << c.arg;
+            EXPECT_EQ(s.WebMonth, 8) << c.arg;
+            EXPECT_EQ(s.WebDay, 31) << c.arg;
+        }
+    }
+    WebState empty;
+    EXPECT_EQ(errorOf([&] { empty.TakePost(QStringLiteral("00"), Date::None, 0); }), SubscriptOutOfRange) << "no devices";
+    empty.TakePost(QStringLiteral("-1"), Date::None, 0);
+    EXPECT_EQ(empty.MachineIndex(), -1);
+}
+
 } // namespace
 } // namespace lv

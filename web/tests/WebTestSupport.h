@@ -50,7 +50,8 @@ public:
         m.PotocalToData(asciiReply(asciiFields(QStringLiteral("00"), {{14, text(power * 100)},
                                                                       {16, text(double(total))},
                                                                       {25, text(illumination * 1000)},
-                                                                      {26, text(temperature * 1000)}})),
+                                                                      {26, text(temperature * 1000)}}),
+                                   "00", int(m.GetMachineMun())),
                         0, 0, -1);
     }
 

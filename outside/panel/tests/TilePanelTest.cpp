@@ -41,7 +41,7 @@ TEST(TilePanel, CardsStandSideBySideAtTheirWidths)
         int width;
     } cases[] = {{"0,7,0,17,-1,-1,-1,-1,-1", 0},   {"1,2,480,11", 175}, {"2,5,T1,300,D,0,5", 300},
                  {"3,5,165,0,17,33,34", 165},      {"4,1,20", 120},     {"5,1,22", 120},
-                 {"3,5,-40,0,17,33,34", 40},       {"3,5,1e9,0,1,2,3", 4000}};
+                 {"3,5,0,0,17,33,34", 40},         {"3,5,9000,0,1,2,3", 4000}};
     for (const auto& c : cases) {
         TilePanel panel;
         panel.LoadPanelLine(QStringLiteral("0,1,A,0,5,1,22,") + QString::fromLatin1(c.card));
@@ -50,6 +50,13 @@ TEST(TilePanel, CardsStandSideBySideAtTheirWidths)
         EXPECT_EQ(panel.card(1)->width(), width) << c.card;
         EXPECT_EQ(panel.card(1)->pos(), QPoint(TilePanel::kMargin + 120, TilePanel::kTitleHeight)) << c.card;
         EXPECT_EQ(panel.width(), 120 + width + 2 * TilePanel::kMargin) << c.card;
+    }
+    // A width no screen coordinate holds makes no card; its text stays as written.
+    for (const char* card : {"3,5,-40,0,17,33,34", "3,5,1e9,0,1,2,3"}) {
+        TilePanel panel;
+        panel.LoadPanelLine(QStringLiteral("0,1,A,0,5,1,22,") + QString::fromLatin1(card));
+        EXPECT_EQ(panel.card(1), nullptr) << card;
+        EXPECT_EQ(panel.cards().value(1), QString::fromLatin1(card));
     }
 }
 

@@ -1,0 +1,104 @@
+// The gallery of the language picker, the About box and the add-component dialog.
+#include "monitor/gallery/DialogGallery.h"
+
+#include "monitor/Form16.h"
+#include "monitor/LanguageForm.h"
+#include "monitor/ObjectLIst.h"
+#include "shared/Language.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+
+namespace lv {
+
+namespace {
+
+int columnOf(const QString& language)
+{
+    if (language == QLatin1String("de"))
+        return 7;
+    if (language == QLatin1String("ja"))
+        return 10;
+    if (language == QLatin1String("zh"))
+        return 2;
+    return 0;
+}
+
+// The texts of one column of the tab-separated language table (a header line, then text number and the
+// eleven languages per line).
+bool loadTexts(const QString& table, int column)
+{
+    QFile file(table);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    LangTextArray& texts = language().LangText;
+    texts.fill(QString());
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(1)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        bool ok = false;
+        const int number = fields.value(0).toInt(&ok);
+        if (ok && number >= 0 && number < kTextCount)
+            texts[size_t(number)] = fields.value(column + 1).trimmed();
+    }
+    language().LanguageFont = column == 10 ? japaneseFontName() : latinFontName();
+    return true;
+}
+
+// A device with two sensors that delivers the values of a Modbus inverter.
+ComponentDevice sampleDevice()
+{
+    ComponentDevice d;
+    for (int v : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 22, 25, 27, 33, 34, 35})
+        d.HaveInfomation[size_t(v)] = true;
+    d.TableName = QStringLiteral("Inv1");
+    d.HumanName = QStringLiteral("Roof east");
+    return d;
+}
+
+bool save(QWidget& window, const QString& path, QStringList& written)
+{
+    window.show();
+    const bool ok = window.grab().save(path);
+    if (ok)
+        written << path;
+    return ok;
+}
+
+} // namespace
+
+QStringList renderDialogGallery(const QString& folder, const QString& table, const QString& language)
+{
+    if (!QDir().mkpath(folder) || !loadTexts(table, columnOf(language)))
+        return {};
+    QStringList written;
+    {
+        LanguageForm picker(QStringLiteral("Quintar"));
+        save(picker, QStringLiteral("%1/language-%2.png").arg(folder, language), written);
+    }
+    {
+        Form16 about(AboutFacts{QStringLiteral("Quintar"), QStringLiteral("Lumivolta"), false, QString()});
+        save(about, QStringLiteral("%1/about-%2.png").arg(folder, language), written);
+    }
+    {
+        Form16 about(AboutFacts{QStringLiteral("Pelda"), QStringLiteral("MIRAVO"), true,
+                                QStringLiteral("http://192.168.1.20:81/index.htm")});
+        save(about, QStringLiteral("%1/about-web-%2.png").arg(folder, language), written);
+    }
+    {
+        AddComponentRequest request;
+        request.caption = QStringLiteral("Roof east");
+        ObjectLIst dialog(request, sampleDevice());
+        for (int k : {0, 4, 11, 12})
+            dialog.rowBox(k).click();
+        dialog.list(5).setCurrentIndex(3);
+        dialog.selectSection(4);
+        save(dialog, QStringLiteral("%1/objectlist-%2.png").arg(folder, language), written);
+    }
+    return written;
+}
+
+} // namespace lv

@@ -1,0 +1,157 @@
+// Bad replies from outside: Lumivolta polls a plantsim plant whose devices are told, through its control
+// file, to garble their replies, to send ASCII noise replies, to answer as another device on a shared line,
+// or to answer late. While they do, their last good values stay on show but no raw row is logged from
+// them, and the program's log says once when the run of bad replies starts and once when it ends.
+#include "shared/ConfigFile.h"
+#include "tests/e2e/E2eProcess.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using lv::test::Program;
+
+// One number from Data1.mdb, -1 while the database cannot be read.
+int queryNumber(const QString& database, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    int result = -1;
+    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            result = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+class BadReplies : public ::testing::Test {
+protected:
+    // Inverters 1 (5 kW) and 3 (15 kW) share serial line 1, ASCII inverter 7 is alone on line 2; the sun
+    // stands at noon, so every device serves constant values.
+    void SetUp() override
+    {
+        const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
+        QDir().mkpath(home.file(QStringLiteral("database")));
+        ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("database/Data1.mdb")), home.file(QStringLiteral("database/Data1.mdb"))));
+        QFile::setPermissions(home.file(QStringLiteral("database/Data1.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+        control(QString());
+
+        sim = std::make_unique<Program>(
+            QStringLiteral(PLANTSIM_PATH),
+            QStringList{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0", "--control",
+                        home.file(QStringLiteral("control.txt")), "serial", "1", "inverter", "1", "kw=5", "inverter", "3", "kw=15",
+                        "serial", "2", "ascii", "7"},
+            home.path());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim->readAll().contains(QStringLiteral("plantsim: ready")); }, 10000))
+            << qPrintable(sim->output);
+
+        lv::ConfigFile config;
+        config.Interval = 40;
+        config.TimeSpend = 1;
+        config.Devices = {
+            {.TableName = "00000", .Number = 1, .Links = "0,RS232", .Model = "VR1020", .HumanName = "East", .UPSNum = -1},
+            {.TableName = "00001", .Number = 3, .Links = "0,RS232", .Model = "VR1020", .HumanName = "West", .UPSNum = -1},
+            {.TableName = "00002", .Number = 7, .Links = "1,RS232", .Model = "W58A", .HumanName = "Garage", .UPSNum = -1}};
+        config.SerialLinks = {{1, "9600,n,8,1"}, {2, "9600,n,8,1"}};
+        home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
+        lumivolta = std::make_unique<Program>(QStringLiteral(LUMIVOLTA_PATH), QStringList{}, home.path());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rows("00000") > 0 && rows("00001") > 0 && rows("00002") > 0; }, 30000))
+            << qPrintable(lumivolta->readAll());
+    }
+
+    int number(const QString& sql) { return queryNumber(home.file(QStringLiteral("database/Data1.mdb")), sql); }
+    int rows(const char* table) { return number(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))); }
+    // A new control text; a comment of its own length keeps each change visible to the simulator.
+    void control(const QString& text)
+    {
+        home.write(QStringLiteral("control.txt"), (text + QStringLiteral("# %1\n").arg(++changes_)).toUtf8());
+    }
+    bool logSays(const QString& text, int timeoutMs = 15000)
+    {
+        return QTest::qWaitFor([&] { return lumivolta->readAll().contains(text); }, timeoutMs);
+    }
+    int linesSaying(const QString& text) { return int(lumivolta->readAll().count(text)); }
+
+    // Waits `ms` while the plant runs; with nothing refreshed, no row may come meanwhile.
+    static void run(int ms) { QTest::qWait(ms); }
+
+    lv::test::TempProgramFolder home;
+    std::unique_ptr<Program> sim;
+    std::unique_ptr<Program> lumivolta;
+
+private:
+    int changes_ = 0;
+};
+
+TEST_F(BadReplies, GarbledNoisyAndForeignRepliesLogNoRowsAndTheirRunsAreLoggedOnce)
+{
+    // Inverter 1 garbles, inverter 3 answers with address 1 (good CRC), ASCII inverter 7 sends noise replies.
+    control(QStringLiteral("1 garble\n3 answer-as=1\n7 noise\n"));
+    const QString garbled = QStringLiteral("Device 00000 link 0: bad replies from");
+    const QString foreign = QStringLiteral("(from address 1, not 3)");
+    const QString noise = QStringLiteral("Device 00002 link 0: noise reply");
+    EXPECT_TRUE(logSays(garbled) && logSays(foreign) && logSays(noise)) << qPrintable(lumivolta->output);
+    EXPECT_TRUE(logSays(QStringLiteral("Device 00000 link 0: noise, 6 bad replies in a row"))) << qPrintable(lumivolta->output);
+    run(1500); // a row whose values were all refreshed before the run started may still come
+    const int before[] = {rows("00000"), rows("00001"), rows("00002")};
+    run(3000); // three save periods
+    EXPECT_EQ(rows("00000"), before[0]) << "garbled replies";
+    EXPECT_EQ(rows("00001"), before[1]) << "another inverter's replies";
+    EXPECT_EQ(rows("00002"), before[2]) << "noise replies";
+    EXPECT_EQ(linesSaying(garbled), 1);
+    EXPECT_EQ(linesSaying(foreign), 1);
+    EXPECT_EQ(linesSaying(noise), 1);
+
+    // Good replies again: each run's end is logged once and the rows come back.
+    control(QString());
+    for (const char* table : {"00000", "00001", "00002"})
+        EXPECT_TRUE(logSays(QStringLiteral("Device %1 link 0: good replies again after").arg(QLatin1String(table))))
+            << table << qPrintable(lumivolta->output);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows("00000") > before[0] && rows("00001") > before[1] && rows("00002") > before[2]; },
+                                10000));
+    EXPECT_EQ(linesSaying(QStringLiteral("good replies again")), 3);
+    EXPECT_EQ(lumivolta->process.state(), QProcess::Running);
+}
+
+TEST_F(BadReplies, AnAsciiReplyOfAnotherDeviceNumberIsNotLogged)
+{
+    control(QStringLiteral("7 answer-as=8\n"));
+    EXPECT_TRUE(logSays(QStringLiteral("Device 00002 link 0: bad replies from"))) << qPrintable(lumivolta->output);
+    EXPECT_TRUE(lumivolta->output.contains(QStringLiteral("(from device number 08, not 07)"))) << qPrintable(lumivolta->output);
+    run(1500);
+    const int before = rows("00002");
+    run(3000);
+    EXPECT_EQ(rows("00002"), before);
+    EXPECT_GT(rows("00000"), 0);
+}
+
+// Replies later than the poll interval reach the program out of step with its requests, on a line that
+// inverter 3 shares: they are read as bad replies, missed, or now and then as a late but good answer. The
+// slow inverter's run of bad replies is logged once, and none of its answers becomes inverter 3's row.
+TEST_F(BadReplies, LateRepliesAreOneRunAndNeverAnotherInvertersRow)
+{
+    const QString power = QStringLiteral("SELECT COUNT(DISTINCT Output_power) FROM \"00001\"");
+    ASSERT_EQ(number(power), 1);
+    control(QStringLiteral("1 slow=100\n"));
+    const QString started = QStringLiteral("Device 00000 link 0: bad replies from");
+    ASSERT_TRUE(logSays(started)) << qPrintable(lumivolta->output);
+    run(4000);
+    EXPECT_EQ(linesSaying(started), 1) << qPrintable(lumivolta->output);
+    EXPECT_EQ(number(power), 1) << "inverter 3's rows carry its own power only";
+
+    control(QString());
+    EXPECT_TRUE(logSays(QStringLiteral("Device 00000 link 0: good replies again after"))) << qPrintable(lumivolta->output);
+    EXPECT_EQ(linesSaying(started), 1) << qPrintable(lumivolta->output);
+    EXPECT_EQ(number(power), 1);
+}
+
+} // namespace
