@@ -77,7 +77,7 @@ protected:
     Machine& device(const QString& table)
     {
         Machine& m = *devices.emplace_back(std::make_unique<Machine>());
-        m.Init(table, Integer(devices.size()), QStringLiteral("F"), 0, 0, QStringLiteral("0,RS232"));
+        m.Init(table, 1, QStringLiteral("F"), 0, 0, QStringLiteral("0,RS232"));
         m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, 0, 34);
         return m;
     }
