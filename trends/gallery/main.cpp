@@ -73,6 +73,13 @@ QStringList render(const QString& out, const QString& language, int index)
     w.ShowSeries();
     w.Timer2Tick();
     save(w, QStringLiteral("%1/trend-%2-day2d.png").arg(out, language), written);
+    // The lines on a small screen: the bar values lose their unit where it no longer fits.
+    w.resize(800, 600);
+    settle(w);
+    w.DrawScene();
+    save(w, QStringLiteral("%1/trend-%2-day2d-800x600.png").arg(out, language), written);
+    w.resize(1200, 760);
+    settle(w);
 
     // The date picker as the date button opens it, for the day view and for the month view.
     for (const QString kind : {QStringLiteral("D"), QStringLiteral("M")}) {
