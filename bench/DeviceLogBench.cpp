@@ -1,16 +1,22 @@
 // The logging of the one-second timer, through Machine as the timer calls it: one AddToDataBase on a raw
 // table holding a month or a year of 5-second rows; a save-period tick that logs 32 or 100 devices one
-// after the other; and Add5Min and Add1HourS averaging the slot that just ended at the end of a month's
-// and a year's history. Each device holds the values of a full ASCII reply.
+// after the other, each row over a connection of its own; the same tick as the timer makes it, one
+// logging pass over one connection and one transaction, for 32 and 1 000 devices, also with the 5-minute
+// and hourly averages of every device; beside them the plain SQLite loop that opens and closes the file
+// for each row, as the reference of that pattern's cost; and Add5Min and Add1HourS averaging the slot that
+// just ended at the end of a month's and a year's history. Each device holds the values of a full ASCII
+// reply.
 #include "bench/AsciiReply.h"
 #include "platform/Clock.h"
 #include "platform/dao/Database.h"
 #include "bench/HistoryDatabase.h"
+#include "device/DeviceLog.h"
 #include "device/Machine.h"
 #include "platform/ProgramFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -76,6 +82,75 @@ void LoggingTick(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * devices);
 }
 
+// One save-period tick as the logging timer makes it: one pass, every device's raw row in it. `days` of
+// history in each raw table (0 for the 1 000-device plant, whose day would take gigabytes).
+void LoggingPass(benchmark::State& state)
+{
+    const int devices = int(state.range(0));
+    const int days = int(state.range(1));
+    const QString folder = historyFolder(devices, days);
+    Plant plant(folder, devices, days);
+    lv::Database keep;
+    if (state.range(2))
+        keep = lv::Database::OpenDatabase(folder + QStringLiteral("/database/Data1.mdb"));
+    for (auto _ : state) {
+        lv::LogPass pass;
+        for (const auto& m : plant.machines)
+            m->AddToDataBase();
+        pass.finish();
+        plant.clock.advanceSeconds(5);
+    }
+    state.SetItemsProcessed(state.iterations() * devices);
+}
+
+// The tick at a full hour: the raw rows, then every device's 5-minute and hourly average, in one pass.
+void LoggingPassWithAverages(benchmark::State& state)
+{
+    const int devices = int(state.range(0));
+    const QString folder = historyFolder(devices, 1);
+    Plant plant(folder, devices, 1);
+    const lv::DateTime fiveMinutesAgo = plant.clock.now().addMinutes(-5);
+    const lv::DateTime hourAgo = plant.clock.now().addHours(-1);
+    for (auto _ : state) {
+        lv::LogPass pass;
+        for (const auto& m : plant.machines)
+            m->AddToDataBase();
+        for (const auto& m : plant.machines)
+            m->Add5Min(fiveMinutesAgo);
+        for (const auto& m : plant.machines)
+            m->Add1HourS(hourAgo);
+        pass.finish();
+    }
+    state.SetItemsProcessed(state.iterations() * devices);
+}
+
+// The reference: a plain SQLite program with the pragmas of the database layer that opens the file,
+// inserts one raw row and closes it again, for each row (the table holding a day).
+void PlainSqliteOpenClosePerRow(benchmark::State& state)
+{
+    const QByteArray path = (historyFolder(32, 1) + QStringLiteral("/database/Data1.mdb")).toUtf8();
+    lv::DateTime t = historyStart().addDays(2);
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 250);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-8000", nullptr,
+                     nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO \"00001\" VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
+        const QByteArray time = t.toDbText().toUtf8();
+        sqlite3_bind_text(insert, 1, time.constData(), int(time.size()), SQLITE_TRANSIENT);
+        for (int c = 2; c <= 11; ++c)
+            sqlite3_bind_double(insert, c, 231.5);
+        sqlite3_bind_int64(insert, 12, 123456);
+        sqlite3_step(insert);
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+        t = t.addSeconds(5);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // The average of the slot that ended last (the history's last 5 minutes, or last hour), as the timer
 // passes the previous pass's time; each call appends its row to the 5-minute (hourly) table.
 void Add5Min(benchmark::State& state)
@@ -112,5 +187,14 @@ BENCHMARK(LoggingTick)
     ->Args({100, 0})
     ->Args({100, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(LoggingPass)
+    ->ArgNames({"devices", "days", "reader"})
+    ->Args({32, 1, 0})
+    ->Args({32, 1, 1})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 0, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LoggingPassWithAverages)->ArgName("devices")->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSqliteOpenClosePerRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Add5Min)->ArgName("days")->Arg(30)->Arg(365)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Add1HourS)->ArgName("days")->Arg(30)->Arg(365)->Unit(benchmark::kMicrosecond);

@@ -41,7 +41,190 @@ QString averageQuery(const QString& table, const DateTime& start, const DateTime
         + start.toDbText() + QStringLiteral("# And #") + end.toDbText() + QLatin1Char('#');
 }
 
+// The connection of one logging call: the running pass's, or else one of the call's own that closes with
+// the call. Writes go through the pass's transaction when there is a pass.
+class CallDatabase {
+public:
+    CallDatabase() : pass_(LogPass::current()) {}
+    ~CallDatabase()
+    {
+        if (!pass_)
+            passOver([&] { own_.Close(); });
+    }
+    CallDatabase(const CallDatabase&) = delete;
+    CallDatabase& operator=(const CallDatabase&) = delete;
+
+    LogPass* pass() const { return pass_; }
+    Database& get()
+    {
+        if (pass_)
+            return pass_->database();
+        if (!own_.isOpen())
+            own_ = Database::OpenDatabase(DeviceLog::databasePath());
+        return own_;
+    }
+    void write(const std::function<void(Database&)>& work)
+    {
+        if (pass_)
+            pass_->write(work);
+        else
+            work(get());
+    }
+
+private:
+    LogPass* pass_;
+    Database own_;
+};
+
+// One raw row through an updatable recordset of the raw table, as every writer of the file adds rows.
+void insertRawRow(Database& db, const QString& table, const DateTime& time, const DeviceValues& values)
+{
+    Recordset rs = db.OpenRecordset(QStringLiteral("select * from ") + table);
+    rs.AddNew();
+    rs.Fields(0).setValue(time.toDbText());
+    const std::array<double, 10> columns = rawColumns(values);
+    for (int c = 1; c <= 10; ++c)
+        rs.Fields(c).setValue(columns[size_t(c - 1)]);
+    rs.Fields(11).setValue(toLong(values.Total_power));
+    rs.Update();
+    rs.Close();
+}
+
+// The template every device table is copied from, and the shared table of event rows: a device whose
+// table bore one of these names would write its rows into them.
+bool isReservedTable(const QString& name)
+{
+    return name.compare(QLatin1String("base"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("Event"), Qt::CaseInsensitive) == 0;
+}
+
+LogPass* g_currentPass = nullptr;
+FailureLog g_commitLog;
+
 } // namespace
+
+LogPass::LogPass()
+{
+    if (g_currentPass)
+        joined_ = true;
+    else
+        g_currentPass = this;
+}
+
+LogPass::~LogPass()
+{
+    finish();
+}
+
+LogPass* LogPass::current()
+{
+    return g_currentPass;
+}
+
+Database& LogPass::database()
+{
+    if (openFailure_)
+        throw *openFailure_;
+    if (!db_.isOpen()) {
+        try {
+            db_ = Database::OpenDatabase(DeviceLog::databasePath());
+        } catch (const LvError& e) {
+            openFailure_ = e;
+            throw;
+        }
+    }
+    return db_;
+}
+
+bool LogPass::hasTable(const QString& name)
+{
+    if (!tables_) {
+        QSet<QString> names;
+        for (const QString& table : database().TableDefs())
+            names.insert(table.toLower());
+        tables_ = std::move(names);
+    }
+    return tables_->contains(name.toLower());
+}
+
+void LogPass::tableMade(const QString& name)
+{
+    if (tables_)
+        tables_->insert(name.toLower());
+}
+
+void LogPass::begin()
+{
+    if (beginFailure_)
+        throw *beginFailure_;
+    Database& db = database();
+    if (db.InTransaction())
+        return;
+    try {
+        db.BeginTrans();
+    } catch (const LvError& e) {
+        // A lock held elsewhere is not waited for again by every device of the pass.
+        if (e.number() == DatabaseLocked)
+            beginFailure_ = e;
+        throw;
+    }
+}
+
+void LogPass::write(const std::function<void(Database&)>& work, const std::function<void()>& whenFull)
+{
+    begin();
+    try {
+        work(db_);
+    } catch (...) {
+        // The engine may end the whole transaction after a failed write (a full disk, for one): the
+        // writes before this one are made again, each passed over if it fails now.
+        if (!db_.InTransaction() && !written_.empty()) {
+            const auto earlier = written_;
+            written_.clear();
+            passOver([&] {
+                begin();
+                for (const auto& again : earlier)
+                    if (passOver([&] { again(db_); }))
+                        written_.push_back(again);
+            });
+        }
+        throw;
+    }
+    if (!db_.InTransaction()) {
+        // A write that ended the transaction on its own part (it should not) leaves nothing to repeat.
+        written_.clear();
+        return;
+    }
+    written_.push_back(work);
+    if (whenFull)
+        whenFull_.push_back(whenFull);
+}
+
+void LogPass::finish()
+{
+    if (joined_ || finished_)
+        return;
+    finished_ = true;
+    g_currentPass = nullptr;
+    if (db_.isOpen() && db_.InTransaction()) {
+        try {
+            db_.CommitTrans();
+            g_commitLog.clear();
+        } catch (const std::exception& e) {
+            g_commitLog.report(QStringLiteral("LogPass: commit of %1 writes failed, they are lost: %2")
+                                   .arg(written_.size())
+                                   .arg(QString::fromStdString(e.what())));
+            passOver([&] { db_.Rollback(); });
+            const auto* error = dynamic_cast<const LvError*>(&e);
+            if (error && error->number() == DatabaseFull)
+                for (const auto& tell : whenFull_)
+                    passOver(tell);
+        }
+    }
+    written_.clear();
+    whenFull_.clear();
+    passOver([&] { db_.Close(); });
+}
 
 DeviceLog::~DeviceLog()
 {
@@ -64,27 +247,46 @@ void DeviceLog::CreateDeviceTables(const QString& TableName)
                                     .arg(TableName);
         return;
     }
-    Database db;
+    if (isReservedTable(TableName)) {
+        tableAccepted_ = false;
+        qWarning().noquote() << QStringLiteral("CreateDeviceTables: device table name \"%1\" refused: it names the "
+                                               "template or the event table of Data1.mdb; the device logs no rows")
+                                    .arg(TableName);
+        return;
+    }
+    CallDatabase call;
     QStringList existing;
-    // A database that cannot be opened or listed counts as holding the tables: nothing is created.
+    // A database that cannot be opened or listed counts as holding the tables: nothing is created. In a
+    // pass the list is read once for all devices.
     if (tableNotes_.attempt(table_, "list tables", [&] {
-            db = Database::OpenDatabase(databasePath());
-            existing = db.TableDefs();
+            if (call.pass())
+                call.pass()->hasTable(TableName);
+            else
+                existing = call.get().TableDefs();
         })) {
         // Each missing table is made on its own, so a device whose tables were left half made heals itself.
         // The database matches table names without regard to case, and so does this look-up.
+        const auto exists = [&](const QString& table) {
+            return call.pass() ? call.pass()->hasTable(table) : existing.contains(table, Qt::CaseInsensitive);
+        };
         for (const QString& suffix : {QString(), kFiveMinuteSuffix, kHourlySuffix}) {
             const QString table = TableName + suffix;
-            if (existing.contains(table, Qt::CaseInsensitive))
+            if (exists(table))
                 continue;
-            if (tableNotes_.attempt(table, "copy base",
-                                    [&] { db.Execute(QStringLiteral("SELECT * Into [%1] From [base]").arg(table)); }))
+            if (tableNotes_.attempt(table, "copy base", [&] {
+                    call.write([table](Database& db) {
+                        db.Execute(QStringLiteral("SELECT * Into [%1] From [base]").arg(table));
+                    });
+                    if (call.pass())
+                        call.pass()->tableMade(table);
+                }))
                 tableNotes_.attempt(table, "create index", [&] {
-                    db.Execute(QStringLiteral("CREATE INDEX MYINDEX on %1 (DateAndTime)").arg(table));
+                    call.write([table](Database& db) {
+                        db.Execute(QStringLiteral("CREATE INDEX MYINDEX on %1 (DateAndTime)").arg(table));
+                    });
                 });
         }
     }
-    passOver([&] { db.Close(); });
     tableNotes_.endCall();
 }
 
@@ -92,26 +294,62 @@ bool DeviceLog::AddToDataBase(const DeviceValues& values)
 {
     if (!tableAccepted_)
         return false;
+    if (keptRow_) {
+        keptRow_.reset();
+        rawNotes_.note(table_, "database still locked at the next save period: a raw row is lost");
+        rawNotes_.endCall();
+    }
+    // A purge that could not be made (it met a lock, or the disk), or that a full disk at the end of the
+    // previous pass calls for, is made before the next row.
+    if (purgeDue_)
+        DelOldestDay();
+    return writeRawRow(RawRow{now(), values});
+}
+
+void DeviceLog::RetryRawRow()
+{
+    if (!keptRow_)
+        return;
+    const RawRow row = *keptRow_;
+    keptRow_.reset();
+    writeRawRow(row);
+}
+
+bool DeviceLog::writeRawRow(const RawRow& row)
+{
     int failure = 0;
-    // One step: the first failure ends the call and loses its row.
-    const bool written = rawNotes_.attempt(table_, "write row", [&] {
-        db_ = Database::OpenDatabase(databasePath());
-        raw_ = db_.OpenRecordset(QStringLiteral("select * from ") + table_);
-        raw_.AddNew();
-        raw_.Fields(0).setValue(now().toDbText());
-        const std::array<double, 10> columns = rawColumns(values);
-        for (int c = 1; c <= 10; ++c)
-            raw_.Fields(c).setValue(columns[size_t(c - 1)]);
-        raw_.Fields(11).setValue(toLong(values.Total_power));
-        raw_.Update();
-        raw_.Close();
-        db_.Close();
-    }, &failure);
+    bool written = false;
+    // One step: the first failure ends the call.
+    if (LogPass::current()) {
+        written = rawNotes_.attempt(table_, "write row", [&] {
+            // A commit that finds the disk full loses the row like a full insert, and purges before the next.
+            LogPass::current()->write([table = table_, row](Database& db) { insertRawRow(db, table, row.time, row.values); },
+                                      [this] { purgeDue_ = true; });
+        }, &failure);
+    } else {
+        // Outside a pass a failed call keeps its handles (the marker row writes into them).
+        written = rawNotes_.attempt(table_, "write row", [&] {
+            db_ = Database::OpenDatabase(databasePath());
+            raw_ = db_.OpenRecordset(QStringLiteral("select * from ") + table_);
+            raw_.AddNew();
+            raw_.Fields(0).setValue(row.time.toDbText());
+            const std::array<double, 10> columns = rawColumns(row.values);
+            for (int c = 1; c <= 10; ++c)
+                raw_.Fields(c).setValue(columns[size_t(c - 1)]);
+            raw_.Fields(11).setValue(toLong(row.values.Total_power));
+            raw_.Update();
+            raw_.Close();
+            db_.Close();
+        }, &failure);
+    }
     rawNotes_.endCall();
+    // A lock held elsewhere passes: the row is written again on a later tick of its save period.
+    if (failure == DatabaseLocked)
+        keptRow_ = row;
     // Only the raw table is purged: it is the one that grows without bound.
     if (failure == DatabaseFull)
         DelOldestDay();
-    return written;
+    return written || failure == DatabaseLocked;
 }
 
 void DeviceLog::AddToDataBase1()
@@ -132,10 +370,11 @@ void DeviceLog::AddToDataBase1()
 
 void DeviceLog::DelOldestDay()
 {
+    purgeDue_ = false;
     const DateTime oldest = GetOldestTime(table_);
     if (oldest != NoOldestTime())
         DelDayData(oldest, table_);
-    else
+    else if (!purgeDue_)
         purgeNotes_.note(table_, "database full and no raw row to delete: raw rows are lost");
     purgeNotes_.endCall();
 }
@@ -143,9 +382,9 @@ void DeviceLog::DelOldestDay()
 DateTime DeviceLog::GetOldestTime(const QString& table)
 {
     DateTime oldest = NoOldestTime();
-    purgeNotes_.attempt(table, "oldest time", [&] {
-        Database db = Database::OpenDatabase(databasePath());
-        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT  MIN(DateAndTime) FROM ") + table);
+    CallDatabase call;
+    if (!purgeNotes_.attempt(table, "oldest time", [&] {
+        Recordset rs = call.get().OpenRecordset(QStringLiteral("SELECT  MIN(DateAndTime) FROM ") + table);
         if (rs.RecordCount() >= 1) {
             rs.MoveFirst();
             // A table without rows has an empty minimum: no oldest time.
@@ -153,20 +392,19 @@ DateTime DeviceLog::GetOldestTime(const QString& table)
                 oldest = rs.Fields(0).DateValue();
         }
         rs.Close();
-        db.Close();
-    });
+    }))
+        purgeDue_ = true;
     return oldest;
 }
 
 void DeviceLog::DelDayData(const DateTime& day, const QString& table)
 {
     const QString date = day.toDbDateText();
-    purgeNotes_.attempt(table, "delete day", [&] {
-        Database db = Database::OpenDatabase(databasePath());
-        db.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE [DateAndTime]  Between #") + date
-                   + QStringLiteral("  00:00:00# And #") + date + QStringLiteral(" 23:59:59#"));
-        db.Close();
-    });
+    CallDatabase call;
+    const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE [DateAndTime]  Between #") + date
+                        + QStringLiteral("  00:00:00# And #") + date + QStringLiteral(" 23:59:59#");
+    if (!purgeNotes_.attempt(table, "delete day", [&] { call.write([sql](Database& db) { db.Execute(sql); }); }))
+        purgeDue_ = true;
 }
 
 void DeviceLog::Add5Min(const DateTime& InTime, double counter)
@@ -186,19 +424,28 @@ void DeviceLog::addAverage(FailureNotes& notes, const QString& suffix, const Dat
 {
     if (!tableAccepted_)
         return;
+    const QString targetTable = table_ + suffix;
+    CallDatabase call;
+    notes.attempt(targetTable, "open database", [&] {
+        call.write([this, &notes, targetTable, start, end, counter](Database& db) {
+            writeAverage(notes, db, targetTable, start, end, counter);
+        });
+    });
+    notes.endCall();
+}
+
+void DeviceLog::writeAverage(FailureNotes& notes, Database& db, const QString& targetTable, const DateTime& start,
+                             const DateTime& end, double counter)
+{
     // Each step that fails is passed over; the steps that need what it would have made are left out, so
     // one failure gives one log line.
-    Database db;
     Recordset target;
     Recordset averages;
-    const QString targetTable = table_ + suffix;
-    const bool opened =
-        notes.attempt(targetTable, "open database", [&] { db = Database::OpenDatabase(databasePath()); });
-    const bool targetOpen = opened && notes.attempt(targetTable, "open table", [&] {
+    const bool targetOpen = notes.attempt(targetTable, "open table", [&] {
         target = db.OpenRecordset(QStringLiteral("select * from ") + targetTable);
     });
     // A failed average query (the raw table missing) still leaves a row with its time and counter.
-    const bool averaged = opened && notes.attempt(table_, "average", [&] {
+    const bool averaged = notes.attempt(table_, "average", [&] {
         averages = db.OpenRecordset(averageQuery(table_, start, end));
     });
     if (targetOpen && notes.attempt(targetTable, "add row", [&] { target.AddNew(); })) {
@@ -213,19 +460,25 @@ void DeviceLog::addAverage(FailureNotes& notes, const QString& suffix, const Dat
     }
     passOver([&] { averages.Close(); });
     passOver([&] { target.Close(); });
-    passOver([&] { db.Close(); });
-    notes.endCall();
 }
 
 void DeviceLog::AddEvent(const DateTime& InTime, Integer InMachineMun, const QString& MachineName, Integer EventMun,
                          bool InType)
 {
     const QString table = QStringLiteral("Event");
-    Database db;
+    CallDatabase call;
+    eventNotes_.attempt(table, "open database", [&] {
+        call.write([=, this](Database& db) { writeEvent(db, InTime, InMachineMun, MachineName, EventMun, InType); });
+    });
+    eventNotes_.endCall();
+}
+
+void DeviceLog::writeEvent(Database& db, const DateTime& InTime, Integer InMachineMun, const QString& MachineName,
+                           Integer EventMun, bool InType)
+{
+    const QString table = QStringLiteral("Event");
     Recordset rs;
-    const bool opened =
-        eventNotes_.attempt(table, "open database", [&] { db = Database::OpenDatabase(databasePath()); });
-    const bool tableOpen = opened && eventNotes_.attempt(table, "open table", [&] {
+    const bool tableOpen = eventNotes_.attempt(table, "open table", [&] {
         rs = db.OpenRecordset(QStringLiteral("select * from Event"));
     });
     if (tableOpen && eventNotes_.attempt(table, "add row", [&] { rs.AddNew(); })) {
@@ -238,8 +491,6 @@ void DeviceLog::AddEvent(const DateTime& InTime, Integer InMachineMun, const QSt
         eventNotes_.attempt(table, "save row", [&] { rs.Update(); });
     }
     passOver([&] { rs.Close(); });
-    passOver([&] { db.Close(); });
-    eventNotes_.endCall();
 }
 
 void DeviceLog::TerminateMe()

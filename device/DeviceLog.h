@@ -3,22 +3,74 @@
 // deletes the oldest day of the raw table when the database is full, appends the average row of a 5-minute
 // or hourly slot, and appends the event rows of the shared table Event.
 //
-// Every call opens the database, writes one row and closes it again, so a call that succeeds leaves no
-// connection open. Nothing is reported to the caller: the raw row stops at its first failing step and is
-// lost; an average or event row passes over a failing step and writes what it can. Each failure is logged
-// where it happens, once: the same failure repeating on every save period is logged again only after a
-// call of that kind has gone through.
+// Outside a LogPass every call opens the database, writes one row and closes it again, so a call that
+// succeeds leaves no connection open; inside a pass the calls share the pass's connection and transaction.
+// Nothing is reported to the caller: the raw row stops at its first failing step and is lost (a row that
+// meets another process's write lock is kept and retried within its save period); an average or event row
+// passes over a failing step and writes what it can. Each failure is logged where it happens, once: the
+// same failure repeating on every save period is logged again only after a call of that kind has gone
+// through.
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "platform/LvError.h"
 #include "platform/DateTime.h"
 #include "device/DeviceValues.h"
 #include "device/FailureNotes.h"
 #include "platform/Values.h"
 
+#include <QSet>
 #include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace lv {
+
+// One stretch of logging work that shares one connection to Data1.mdb: the making of every device's tables
+// at start-up (the table list is read once, not once per device) or one tick of the logging timer (its rows
+// in one transaction). The DeviceLog calls made while a pass lives use its connection; a pass made while
+// another lives joins that one and does nothing of its own.
+class LogPass {
+public:
+    LogPass();
+    // Commits the pass's writes and closes its connection (finish()).
+    ~LogPass();
+    LogPass(const LogPass&) = delete;
+    LogPass& operator=(const LogPass&) = delete;
+
+    // The pass that DeviceLog calls use now, or nullptr.
+    static LogPass* current();
+
+    // The pass's connection, opened at first use. An open that failed fails every later use of the pass
+    // at once with the same error, so a missing file costs one attempt per pass.
+    Database& database();
+    // Whether Data1.mdb holds a table of this name, letter case aside; the list is read at first use.
+    bool hasTable(const QString& name);
+    // Runs one write inside the pass's transaction, which takes the write lock at the first write. When
+    // the lock cannot be had (3260), every later write of the pass fails at once with the same error
+    // instead of waiting again. When the engine rolls the transaction back after a failed write, the
+    // writes that went through before are made again in a new transaction, so none of them is lost.
+    // `whenFull` runs when the commit at the end of the pass finds the disk full and loses the write.
+    void write(const std::function<void(Database&)>& work, const std::function<void()>& whenFull = {});
+    // A table the pass made (kept in the table list).
+    void tableMade(const QString& name);
+    // Commits and closes; a commit that fails is logged (once until one succeeds) and rolled back, and
+    // when it failed for a full disk the writers are told.
+    void finish();
+
+private:
+    void begin();
+
+    bool joined_ = false;
+    bool finished_ = false;
+    Database db_;
+    std::optional<LvError> openFailure_;
+    std::optional<LvError> beginFailure_;
+    std::optional<QSet<QString>> tables_; // in lower case
+    std::vector<std::function<void(Database&)>> written_;
+    std::vector<std::function<void()>> whenFull_;
+};
 
 class DeviceLog {
 public:
@@ -29,15 +81,21 @@ public:
 
     // Takes the device's table name T and creates each of T, T"SpeedN" and T"SpeedH" that is missing, as a
     // column copy of `base` with the index MYINDEX on DateAndTime. A name that is no valid identifier (or
-    // too long for its "SpeedN" name) is refused with a log line, and the device then writes no raw or
-    // average rows. When Data1.mdb cannot be opened or listed, nothing is created.
+    // too long for its "SpeedN" name), or that names the template `base` or the shared table `Event` in
+    // any letter case, is refused with a log line, and the device then writes no raw or average rows.
+    // When Data1.mdb cannot be opened or listed, nothing is created.
     void CreateDeviceTables(const QString& TableName);
 
     // Appends one raw row: the current time (lv::now()) and the device's latest values. When the database
     // is full (3036) the oldest day of the raw table is deleted; the row of this call is lost either way.
-    // A call that fails keeps its database and recordset until the next raw call or TerminateMe.
-    // Returns whether the row was written.
+    // A purge that failed is made again before the next row. A row that meets a write lock (3260) is kept
+    // for RetryRawRow; the next AddToDataBase gives up a row still kept (its save period is over) and logs
+    // it. A call outside a LogPass that fails keeps its database and recordset until the next raw call or
+    // TerminateMe. Returns whether the row was written, or kept to be written within its save period.
     bool AddToDataBase(const DeviceValues& values);
+    // Writes again, with its own time and values, a raw row that met a write lock. Does nothing without one.
+    void RetryRawRow();
+    bool HasKeptRawRow() const { return keptRow_.has_value(); }
     // Marker row in the raw recordset that a failed AddToDataBase left open: the marker time, which starts
     // at the zero date and advances one minute per call, and 32767 as Output_power. Nothing else calls it.
     void AddToDataBase1();
@@ -60,14 +118,24 @@ public:
     void DelDayData(const DateTime& day, const QString& table);
     static DateTime NoOldestTime() { return DateTime(1980, 1, 1); }
 
+    static QString databasePath();
+
     // Closes the recordset and the database a failed raw call left open, and releases both. Any number of
     // calls, also without a logging call before, complete without error.
     void TerminateMe();
 
 private:
+    struct RawRow {
+        DateTime time;
+        DeviceValues values;
+    };
+    bool writeRawRow(const RawRow& row);
     void addAverage(FailureNotes& notes, const QString& suffix, const DateTime& start, const DateTime& end,
                     double counter);
-    static QString databasePath();
+    void writeAverage(FailureNotes& notes, Database& db, const QString& targetTable, const DateTime& start,
+                      const DateTime& end, double counter);
+    void writeEvent(Database& db, const DateTime& InTime, Integer InMachineMun, const QString& MachineName,
+                    Integer EventMun, bool InType);
 
     QString table_;
     bool tableAccepted_ = false;
@@ -75,6 +143,8 @@ private:
     Database db_;
     Recordset raw_;
     DateTime marker_;
+    std::optional<RawRow> keptRow_;
+    bool purgeDue_ = false;
 
     FailureNotes tableNotes_{"CreateDeviceTables"};
     FailureNotes rawNotes_{"AddToDataBase"};

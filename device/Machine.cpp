@@ -329,6 +329,11 @@ void Machine::AddToDataBase()
     rowValuesCurrent_ = fresh;
 }
 
+void Machine::RetryRawRow()
+{
+    log_.RetryRawRow();
+}
+
 void Machine::AddToDataBase1()
 {
     log_.AddToDataBase1();

@@ -66,6 +66,9 @@ public:
     // One raw row of the current values, stamped lv::now(); a full database loses the oldest raw day.
     // A row written uses up the values: EveryStepAnswered waits again for every step.
     void AddToDataBase();
+    // Writes again a raw row that met another process's write lock, with its own time and values; nothing
+    // when there is none. The logging timer calls it between save periods.
+    void RetryRawRow();
     // One Event row: InTime, InMachineMun, this device's HumanName, EventMun (AlarmWord number), InType
     // (True raised, False cleared).
     void AddEvent(const DateTime& InTime, Integer InMachineMun, Integer EventMun, bool InType);

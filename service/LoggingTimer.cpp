@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "service/DataBoard.h"
 #include "platform/LvError.h"
+#include "device/DeviceLog.h"
 #include "device/Machine.h"
 
 #include <cstdlib>
@@ -40,6 +41,8 @@ void LoggingTimer::tick()
 {
     const Passes passes = takeDuePasses(now());
     const std::vector<Machine*> machines = machines_();
+    // The rows of one tick share one connection and one transaction, committed as the tick ends.
+    LogPass pass;
     // Each device's calls stand alone: a device that fails (one never set up has no link 0) is passed
     // over and the others still log.
     const auto forEachConnected = [&machines](const std::function<void(Machine&)>& call) {
@@ -58,6 +61,11 @@ void LoggingTimer::tick()
             if (m.EveryStepAnswered())
                 m.AddToDataBase();
         });
+    else
+        // A raw row that met another process's lock is written again on the ticks of its own save period,
+        // also when its device has disconnected meanwhile: it was measured.
+        for (Machine* m : machines)
+            passOver([&] { m->RetryRawRow(); });
     passOver([&] {
         if (!dataBoardPresent())
             WriteDataBoard(machines);

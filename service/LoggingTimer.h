@@ -5,6 +5,8 @@
 // its hourly table once an hour boundary, lie between the previous pass and now. A device writes rows
 // only from values that good replies refreshed (Machine::EveryStepAnswered, Machine::ValuesCurrent). Each pass hands over the
 // time of the previous one (at first the start-up time), so consecutive passes average consecutive slots.
+// The rows of a tick go into Data1.mdb over one connection in one transaction; a raw row that met another
+// process's write lock is written again on the following ticks of its save period.
 #pragma once
 
 #include "platform/DateTime.h"

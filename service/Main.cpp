@@ -8,10 +8,12 @@
 #include "shared/ConfigFile.h"
 #include "shared/Language.h"
 #include "platform/LvError.h"
+#include "device/DeviceLog.h"
 #include "device/Machine.h"
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
 #include "platform/system/Processes.h"
+#include "platform/system/Service.h"
 #include "links/RJ45.h"
 #include "links/SerialLinkObj.h"
 #include "shared/SetFile.h"
@@ -121,6 +123,13 @@ bool Main::startUp(const QString& commandLine)
     passOver([] { LoadLanguageTable(); });
     passOver([] { ApplyLanguage(settings().LanguageIndex); });
     passOver([&] { ReadConfigFile(); });
+    // A stop signal that came during the reading (many devices take a while) ends the program here: the
+    // event loop that would read it has not started.
+    if (Service::stopSignalled()) {
+        qInfo("Start-up: stop signal received; the program ends");
+        ExitLumivolta = true;
+        return false;
+    }
     for (size_t i = 0; i < machines.size(); ++i)
         events.connectMachine(*machines[i], int(i));
     // 11, 12: the web server with today's date, when Set.qcf switches it on.
@@ -209,13 +218,18 @@ void Main::ReadConfigFile()
         MachineMax = *read.MachineMax;
         growTo(machines, MachineMax);
     }
-    for (size_t j = 0; j < file.Devices.size(); ++j) {
-        if (read.unreadDevices.count(int(j))) {
-            qWarning("Config.qcf: device %d is not polled: its line cannot be read", int(j));
-            poll.RefusedDevices.insert(int(j));
-            continue;
+    {
+        // The devices' tables are made over one connection that lists the tables once, so start-up grows
+        // with the number of devices, not its square. A stop signal ends the work at the next device.
+        LogPass tables;
+        for (size_t j = 0; j < file.Devices.size() && !Service::stopSignalled(); ++j) {
+            if (read.unreadDevices.count(int(j))) {
+                qWarning("Config.qcf: device %d is not polled: its line cannot be read", int(j));
+                poll.RefusedDevices.insert(int(j));
+                continue;
+            }
+            configureDevice(int(j), file.Devices[j]);
         }
-        configureDevice(int(j), file.Devices[j]);
     }
 
     // A link whose line cannot be read keeps no settings: a device on it finds it never connected.

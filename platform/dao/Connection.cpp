@@ -1,7 +1,9 @@
 // Opening a database file the way every user of the suite's databases shares it: read/write, never
 // created, WAL journal (readers and the one writer do not block each other), a short busy timeout so a
 // lock held elsewhere fails a call quickly instead of stalling the user interface, and a page limit that
-// makes the size cap an ordinary "database full".
+// makes the size cap an ordinary "database full". A disk that fills up is made an ordinary "database full"
+// too, a little before it is really full: writes that grow the file stop at a reserve of free space, which
+// is left for the deletes that make room again (their journal needs space of its own).
 #include "platform/dao/Connection.h"
 
 #include "platform/dao/Database.h"
@@ -9,6 +11,7 @@
 
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 namespace lv::dao {
 
@@ -37,6 +40,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, qint64 sizeCap
     Statement pageSize = c->prepare(QStringLiteral("PRAGMA page_size"));
     pageSize.step();
     const qint64 pageBytes = qMax<qint64>(512, pageSize.column(0).toLongLong());
+    c->pageBytes_ = pageBytes;
     c->run(QStringLiteral("PRAGMA max_page_count=%1").arg(qMax<qint64>(1, sizeCap / pageBytes)));
     return c;
 }
@@ -95,6 +99,37 @@ QString Connection::declaredType(const QString& table, const QString& column) co
         != SQLITE_OK)
         return QString();
     return QString::fromUtf8(declared);
+}
+
+bool Connection::inTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+void Connection::requireRoom() const
+{
+    requireOpen();
+    const qint64 reserve = Database::freeSpaceReserve();
+    if (reserve <= 0)
+        return;
+    struct statvfs fs {};
+    const QByteArray folder = QFileInfo(path_).absolutePath().toUtf8();
+    if (::statvfs(folder.constData(), &fs) != 0)
+        return; // a file system that cannot say leaves the decision to the engine
+    const qint64 diskFree = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+    if (diskFree >= reserve)
+        return;
+    // Pages a delete freed inside the file are reused before the file grows.
+    Statement freelist = prepare(QStringLiteral("PRAGMA freelist_count"));
+    freelist.step();
+    const qint64 freePages = freelist.column(0).toLongLong() * pageBytes_;
+    if (diskFree + freePages >= reserve)
+        return;
+    throw LvError(DatabaseFull, QStringLiteral("%1 bytes free on the disk and %2 in the file, below the reserve of %3 [%4]")
+                                    .arg(diskFree)
+                                    .arg(freePages)
+                                    .arg(reserve)
+                                    .arg(path_));
 }
 
 void Connection::fail(int resultCode, const QString& what) const

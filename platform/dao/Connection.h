@@ -33,6 +33,12 @@ public:
     qint64 lastInsertRowId() const;
     // The declared type of a table's column, empty when unknown.
     QString declaredType(const QString& table, const QString& column) const;
+    // True while a transaction is open (also false after the engine rolled one back on its own).
+    bool inTransaction() const;
+
+    // Fails with 3036 when the file system's free space and the file's own free pages together are below
+    // the reserve: a write that grows the file stops there, so a delete always has room.
+    void requireRoom() const;
 
     // Throws the LvError for an engine result code, with the engine's message and `what` as detail.
     [[noreturn]] void fail(int resultCode, const QString& what) const;
@@ -41,6 +47,7 @@ private:
     explicit Connection(const QString& path) : path_(path) {}
     QString path_;
     sqlite3* db_ = nullptr;
+    qint64 pageBytes_ = 4096;
 };
 
 } // namespace lv::dao

@@ -13,6 +13,7 @@ namespace lv {
 namespace {
 
 int64_t g_sizeCap = Database::kDefaultSizeCap;
+int64_t g_freeSpaceReserve = Database::kDefaultFreeSpaceReserve;
 
 QString whereClause(const dao::SqlCondition& where)
 {
@@ -28,11 +29,11 @@ bool tableExists(const dao::Connection& c, const QString& name)
 }
 
 // SELECT * INTO: a new table with the source's column names and declared types (which decide how values
-// are converted), then the source's rows, all or nothing.
+// are converted), then the source's rows, all or nothing. A target that exists in any letter case makes
+// CREATE TABLE fail (3010); the names are not looked up beforehand, which would read the whole schema for
+// every table a start-up makes.
 void copyTable(const dao::Connection& c, const QString& source, const QString& target)
 {
-    if (tableExists(c, target))
-        throw LvError(TableExists, target);
     QStringList columns;
     dao::Statement info = c.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {source});
     while (info.step())
@@ -87,11 +88,13 @@ void Database::Execute(const QString& sql)
     case dao::JetStatement::Kind::Select:
         throw LvError(SqlNotUnderstood, QStringLiteral("Execute takes no plain SELECT: \"%1\"").arg(sql));
     case dao::JetStatement::Kind::SelectInto:
+        c.requireRoom();
         copyTable(c, st.table, st.intoTable);
         return;
     case dao::JetStatement::Kind::CreateIndex: {
         // SQLite index names are unique in the whole file, Jet's only within their table: the stored name
         // carries the table's name as well.
+        c.requireRoom();
         QStringList columns;
         for (const QString& column : st.indexColumns)
             columns.append(dao::quoteName(column));
@@ -115,6 +118,11 @@ void Database::BeginTrans()
 void Database::CommitTrans() { openConnection(connection_).run(QStringLiteral("COMMIT")); }
 
 void Database::Rollback() { openConnection(connection_).run(QStringLiteral("ROLLBACK")); }
+
+bool Database::InTransaction() const
+{
+    return connection_ && connection_->inTransaction();
+}
 
 Recordset Database::OpenRecordset(const QString& sql, RecordsetTypeEnum type)
 {
@@ -194,6 +202,16 @@ void Database::setSizeCap(int64_t bytes)
 int64_t Database::sizeCap()
 {
     return g_sizeCap;
+}
+
+void Database::setFreeSpaceReserve(int64_t bytes)
+{
+    g_freeSpaceReserve = bytes;
+}
+
+int64_t Database::freeSpaceReserve()
+{
+    return g_freeSpaceReserve;
 }
 
 } // namespace lv

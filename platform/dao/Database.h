@@ -61,6 +61,10 @@ public:
     void CommitTrans();
     void Rollback();
 
+    // True while BeginTrans has opened a transaction that is neither committed nor rolled back (a
+    // transaction the engine rolled back on its own, after a failed write, counts as ended).
+    bool InTransaction() const;
+
     // Ends the connection (for every copy of this handle). Closing a closed handle does nothing.
     void Close();
 
@@ -69,6 +73,12 @@ public:
     static void setSizeCap(int64_t bytes);
     static int64_t sizeCap();
     static constexpr int64_t kDefaultSizeCap = int64_t(2) * 1024 * 1024 * 1024;
+    // Free disk space (with the free pages inside the file) below which writes that may grow a file fail
+    // with 3036 as if it were full; deletes may still use it. 8 MiB holds the journal of deleting a day of
+    // raw rows several times over. Tests lower it; 0 switches the check off.
+    static void setFreeSpaceReserve(int64_t bytes);
+    static int64_t freeSpaceReserve();
+    static constexpr int64_t kDefaultFreeSpaceReserve = int64_t(8) * 1024 * 1024;
     // How long a statement waits for another connection's lock before failing with 3260.
     static constexpr int kBusyTimeoutMs = 250;
 

@@ -24,6 +24,7 @@ constexpr std::array<int, 4> caughtSignals{SIGTERM, SIGINT, SIGUSR1, SIGUSR2};
 
 // State shared with the signal handler: it only reads the pipe's write end.
 volatile sig_atomic_t g_signalWriteFd = -1;
+volatile sig_atomic_t g_stopSignalled = 0;
 int g_signalReadFd = -1;
 Service* g_signalOwner = nullptr;
 bool g_readingSignals = false;
@@ -34,6 +35,8 @@ Service::EventWriter g_eventWriter;
 extern "C" void onServiceSignal(int number)
 {
     const int savedErrno = errno;
+    if (number == SIGTERM || number == SIGINT)
+        g_stopSignalled = 1;
     const unsigned char byte = static_cast<unsigned char>(number);
     // A full pipe drops the signal; the reader is then already behind with the same kind of news.
     [[maybe_unused]] const ssize_t written = ::write(g_signalWriteFd, &byte, 1);
@@ -86,6 +89,11 @@ QString Service::displayName() const
 void Service::setDisplayName(const QString& name)
 {
     displayName_ = name;
+}
+
+bool Service::stopSignalled()
+{
+    return g_stopSignalled != 0;
 }
 
 bool Service::catchSignals()

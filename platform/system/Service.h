@@ -43,6 +43,10 @@ public:
     // a handler cannot be set up (logged).
     bool catchSignals();
 
+    // True once a stop signal (SIGTERM or SIGINT) arrived while the signals were caught, also before the
+    // event loop has read it: long work that runs before the loop (start-up) asks this to end early.
+    static bool stopSignalled();
+
     // Writes an event-log entry.
     void logEvent(Integer type, Long number, const QString& text) const;
     // The syslog line and priority of an entry.
