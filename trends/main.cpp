@@ -1,11 +1,14 @@
 // TrendView: the trend viewer. Its one argument is the language index (0..10).
 #include "platform/gui/DesktopMessages.h"
+#include "platform/system/Processes.h"
 #include "trends/TrendWindow.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // Started from the monitor window, it may outlive the main program and whoever read its output.
+    lv::Processes::keepRunningWhenOutputReaderGoes();
     QApplication app(argc, argv);
     lv::DesktopMessages::install();
     const QStringList args = app.arguments().mid(1);

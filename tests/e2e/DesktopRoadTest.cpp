@@ -4,7 +4,7 @@
 // instance then ends the program, its shutdown closing every window, and nothing of the suite is left
 // running. A message box waiting for an answer would show as a window nobody asked for and fail the test.
 //
-// The toolbar's rows are one table: a button still to come (language picker, About, CSV export) is one row.
+// The toolbar's rows are one table, one row per button.
 #include "monitor/Toolbar.h"
 #include "platform/system/SingleInstance.h"
 #include "tests/e2e/E2eProcess.h"
@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRect>
 #include <QSet>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <functional>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -36,18 +38,65 @@ enum class Opens {
     Window,  // a window of Lumivolta, left open for the shutdown to close
     Modal,   // a modal window of Lumivolta, closed again before the next click
     Program, // a program of the program folder with a window of its own, closed by the test
+    Confirm, // a question first; the user answers Cancel, and nothing starts or closes
 };
 
 struct ToolbarRow {
     int button; // index of the toolbar (monitor/Toolbar.h)
     const char* what;
     Opens opens;
-    const char* program; // Opens::Program: its file name in the program folder
+    const char* program; // Opens::Program, Opens::Confirm: its file name in the program folder
+};
+
+// The program's windows in the order its shutdown closes them: CSV export, calendar, schedule, e-mail
+// settings, event log, event day grid, web server, SMS settings, language picker, add-component dialog,
+// About box, the monitor window last.
+const QStringList kClosingOrder{QStringLiteral("Form2"), QStringLiteral("Form3"), QStringLiteral("Form4"), QStringLiteral("Form5"),
+                                QStringLiteral("Form6"), QStringLiteral("Form7"), QStringLiteral("Form8"), QStringLiteral("Form9"),
+                                QStringLiteral("LanguageForm"), QStringLiteral("ObjectLIst"), QStringLiteral("Form16"), QStringLiteral("Form1")};
+
+// Every window that leaves the screen of a display, in the order it leaves: the X server reports each unmap
+// of a top-level window (a child of the root window, with no window manager here) to whoever listens on the
+// root window.
+class UnmapRecorder {
+public:
+    explicit UnmapRecorder(const QString& display)
+        : c_(xcb_connect(display.toUtf8().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(c_))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_generic_error_t* error = xcb_request_check(c_, xcb_change_window_attributes_checked(c_, root, XCB_CW_EVENT_MASK, &mask));
+        ok_ = error == nullptr;
+        free(error);
+    }
+    ~UnmapRecorder() { xcb_disconnect(c_); }
+    bool ok() const { return ok_; }
+    // The windows unmapped since the last call, in order, as xdotool names them.
+    QStringList unmapped()
+    {
+        QStringList windows;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+            if ((event->response_type & 0x7f) == XCB_UNMAP_NOTIFY)
+                windows << QString::number(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+            free(event);
+        }
+        return windows;
+    }
+
+private:
+    xcb_connection_t* c_;
+    bool ok_ = false;
 };
 
 // In the order a user might try them; the modal one goes last, as it takes the toolbar while open.
 const ToolbarRow kRows[] = {
+    {1, "settings editor, asked first and cancelled", Opens::Confirm, "Setting"},
+    {0, "language picker", Opens::Window, nullptr},
     {2, "event log", Opens::Window, nullptr},
+    {6, "About box", Opens::Window, nullptr},
+    {7, "CSV export", Opens::Window, nullptr},
     {4, "SMS notification settings", Opens::Window, nullptr},
     {5, "e-mail notification settings", Opens::Window, nullptr},
     {3, "trend viewer", Opens::Program, "TrendView"},
@@ -76,7 +125,8 @@ protected:
             for (const QString& name : QDir(built.filePath(sub)).entryList(QDir::Files))
                 QFile::copy(built.filePath(sub + QLatin1Char('/') + name), home.file(sub + QLatin1Char('/') + name));
         }
-        for (const auto& [name, path] : {std::pair{"Lumivolta", LUMIVOLTA_PATH}, std::pair{"TrendView", TRENDVIEW_PATH}})
+        for (const auto& [name, path] : {std::pair{"Lumivolta", LUMIVOLTA_PATH}, std::pair{"TrendView", TRENDVIEW_PATH},
+                                          std::pair{"Setting", SETTING_PATH}})
             QFile::link(QString::fromUtf8(path), home.file(QString::fromLatin1(name)));
         env.insert(QStringLiteral("DISPLAY"), display.name());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -201,6 +251,7 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
     const auto lefts = lv::toolbarLefts(*shown, frame.width(), 16 + 223);
 
     QSet<QString> known{monitor};
+    QHash<QString, QString> formOf{{monitor, QStringLiteral("Form1")}}; // shown window -> the program's name for it
     for (const ToolbarRow& row : kRows) {
         SCOPED_TRACE(row.what);
         ASSERT_GE(lefts[size_t(row.button)], 0);
@@ -231,22 +282,44 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
         }
         const QString window = newWindowOf(pid, known);
         ASSERT_FALSE(window.isEmpty()) << "no window opened\n" << qPrintable(lumivolta.readAll());
-        if (row.opens == Opens::Modal) {
+        if (row.opens == Opens::Confirm) {
+            // The question is answered with Cancel (closing the box is its Cancel): it goes, the monitor
+            // window stays, and the program of the button is not started.
+            ASSERT_TRUE(closeEveryWindow(pid, known, [&] { return (windowsOf(pid) - known).isEmpty(); }))
+                << "the question stays: " << qPrintable(titles(windowsOf(pid) - known).join(QLatin1Char(',')));
+            EXPECT_TRUE(windowsOf(pid).contains(monitor));
+            for (qint64 p : ours())
+                EXPECT_NE(QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(p)).symLinkTarget()).fileName(),
+                          QLatin1String(row.program)) << row.program << " started although the user cancelled";
+        } else if (row.opens == Opens::Modal) {
             // Closed again, with any floating panel of its own: every window that came with it.
             ASSERT_TRUE(closeEveryWindow(pid, known, [&] { return (windowsOf(pid) - known).isEmpty(); }))
                 << "the modal window stays: " << qPrintable(titles(windowsOf(pid) - known).join(QLatin1Char(',')));
         } else {
             known.insert(window);
+            formOf.insert(window, lv::toolbarWindow(row.button));
         }
     }
     // Nothing opened that nobody asked for (a message box waiting for an answer).
     EXPECT_EQ(titles(windowsOf(pid)), titles(known));
 
     // "close" ends the program; its shutdown closes every window, and nothing of the suite stays.
+    UnmapRecorder recorder(display.name());
+    ASSERT_TRUE(recorder.ok());
     qputenv("XDG_RUNTIME_DIR", lumivolta.runtime.path().toUtf8());
     lv::SingleInstance::sendCommand(QStringLiteral("Lumivolta"), QStringLiteral("close"), 5000);
     EXPECT_TRUE(lumivolta.process.waitForFinished(kStartMs)) << qPrintable(lumivolta.readAll());
     EXPECT_EQ(lumivolta.process.exitStatus(), QProcess::NormalExit);
+    // The windows went in the shutdown's order.
+    QStringList closed;
+    for (const QString& id : recorder.unmapped())
+        if (formOf.contains(id) && !closed.contains(formOf.value(id)))
+            closed << formOf.value(id);
+    QStringList expected;
+    for (const QString& form : kClosingOrder)
+        if (std::find(formOf.begin(), formOf.end(), form) != formOf.end())
+            expected << form;
+    EXPECT_EQ(closed.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
     std::vector<qint64> left;
     EXPECT_TRUE(QTest::qWaitFor([&] {
         left = ours();
