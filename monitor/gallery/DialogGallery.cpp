@@ -4,49 +4,17 @@
 #include "monitor/Form16.h"
 #include "monitor/LanguageForm.h"
 #include "monitor/ObjectLIst.h"
+#include "monitor/gallery/MonitorGallery.h"
 #include "shared/Language.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QPixmap>
 
 namespace lv {
 
 namespace {
-
-int columnOf(const QString& language)
-{
-    if (language == QLatin1String("de"))
-        return 7;
-    if (language == QLatin1String("ja"))
-        return 10;
-    if (language == QLatin1String("zh"))
-        return 2;
-    return 0;
-}
-
-// The texts of one column of the tab-separated language table (a header line, then text number and the
-// eleven languages per line).
-bool loadTexts(const QString& table, int column)
-{
-    QFile file(table);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    LangTextArray& texts = language().LangText;
-    texts.fill(QString());
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (const QString& line : lines.mid(1)) {
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        bool ok = false;
-        const int number = fields.value(0).toInt(&ok);
-        if (ok && number >= 0 && number < kTextCount)
-            texts[size_t(number)] = fields.value(column + 1).trimmed();
-    }
-    language().LanguageFont = column == 10 ? japaneseFontName() : latinFontName();
-    return true;
-}
 
 // A device with two sensors that delivers the values of a Modbus inverter.
 ComponentDevice sampleDevice()
@@ -72,7 +40,7 @@ bool save(QWidget& window, const QString& path, QStringList& written)
 
 QStringList renderDialogGallery(const QString& folder, const QString& table, const QString& language)
 {
-    if (!QDir().mkpath(folder) || !loadTexts(table, columnOf(language)))
+    if (!QDir().mkpath(folder) || !loadGalleryTexts(table, language))
         return {};
     QStringList written;
     {

@@ -10,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 #include "shared/Language.h"
 #include "shared/Tools.h"
+#include "shared/gallery/GalleryRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,35 +21,6 @@ namespace lv {
 
 namespace {
 
-int columnOf(const QString& language)
-{
-    if (language == QLatin1String("de"))
-        return 7;
-    if (language == QLatin1String("ja"))
-        return 10;
-    if (language == QLatin1String("zh"))
-        return 2;
-    return 0;
-}
-
-bool loadTexts(const QString& table, int column)
-{
-    QFile file(table);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    LangTextArray& texts = language().LangText;
-    texts.fill(QString());
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (const QString& line : lines.mid(1)) {
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        bool ok = false;
-        const int number = fields.value(0).toInt(&ok);
-        if (ok && number >= 0 && number < kTextCount)
-            texts[size_t(number)] = fields.value(column + 1).trimmed();
-    }
-    language().LanguageFont = column == 10 ? japaneseFontName() : latinFontName();
-    return true;
-}
 
 class SampleHost : public MonitorHost {
 public:
@@ -79,6 +51,31 @@ public:
 
 } // namespace
 
+// The texts of one gallery language ("en", "de", "ja", "zh") read from the language table's source file
+// (a header line, then the text number and the eleven languages per line, tab separated).
+bool loadGalleryTexts(const QString& table, const QString& languageCode)
+{
+    int column = 0;
+    for (const auto& l : gallery::galleryLanguages())
+        if (l.code == languageCode)
+            column = int(l.column);
+    QFile file(table);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    LangTextArray& texts = language().LangText;
+    texts.fill(QString());
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(1)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        bool ok = false;
+        const int number = fields.value(0).toInt(&ok);
+        if (ok && number >= 0 && number < kTextCount)
+            texts[size_t(number)] = fields.value(column + 1).trimmed();
+    }
+    language().LanguageFont = column == 10 ? japaneseFontName() : latinFontName();
+    return true;
+}
+
 QStringList monitorGalleryLanguages()
 {
     return {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("ja"), QStringLiteral("zh")};
@@ -87,7 +84,7 @@ QStringList monitorGalleryLanguages()
 QStringList renderMonitorGallery(const QString& folder, const QString& table, const QString& language,
                                  const QList<QSize>& sizes)
 {
-    if (!QDir().mkpath(folder) || !loadTexts(table, columnOf(language)))
+    if (!QDir().mkpath(folder) || !loadGalleryTexts(table, language))
         return {};
     const ManualClock clock(DateTime(2024, 6, 21, 12, 30, 45));
     Clock::setInstance(&clock);

@@ -13,6 +13,10 @@ namespace lv {
 // "en", "de", "ja", "zh" and their columns of the language table.
 QStringList monitorGalleryLanguages();
 
+// Fills the language texts (and the language's font) of one of those languages from the language table's
+// source file `table` (LangData.tsv); false when it cannot be read.
+bool loadGalleryTexts(const QString& table, const QString& languageCode);
+
 // Writes monitor-<tab>-<language>-<w>x<h>.png (tab: plant, single, hybrid, map) into `folder` for each
 // size; the texts come from the language table file `table` (LangData.tsv). Returns the paths written.
 QStringList renderMonitorGallery(const QString& folder, const QString& table, const QString& language,
