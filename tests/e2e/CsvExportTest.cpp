@@ -180,7 +180,8 @@ TEST_F(CsvExportE2e, ExportsThroughTheToolbarAndLeavesTheDatabaseAlone)
     ASSERT_TRUE(QTest::qWaitFor([&] { return whitePixels(saveDialog) > 5000; }, 10000));
     const QString target = user.filePath(QStringLiteral("plant.csv"));
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), saveDialog});
-    xdotool({QStringLiteral("type"), QStringLiteral("--window"), saveDialog, QStringLiteral("--delay"), QStringLiteral("5"), target});
+    // Typed at a pace a loaded X server keeps up with (at 5 ms per key, keys were seen lost under load).
+    xdotool({QStringLiteral("type"), QStringLiteral("--window"), saveDialog, QStringLiteral("--delay"), QStringLiteral("40"), target});
     xdotool({QStringLiteral("key"), QStringLiteral("--window"), saveDialog, QStringLiteral("Return")});
 
     // The export window closes once the file is written.
