@@ -80,6 +80,27 @@ protected:
         return QTest::qWaitFor([&] { return lumivolta->readAll().contains(text); }, timeoutMs);
     }
     int linesSaying(const QString& text) { return int(lumivolta->readAll().count(text)); }
+    // Where the program's output stands now: a mark to count the lines logged after it.
+    qsizetype mark() { return lumivolta->readAll().size(); }
+    int linesSince(qsizetype from, const QString& text) { return int(lumivolta->readAll().mid(from).count(text)); }
+    bool logSaysSince(qsizetype from, const QString& text, int timeoutMs = 15000)
+    {
+        return QTest::qWaitFor([&] { return lumivolta->readAll().indexOf(text, from) >= 0; }, timeoutMs);
+    }
+    static QString runStarts(const char* table) { return QStringLiteral("Device %1 link 0: bad replies from").arg(QLatin1String(table)); }
+    static QString runEnds(const char* table) { return QStringLiteral("Device %1 link 0: good replies again after").arg(QLatin1String(table)); }
+    // A loaded machine may miss the short poll interval now and then: a reply read late is a bad reply
+    // and makes a short run of its own. Before a behaviour is switched on, every such run has ended, so
+    // the runs the test counts are those of the behaviour.
+    bool noRunOpen()
+    {
+        return QTest::qWaitFor([&] {
+            for (const char* table : {"00000", "00001", "00002"})
+                if (linesSaying(runStarts(table)) != linesSaying(runEnds(table)))
+                    return false;
+            return true;
+        }, 15000);
+    }
 
     // Waits `ms` while the plant runs; with nothing refreshed, no row may come meanwhile.
     static void run(int ms) { QTest::qWait(ms); }
@@ -94,31 +115,45 @@ private:
 
 TEST_F(BadReplies, GarbledNoisyAndForeignRepliesLogNoRowsAndTheirRunsAreLoggedOnce)
 {
+    ASSERT_TRUE(noRunOpen()) << qPrintable(lumivolta->output);
     // Inverter 1 garbles, inverter 3 answers with address 1 (good CRC), ASCII inverter 7 sends noise replies.
+    const qsizetype switched = mark();
     control(QStringLiteral("1 garble\n3 answer-as=1\n7 noise\n"));
-    const QString garbled = QStringLiteral("Device 00000 link 0: bad replies from");
-    const QString foreign = QStringLiteral("(from address 1, not 3)");
+    const QString foreign = QStringLiteral("Device 00001 link 0: bad replies from");
+    const QString foreignWhy = QStringLiteral("(from address 1, not 3)");
     const QString noise = QStringLiteral("Device 00002 link 0: noise reply");
-    EXPECT_TRUE(logSays(garbled) && logSays(foreign) && logSays(noise)) << qPrintable(lumivolta->output);
-    EXPECT_TRUE(logSays(QStringLiteral("Device 00000 link 0: noise, 6 bad replies in a row"))) << qPrintable(lumivolta->output);
+    // Inverter 3's run starts with the first of its bad replies: mostly a foreign one, but on a loaded
+    // machine inverter 1's garbled bytes may come first out of step (either way no reply becomes its row).
+    EXPECT_TRUE(logSaysSince(switched, runStarts("00000")) && logSaysSince(switched, foreign) && logSaysSince(switched, noise))
+        << qPrintable(lumivolta->output);
+    EXPECT_TRUE(logSaysSince(switched, QStringLiteral("Device 00000 link 0: noise, 6 bad replies in a row")))
+        << qPrintable(lumivolta->output);
+    // Each run is on and logged: from here on no run of these devices ends, and none is logged again.
+    const qsizetype on = mark();
     run(1500); // a row whose values were all refreshed before the run started may still come
     const int before[] = {rows("00000"), rows("00001"), rows("00002")};
     run(3000); // three save periods
     EXPECT_EQ(rows("00000"), before[0]) << "garbled replies";
     EXPECT_EQ(rows("00001"), before[1]) << "another inverter's replies";
     EXPECT_EQ(rows("00002"), before[2]) << "noise replies";
-    EXPECT_EQ(linesSaying(garbled), 1);
-    EXPECT_EQ(linesSaying(foreign), 1);
-    EXPECT_EQ(linesSaying(noise), 1);
+    for (const char* table : {"00000", "00001", "00002"}) {
+        EXPECT_EQ(linesSince(on, runStarts(table)), 0) << table << qPrintable(lumivolta->output);
+        EXPECT_EQ(linesSince(on, runEnds(table)), 0) << table << qPrintable(lumivolta->output);
+    }
+    EXPECT_LE(linesSince(switched, foreignWhy), 1);
+    EXPECT_EQ(linesSince(switched, foreign), 1);
+    EXPECT_EQ(linesSince(switched, noise), 1);
 
     // Good replies again: each run's end is logged once and the rows come back.
+    const qsizetype cleared = mark();
     control(QString());
     for (const char* table : {"00000", "00001", "00002"})
-        EXPECT_TRUE(logSays(QStringLiteral("Device %1 link 0: good replies again after").arg(QLatin1String(table))))
-            << table << qPrintable(lumivolta->output);
+        EXPECT_TRUE(logSaysSince(cleared, runEnds(table))) << table << qPrintable(lumivolta->output);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows("00000") > before[0] && rows("00001") > before[1] && rows("00002") > before[2]; },
                                 10000));
-    EXPECT_EQ(linesSaying(QStringLiteral("good replies again")), 3);
+    // One end for the behaviour's run; any more only for runs begun (and logged) since.
+    for (const char* table : {"00000", "00001", "00002"})
+        EXPECT_LE(linesSince(cleared, runEnds(table)), 1 + linesSince(cleared, runStarts(table))) << table << qPrintable(lumivolta->output);
     EXPECT_EQ(lumivolta->process.state(), QProcess::Running);
 }
 
@@ -141,16 +176,22 @@ TEST_F(BadReplies, LateRepliesAreOneRunAndNeverAnotherInvertersRow)
 {
     const QString power = QStringLiteral("SELECT COUNT(DISTINCT Output_power) FROM \"00001\"");
     ASSERT_EQ(number(power), 1);
+    ASSERT_TRUE(noRunOpen()) << qPrintable(lumivolta->output);
+    const qsizetype switched = mark();
     control(QStringLiteral("1 slow=100\n"));
-    const QString started = QStringLiteral("Device 00000 link 0: bad replies from");
-    ASSERT_TRUE(logSays(started)) << qPrintable(lumivolta->output);
+    const QString started = runStarts("00000");
+    ASSERT_TRUE(logSaysSince(switched, started)) << qPrintable(lumivolta->output);
     run(4000);
-    EXPECT_EQ(linesSaying(started), 1) << qPrintable(lumivolta->output);
+    EXPECT_EQ(linesSince(switched, started), 1) << qPrintable(lumivolta->output);
+    EXPECT_EQ(linesSince(switched, runEnds("00000")), 0) << qPrintable(lumivolta->output);
     EXPECT_EQ(number(power), 1) << "inverter 3's rows carry its own power only";
 
+    const qsizetype cleared = mark();
     control(QString());
-    EXPECT_TRUE(logSays(QStringLiteral("Device 00000 link 0: good replies again after"))) << qPrintable(lumivolta->output);
-    EXPECT_EQ(linesSaying(started), 1) << qPrintable(lumivolta->output);
+    EXPECT_TRUE(logSaysSince(cleared, runEnds("00000"))) << qPrintable(lumivolta->output);
+    // From the switch to its end the slow inverter made one run.
+    const QString whileSlow = lumivolta->readAll().mid(switched, lumivolta->output.indexOf(runEnds("00000"), cleared) - switched);
+    EXPECT_EQ(int(whileSlow.count(started)), 1) << qPrintable(lumivolta->output);
     EXPECT_EQ(number(power), 1);
 }
 

@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace lv::test {
@@ -44,6 +46,10 @@ protected:
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         viewer.setProcessEnvironment(env);
+        // The viewer's output goes to a file: nobody reads a pipe while the test waits below, and a full
+        // pipe would stop the viewer in its first warning. The file is shown when the window fails to come.
+        viewer.setProcessChannelMode(QProcess::MergedChannels);
+        viewer.setStandardOutputFile(temp.filePath(QStringLiteral("trendview.log")));
         viewer.start(QStringLiteral(TRENDVIEW_PATH), {QStringLiteral("0")});
         ASSERT_TRUE(viewer.waitForStarted(10000));
         // The window shows once the program has read its language table and the bars; a loaded machine
@@ -55,12 +61,24 @@ protected:
             if (window.isEmpty())
                 QThread::msleep(300);
         }
-        ASSERT_FALSE(window.isEmpty()) << "no TrendView window";
+        ASSERT_FALSE(window.isEmpty()) << "no TrendView window after " << clock.elapsed() << " ms; the viewer "
+                                       << (viewer.state() == QProcess::Running ? "runs" : "ended")
+                                       << "; windows shown: "
+                                       << qPrintable(display.xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                            QStringLiteral("--name"), QStringLiteral(".")}))
+                                       << "\nits output:\n" << viewerOutput().constData();
+        std::printf("TrendView window after %lld ms\n", static_cast<long long>(clock.elapsed()));
     }
     void TearDown() override
     {
         viewer.terminate();
         viewer.waitForFinished(5000);
+    }
+
+    QByteArray viewerOutput() const
+    {
+        QFile file(temp.filePath(QStringLiteral("trendview.log")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
     }
 
     // The screen once the picture stays the same for a moment (an animation has ended).
