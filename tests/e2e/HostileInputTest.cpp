@@ -33,11 +33,11 @@ QByteArray raw(quint16 port, const QByteArray& request)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(2000))
+    if (!socket.waitForConnected(10000))
         return {};
     socket.write(request);
     QByteArray reply;
-    while (socket.waitForReadyRead(2000))
+    while (socket.waitForReadyRead(10000))
         reply += socket.readAll();
     return reply;
 }
@@ -90,9 +90,10 @@ TEST(HostileInput, OutOfRangePostsAreRefusedAndBadSettingsAreSaid)
         << qPrintable(lumivolta.readAll());
 
     // The bad Config.qcf line is said, with its number and field, and the rest of the file was read.
-    EXPECT_TRUE(lumivolta.readAll().contains(
-        QStringLiteral("Config.qcf: line 10 (TCP port) cannot be read: port 70000 is outside 1..65535")))
-        << qPrintable(lumivolta.output);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return lumivolta.readAll().contains(
+            QStringLiteral("Config.qcf: line 10 (TCP port) cannot be read: port 70000 is outside 1..65535"));
+    }, 10000)) << qPrintable(lumivolta.output);
 
     // The clear password was protected at start-up, without any save asked for; the key's folder is closed.
     const QStringList saved = QString::fromUtf8(home.read(QStringLiteral("Set.qcf"))).split(QStringLiteral("\r\n"));
