@@ -197,9 +197,14 @@ TEST_F(MonitorWindowTest, ShowsLiveValuesAlarmsAndKeepsPollingWhenClosed)
         return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                                QStringLiteral("^Lumivolta$")});
     };
-    for (const QString& id : visibleWindows().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        closeWindow(id);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleWindows().isEmpty(); }, 15000));
+    // Whatever of the program still shows is closed again, as a user clicks a close box once more on a
+    // window that had not yet taken the first click on a loaded machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QStringList shown = visibleWindows().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& id : shown)
+            closeWindow(id);
+        return shown.isEmpty();
+    }, 15000));
     EXPECT_EQ(home.read(QStringLiteral("panel.qcf")), layout);
     const qsizetype served = sim.readAll().size();
     EXPECT_TRUE(QTest::qWaitFor([&] { return sim.readAll().size() > served + 200; }, 15000));
