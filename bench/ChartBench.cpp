@@ -5,7 +5,6 @@
 #include "cards/chart/OscillographObj.h"
 #include "platform/ProgramFolder.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -45,13 +44,3 @@ void RedrawAt500(benchmark::State& state)
 BENCHMARK(RedrawAt500)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

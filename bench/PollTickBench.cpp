@@ -8,8 +8,9 @@
 #include "simulator/Plant.h"
 #include "platform/ProgramFolder.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -90,13 +91,3 @@ void PollTick32Devices(benchmark::State& state)
 BENCHMARK(PollTick32Devices)->Unit(benchmark::kMicrosecond)->MinTime(5.0);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

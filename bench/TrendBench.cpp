@@ -10,7 +10,6 @@
 #include "trends/SceneDrawing.h"
 #include "trends/gallery/SampleHistory.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -205,14 +204,3 @@ void BM_AnimationTickInto2D(benchmark::State& state)
 BENCHMARK(BM_AnimationTickInto2D)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
