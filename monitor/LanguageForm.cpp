@@ -26,7 +26,7 @@ LanguageForm::LanguageForm(const QString& edition, QWidget* parent)
 {
     setObjectName(registryName());
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Language"));
+    setWindowTitle(QStringLiteral("Language")); // a fixed caption, the same in every language
     setBackColor(QColor(225, 248, 253));
     BackPic = QImage(QStringLiteral(":/monitor/monitor-band.png"));
     resize(kDesignWidth, kDesignHeight);

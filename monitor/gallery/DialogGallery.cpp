@@ -1,4 +1,5 @@
-// The gallery of the language picker, the About box and the add-component dialog.
+// The gallery of the language picker, the About box and the add-component dialog. The picker and the
+// dialog can be resized: each is drawn as it opens and larger; the About box keeps its one size.
 #include "monitor/gallery/DialogGallery.h"
 
 #include "monitor/Form16.h"
@@ -38,6 +39,25 @@ bool save(QWidget& window, const QString& path, QStringList& written)
 
 } // namespace
 
+QStringList saveAtSizes(QWidget& window, const QString& folder, const QString& name, const QString& language,
+                        const QSize& larger)
+{
+    QStringList written;
+    window.show();
+    for (const QSize& size : {window.size(), larger}) {
+        window.resize(size);
+        const QString path =
+            QStringLiteral("%1/%2-%3-%4x%5.png").arg(folder, name, language).arg(size.width()).arg(size.height());
+        if (window.grab().save(path))
+            written << path;
+    }
+    return written;
+}
+
+namespace {
+
+} // namespace
+
 QStringList renderDialogGallery(const QString& folder, const QString& table, const QString& language)
 {
     if (!QDir().mkpath(folder) || !loadGalleryTexts(table, language))
@@ -45,7 +65,7 @@ QStringList renderDialogGallery(const QString& folder, const QString& table, con
     QStringList written;
     {
         LanguageForm picker(QStringLiteral("Quintar"));
-        save(picker, QStringLiteral("%1/language-%2.png").arg(folder, language), written);
+        written << saveAtSizes(picker, folder, QStringLiteral("language"), language, QSize(560, 320));
     }
     {
         Form16 about(AboutFacts{QStringLiteral("Quintar"), QStringLiteral("Lumivolta"), false, QString()});
@@ -64,7 +84,7 @@ QStringList renderDialogGallery(const QString& folder, const QString& table, con
             dialog.rowBox(k).click();
         dialog.list(5).setCurrentIndex(3);
         dialog.selectSection(4);
-        save(dialog, QStringLiteral("%1/objectlist-%2.png").arg(folder, language), written);
+        written << saveAtSizes(dialog, folder, QStringLiteral("objectlist"), language, QSize(900, 720));
     }
     return written;
 }

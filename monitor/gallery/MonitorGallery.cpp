@@ -115,14 +115,12 @@ QStringList renderMonitorGallery(const QString& folder, const QString& table, co
         }
         window.UnloadME();
     }
-    // The CSV export window as it loads (both dates today) and its calendar on 10 February 2024.
+    // The CSV export window as it loads (both dates today), as it opens and larger, and its calendar (a fixed
+    // window) on 10 February 2024.
     lv::language().ScheduleWords = scheduleWordsFrom(lv::language().LangText);
     {
         Form2 exportWindow([] { return std::vector<CsvDevice>(); }, [] { return nullptr; });
-        exportWindow.show();
-        const QString path = QStringLiteral("%1/csvexport-%2.png").arg(folder, language);
-        if (exportWindow.grab().save(path))
-            written << path;
+        written << saveAtSizes(exportWindow, folder, QStringLiteral("csvexport"), language, QSize(420, 200));
         Form3 calendar;
         calendar.start(QDate(2024, 2, 10), {});
         calendar.show();
@@ -139,7 +137,7 @@ const std::vector<MonitorGalleryWindow>& monitorGalleryWindows()
 {
     static const std::vector<MonitorGalleryWindow> windows = {
         {"monitor", renderMonitorGallery},
-        // The language picker, the About box and the add-component dialog: fixed dialogs, one size.
+        // The language picker and the add-component dialog at two sizes, the About box (fixed) at its one.
         {"dialogs", [](const QString& folder, const QString& table, const QString& language, const QList<QSize>&) {
              return renderDialogGallery(folder, table, language);
          }},

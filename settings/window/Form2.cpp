@@ -37,7 +37,7 @@ QString rateText(double value) { return QString::number(value, 'g', 15); }
 
 Form2::Form2(DeviceTables* tables, QWidget* parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("Config"));
+    setWindowTitle(QStringLiteral("Config")); // a fixed caption, the same in every language
     setFixedSize(kWidth, kHeight);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFont(classicFont(latinFontName(), 8));
@@ -53,6 +53,7 @@ Form2::Form2(DeviceTables* tables, QWidget* parent) : QWidget(parent)
         l->setAlignment(align | Qt::AlignVCenter);
         return l;
     };
+    // The rate labels are fixed texts, the same in every language.
     labels_[0] = label(QStringLiteral("1 kWh = "), QRect(8, 328, 88, 21), Qt::AlignRight);
     labels_[1] = label(QStringLiteral("kg CO2"), QRect(190, 328, 60, 21), Qt::AlignLeft);
     labels_[2] = label(QStringLiteral("1 kWh = "), QRect(8, 352, 88, 21), Qt::AlignRight);
