@@ -7,6 +7,7 @@
 #include "monitor/ObjectLIst.h"
 #include "monitor/gallery/MonitorGallery.h"
 #include "shared/Language.h"
+#include "shared/gallery/TextFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +35,7 @@ bool save(QWidget& window, const QString& path, QStringList& written)
     const bool ok = window.grab().save(path);
     if (ok)
         written << path;
+    gallery::reportClippedTexts(window, path);
     return ok;
 }
 
@@ -50,6 +52,7 @@ QStringList saveAtSizes(QWidget& window, const QString& folder, const QString& n
             QStringLiteral("%1/%2-%3-%4x%5.png").arg(folder, name, language).arg(size.width()).arg(size.height());
         if (window.grab().save(path))
             written << path;
+        gallery::reportClippedTexts(window, path);
     }
     return written;
 }

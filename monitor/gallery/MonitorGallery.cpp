@@ -11,6 +11,7 @@
 #include "shared/Language.h"
 #include "shared/Tools.h"
 #include "shared/gallery/GalleryRun.h"
+#include "shared/gallery/TextFit.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ public:
 bool loadGalleryTexts(const QString& table, const QString& languageCode)
 {
     int column = 0;
-    for (const auto& l : gallery::galleryLanguages())
+    for (const auto& l : gallery::tableLanguages())
         if (l.code == languageCode)
             column = int(l.column);
     QFile file(table);
@@ -111,6 +112,7 @@ QStringList renderMonitorGallery(const QString& folder, const QString& table, co
                                          .arg(size.height());
                 if (window.grab().save(path))
                     written << path;
+                gallery::reportClippedTexts(window, path);
             }
         }
         window.UnloadME();
@@ -127,6 +129,7 @@ QStringList renderMonitorGallery(const QString& folder, const QString& table, co
         const QString calendarPath = QStringLiteral("%1/calendar-%2.png").arg(folder, language);
         if (calendar.grab().save(calendarPath))
             written << calendarPath;
+        gallery::reportClippedTexts(calendar, calendarPath);
     }
     ProgramFolder::setPath({});
     Clock::setInstance(nullptr);

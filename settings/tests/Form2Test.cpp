@@ -4,6 +4,7 @@
 #include "settings/row/SetClass.h"
 #include "platform/Messages.h"
 #include "platform/system/Processes.h"
+#include "shared/gallery/TextFit.h"
 #include "tests/support/DaoFixture.h"
 
 #include <QCheckBox>
@@ -94,6 +95,19 @@ TEST_F(WindowTest, LoadFillsRowsRatesUnitAndCaptions)
     EXPECT_EQ(f.OptSheetObj1().rowsInOrder()[0]->Label1(1).text(), "Name");
     EXPECT_DOUBLE_EQ(f.OptSheetObj1().MoneyRate, 0.25);
     EXPECT_TRUE(Messages::shown().empty());
+}
+
+// The window keeps its one size: the texts along its foot (currency unit, web switch, add button) and the
+// rows' captions fit it in every language of the table.
+TEST_F(WindowTest, EveryTextFitsInEveryLanguage)
+{
+    for (Integer language = 0; language < 11; ++language) {
+        Form2& f = load(language);
+        f.show();
+        const QStringList clipped = gallery::clippedTexts(f);
+        EXPECT_TRUE(clipped.isEmpty()) << "language " << language << ": " << clipped.join(QStringLiteral("; ")).toStdString();
+        form.reset();
+    }
 }
 
 TEST_F(WindowTest, AddTwoDevicesThenOkWritesTheFilesAndKeepsTheTables)

@@ -53,12 +53,13 @@ Form2::Form2(DeviceTables* tables, QWidget* parent) : QWidget(parent)
         l->setAlignment(align | Qt::AlignVCenter);
         return l;
     };
-    // The rate labels are fixed texts, the same in every language.
-    labels_[0] = label(QStringLiteral("1 kWh = "), QRect(8, 328, 88, 21), Qt::AlignRight);
-    labels_[1] = label(QStringLiteral("kg CO2"), QRect(190, 328, 60, 21), Qt::AlignLeft);
-    labels_[2] = label(QStringLiteral("1 kWh = "), QRect(8, 352, 88, 21), Qt::AlignRight);
-    label2_ = label(QStringLiteral("Label2"), QRect(242, 352, 104, 21), Qt::AlignLeft);
-    const QRect boxes[] = {QRect(96, 328, 90, 21), QRect(96, 352, 90, 21), QRect(190, 352, 48, 21)};
+    // The rate labels are fixed texts, the same in every language. The places leave the currency unit's
+    // label, the web switch and the add button room for their longest text of the eleven languages.
+    labels_[0] = label(QStringLiteral("1 kWh = "), QRect(8, 328, 56, 21), Qt::AlignRight);
+    labels_[1] = label(QStringLiteral("kg CO2"), QRect(158, 328, 60, 21), Qt::AlignLeft);
+    labels_[2] = label(QStringLiteral("1 kWh = "), QRect(8, 352, 56, 21), Qt::AlignRight);
+    label2_ = label(QStringLiteral("Label2"), QRect(210, 352, 116, 21), Qt::AlignLeft);
+    const QRect boxes[] = {QRect(64, 328, 90, 21), QRect(64, 352, 90, 21), QRect(158, 352, 48, 21)};
     const char* designTexts[] = {"0.638", "3.360", ""};
     // Fixed tool tips of the original: the Chinese words for rate and for unit.
     const QString tips[] = {QStringLiteral("費率"), QStringLiteral("費率"), QStringLiteral("單位")};
@@ -71,9 +72,9 @@ Form2::Form2(DeviceTables* tables, QWidget* parent) : QWidget(parent)
         connect(texts_[size_t(i)], &QLineEdit::textChanged, this, [this] { takeRates(); });
     }
     web_ = new QCheckBox(QStringLiteral("Check1"), this);
-    web_->setGeometry(352, 328, 196, 21);
+    web_->setGeometry(330, 328, 218, 21);
     add_ = new QPushButton(QStringLiteral("Command1"), this);
-    add_->setGeometry(352, 351, 118, 24);
+    add_->setGeometry(330, 351, 142, 24);
     ok_ = new QPushButton(QStringLiteral("Command2"), this);
     ok_->setGeometry(476, 351, 72, 24);
     connect(add_, &QPushButton::clicked, this, [this] { guardBoundary("Setting Add", [this] { Command1_Click(); }); });
