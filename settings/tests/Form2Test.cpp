@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +108,18 @@ TEST_F(WindowTest, EveryTextFitsInEveryLanguage)
         const QStringList clipped = gallery::clippedTexts(f);
         EXPECT_TRUE(clipped.isEmpty()) << "language " << language << ": " << clipped.join(QStringLiteral("; ")).toStdString();
         form.reset();
+    }
+}
+
+// Han characters take the forms of the chosen language: its own Noto CJK face stands for the design's font.
+TEST_F(WindowTest, LoadChoosesTheFaceOfTheLanguage)
+{
+    const std::pair<Integer, const char*> cases[] = {
+        {1, "Noto Sans CJK TC"}, {2, "Noto Sans CJK SC"}, {3, "Noto Sans CJK KR"}, {7, "DejaVu Sans"}};
+    for (const auto& [language, face] : cases) {
+        load(language);
+        // Qt keeps family names in lower case.
+        EXPECT_EQ(QFont::substitutes(latinFontName()).value(0), QString::fromLatin1(face).toLower()) << language;
     }
 }
 

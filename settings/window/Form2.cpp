@@ -11,6 +11,7 @@
 #include "service/Edition.h"
 #include "settings/sheet/OptSheetObj.h"
 #include "shared/ConfigFile.h"
+#include "shared/FontSubstitutes.h"
 #include "shared/Language.h"
 #include "shared/SetFile.h"
 #include "shared/Tools.h"
@@ -98,6 +99,9 @@ void Form2::SetFont(const QString& FontString)
 bool Form2::Form_Load(Integer languageIndex)
 {
     LanguageIndex = languageIndex;
+    // The design's font names stand for the faces of this language (Chinese and Korean take their own Noto
+    // CJK face, whose Han characters have the forms their readers expect).
+    installFontSubstitutes(LanguageIndex >= 0 && LanguageIndex < kLanguageCount ? LanguageIndex : 0);
     const QString font = LanguageIndex == 10 ? japaneseFontName() : latinFontName();
     sheet_->SetFont(font);
     SetFont(font);
