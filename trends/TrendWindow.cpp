@@ -15,6 +15,7 @@
 #include "trends/LineData.h"
 #include "trends/MachineList.h"
 #include "trends/SceneDrawing.h"
+#include "trends/TitleLayout.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -142,7 +143,7 @@ TrendWindow::TrendWindow(QWidget* parent)
 
     for (QLabel* label : {&Label2, &Label3}) {
         QFont f = label->font();
-        f.setPointSize(18);
+        f.setPointSize(kTitlePointSize);
         label->setFont(f);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -746,13 +747,27 @@ void TrendWindow::resizeEvent(QResizeEvent* event)
 
 void TrendWindow::alignTitleLabels()
 {
-    Label2.adjustSize();
-    Label3.adjustSize();
+    // The date and total keep their font's family (SetFont may change it); only the size follows the room.
+    const auto sizeAt = [](const QLabel& label) {
+        return [&label](int pointSize) {
+            QFont f = label.font();
+            f.setPointSize(pointSize);
+            return QFontMetrics(f).size(Qt::TextSingleLine, label.text()) + QSize(2, 0);
+        };
+    };
     Label4.adjustSize();
-    const int w = width();
-    Label2.move(w - Label2.width() - kScrollWidth - 20, 0);
-    Label3.move(w - Label3.width() - kScrollWidth - 20, 32);
-    Label4.move(w - kScrollWidth - 270, 40);
+    const TitlePlaces p = placeTitles(width(), TitleMeasures{sizeAt(Label2), sizeAt(Label3), Label4.size(),
+                                                             Combo1.sizeHint().height()});
+    Combo1.setGeometry(p.combo);
+    for (QLabel* label : {&Label2, &Label3}) {
+        QFont f = label->font();
+        f.setPointSize(p.pointSize);
+        label->setFont(f);
+        label->adjustSize();
+    }
+    Label2.move(p.date);
+    Label3.move(p.total);
+    Label4.move(p.caption);
 }
 
 void TrendWindow::paintStrips()
