@@ -273,7 +273,8 @@ bool TrendWindow::Start(const QString& commandLine)
     state_.BackWidth = std::max(1, Picture2.width());
     state_.BackHeight = std::max(1, Picture2.height());
     BarDataIn(state_, *this, QStringLiteral("D"));
-    SetCamera(state_, 0, 100, 800, 0, 0, 0, 2.0 * state_.BackWidth, state_.BackWidth / 2.0, state_.BackHeight / 2.0);
+    SetCamera(state_, 0, 100, 800, 0, 0, 0, sceneFocal(state_.BackWidth, state_.BackHeight), state_.BackWidth / 2.0,
+              state_.BackHeight / 2.0);
     state_.ViewDistance = 1900;
     ScrollChanged();
     DrawScene();
@@ -802,7 +803,7 @@ void TrendWindow::layOut()
     Picture2.resize(w, chartHeight);
     state_.BackWidth = w;
     state_.BackHeight = chartHeight;
-    SetCamera(state_, 0, 100, 800, 0, 0, 0, 2.0 * w, w / 2.0, chartHeight / 2.0);
+    SetCamera(state_, 0, 100, 800, 0, 0, 0, sceneFocal(w, chartHeight), w / 2.0, chartHeight / 2.0);
     if (state_.ViewMode == 3)
         CalCamera3D(state_);
     else if (state_.ViewMode == 2)
