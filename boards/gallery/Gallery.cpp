@@ -7,7 +7,7 @@
 #include "boards/hybrid/HybridObj.h"
 #include "boards/plant/NewSingle.h"
 #include "boards/ArrayMap/PanelLayout.h"
-#include "boards/gallery/SampleTexts.h"
+#include "boards/gallery/GalleryTexts.h"
 #include "boards/plant/TotalObj.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 //
 //   boardgallery <folder> [language...]     languages: en de ja zh (all when none is given)
 #include "boards/gallery/Gallery.h"
-#include "boards/gallery/SampleTexts.h"
+#include "boards/gallery/GalleryTexts.h"
 #include "shared/gallery/GalleryRun.h"
 
 int main(int argc, char** argv)

@@ -1,5 +1,5 @@
 #include "boards/gallery/Gallery.h"
-#include "boards/gallery/SampleTexts.h"
+#include "boards/gallery/GalleryTexts.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 #include "cards/gallery/CardGallery.h"
 
 #include "boards/ArrayMap/Area.h"
-#include "boards/gallery/SampleTexts.h"
+#include "boards/gallery/GalleryTexts.h"
 #include "cards/chart/OscillographObj.h"
 #include "cards/gauge/Meter.h"
 #include "cards/string/StringObj.h"

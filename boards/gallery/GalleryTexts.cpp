@@ -1,5 +1,5 @@
 // The galleries' language texts.
-#include "boards/gallery/SampleTexts.h"
+#include "boards/gallery/GalleryTexts.h"
 
 #include <QFile>
 #include <QStringList>
