@@ -9,6 +9,7 @@
 #include "boards/ArrayMap/PanelLayout.h"
 #include "boards/gallery/GalleryTexts.h"
 #include "boards/plant/TotalObj.h"
+#include "shared/gallery/TextFit.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -49,7 +50,10 @@ QString grab(QWidget& board, QSize size, const QString& path)
         other->setVisible(other == &board);
     host->resize(size);
     board.setGeometry(QRect(QPoint(0, 0), size));
-    return board.grab().save(path) ? path : QString();
+    if (!board.grab().save(path))
+        return QString();
+    gallery::reportClippedTexts(board, path);
+    return path;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "cards/temperature/TemperatureObj.h"
 #include "cards/watt/Power_Obj.h"
 #include "shared/Tools.h"
+#include "shared/gallery/TextFit.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,10 @@ const double kSampleNumbers[51] = {
 
 QString grabTo(QWidget& widget, const QString& path)
 {
-    return widget.grab().save(path) ? path : QString();
+    if (!widget.grab().save(path))
+        return QString();
+    gallery::reportClippedTexts(widget, path);
+    return path;
 }
 
 } // namespace
