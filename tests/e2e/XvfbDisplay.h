@@ -31,11 +31,11 @@ public:
                                                 QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray number;
-        QTest::qWaitFor([&] {
+        const bool answered = QTest::qWaitFor([&] {
             number += process_.readAllStandardOutput();
             return number.endsWith('\n') || process_.state() == QProcess::NotRunning;
         }, 30000);
-        if (number.endsWith('\n') && process_.state() == QProcess::Running)
+        if (answered && process_.state() == QProcess::Running)
             name_ = QStringLiteral(":%1").arg(QString::fromLatin1(number.trimmed()));
     }
     ~XvfbDisplay()
@@ -95,7 +95,7 @@ public:
         auto atom = [&](const char* atomName) {
             xcb_intern_atom_reply_t* r =
                 xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(atomName)), atomName), nullptr);
-            const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+            const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
             std::free(r);
             return a;
         };
