@@ -1,6 +1,6 @@
 // A private X display for one test: Xvfb on a display number nobody uses, ended with the test. Windows of
 // the programs under test go there; xdotool clicks and types on it as a user would, and ImageMagick's
-// import takes screenshots of the whole screen. Links with libxcb (LV_XCB_LIBRARY) for closeWindow.
+// import takes screenshots of the whole screen or of one window. Links with libxcb (LV_XCB_LIBRARY) for closeWindow.
 #pragma once
 
 #include <QImage>
@@ -116,6 +116,13 @@ public:
     QImage screenshot(const QString& path) const
     {
         run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+        return QImage(path);
+    }
+
+    // One window as it stands on the screen (written to `path` as PNG too).
+    QImage windowPicture(const QString& id, const QString& path) const
+    {
+        run(QStringLiteral("import"), {QStringLiteral("-window"), id, path});
         return QImage(path);
     }
 
