@@ -25,18 +25,24 @@ public:
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             return;
         // Xvfb takes the first free display number itself (its lock files are made exclusively, so two
-        // tests starting at once never share one) and writes the number to its output once it accepts
-        // clients.
-        process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QByteArray number;
-        const bool answered = QTest::qWaitFor([&] {
-            number += process_.readAllStandardOutput();
-            return number.endsWith('\n') || process_.state() == QProcess::NotRunning;
-        }, 30000);
-        if (answered && process_.state() == QProcess::Running)
-            name_ = QStringLiteral(":%1").arg(QString::fromLatin1(number.trimmed()));
+        // tests starting at once never share one) and writes the number to its output once it listens.
+        // A display that then refuses a client (one just let go by another test's server) is given up
+        // for a fresh one.
+        for (int attempt = 0; attempt < 3 && name_.isEmpty(); ++attempt) {
+            process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
+                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            QByteArray number;
+            const bool answered = QTest::qWaitFor([&] {
+                number += process_.readAllStandardOutput();
+                return number.endsWith('\n') || process_.state() == QProcess::NotRunning;
+            }, 30000);
+            const QString name = QStringLiteral(":%1").arg(QString::fromLatin1(number.trimmed()));
+            if (answered && process_.state() == QProcess::Running && QTest::qWaitFor([&] { return acceptsClients(name); }, 10000))
+                name_ = name;
+            else
+                process_.kill(), process_.waitForFinished(5000);
+        }
     }
     ~XvfbDisplay()
     {
@@ -127,6 +133,14 @@ public:
     }
 
 private:
+    static bool acceptsClients(const QString& name)
+    {
+        xcb_connection_t* c = xcb_connect(name.toUtf8().constData(), nullptr);
+        const bool accepted = xcb_connection_has_error(c) == 0;
+        xcb_disconnect(c);
+        return accepted;
+    }
+
     QProcess process_;
     QString name_;
 };
