@@ -84,9 +84,10 @@ QString literal(const DateTime& t)
     return QStringLiteral("#%1#").arg(t.toDbText());
 }
 
-// The sums of one machine's rows per span, read in one pass over the table in time order, so each sum
-// adds its rows in the order its own SUM query would. Nothing when the table cannot be read (missing,
-// a name the database layer refuses, a failure halfway): the machine then adds 0 to every bar.
+// The sums of one machine's rows per span, from one range read over all the spans. The rows come in the
+// order of the table's time index, so each sum adds its rows in the order its own SUM query over its span
+// would. Nothing when the table cannot be read (missing, a name the database layer refuses, a failure
+// halfway): the machine then adds 0 to every bar.
 std::optional<std::vector<double>> machineSums(Database& db, const QString& table, const ViewSpans& v)
 {
     std::vector<double> sums(v.spans.size(), 0.0);
