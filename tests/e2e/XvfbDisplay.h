@@ -3,11 +3,9 @@
 // import takes screenshots of the whole screen. Links with libxcb (LV_XCB_LIBRARY) for closeWindow.
 #pragma once
 
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -26,20 +24,19 @@ public:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             return;
-        for (int attempt = 0; attempt < 20 && name_.isEmpty(); ++attempt) {
-            const int number = QRandomGenerator::global()->bounded(200, 30000);
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) || QFile::exists(socket))
-                continue;
-            process_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                    QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
-                                                    QStringLiteral("tcp")});
-            if (QTest::qWaitFor([&] { return QFile::exists(socket) || process_.state() == QProcess::NotRunning; }, 5000)
-                && process_.state() == QProcess::Running)
-                name_ = QStringLiteral(":%1").arg(number);
-            else
-                process_.kill(), process_.waitForFinished(2000); // the number was taken after all
-        }
+        // Xvfb takes the first free display number itself (its lock files are made exclusively, so two
+        // tests starting at once never share one) and writes the number to its output once it accepts
+        // clients.
+        process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
+                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray number;
+        QTest::qWaitFor([&] {
+            number += process_.readAllStandardOutput();
+            return number.endsWith('\n') || process_.state() == QProcess::NotRunning;
+        }, 30000);
+        if (number.endsWith('\n') && process_.state() == QProcess::Running)
+            name_ = QStringLiteral(":%1").arg(QString::fromLatin1(number.trimmed()));
     }
     ~XvfbDisplay()
     {
