@@ -1,6 +1,6 @@
 // The trend viewer's heavy steps: reading a year of hourly rows of 32 devices into the bar grid (the month
-// view: 372 bars, one query per device each; the year view: 60 bars over five years), and one full 3D frame
-// at 1200 x 700. Goals: under 200 ms to load, under 16 ms per frame.
+// view: 372 bars; the year view: 60 bars over five years; either reads each device's table once), and one
+// full 3D frame at 1200 x 700. Goals: under 200 ms to load, under 16 ms per frame.
 #include "platform/ProgramFolder.h"
 #include "platform/gui/PictureBox.h"
 #include "trends/Animate.h"

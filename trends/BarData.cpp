@@ -8,9 +8,16 @@
 
 #include <QDate>
 
+#include <algorithm>
+#include <optional>
+
 namespace lv::trend {
 
 namespace {
+
+// The page cache of the connection that reads the bars: each page is read once, so a few hundred KiB that
+// stay in the processor's caches beat the default megabytes.
+constexpr int kScanCacheKiB = 512;
 
 struct GridShape {
     int rows = 1, bars = 1;
@@ -28,35 +35,117 @@ GridShape shapeOf(const TrendState& s)
     return {};
 }
 
-// The SUM of one query as a number: 0 when the query fails (a missing table, a name the database layer
-// refuses) or finds no rows.
-double sumOf(Database& db, const QString& sql)
+// One bar's share of the table: the rows from `from` to `to`, both included, as its SUM query took them.
+struct BarSpan {
+    DateTime from, to;
+    int row = 0, bar = 0;
+};
+
+// The bars of the view in time order (each starts after the one before, and ends no earlier), and the
+// table they read. A bar of a day that the month lacks has no span and stays 0.
+struct ViewSpans {
+    QString suffix;
+    std::vector<BarSpan> spans;
+};
+
+ViewSpans spansOf(const TrendState& s, const GridShape& g)
 {
-    double sum = 0;
-    passOver([&] {
-        Recordset rs = db.OpenRecordset(sql);
-        const QVariant value = rs.Fields(0).Value();
-        if (!value.isNull())
-            sum = value.toDouble();
-    });
-    return sum;
+    ViewSpans v;
+    if (s.DType == QLatin1String("D")) {
+        // Each hour of each day of the month: from HH:00:00 to HH:59:59 in the 5-minute table.
+        v.suffix = QStringLiteral("SpeedN");
+        if (!QDate::isValid(s.SelYear, s.SelMonth, 1))
+            return v;
+        for (int i = 0; i < g.rows; ++i)
+            for (int j = 0; j < g.bars; ++j)
+                v.spans.push_back({DateTime(s.SelYear, s.SelMonth, i + 1, j, 0, 0), DateTime(s.SelYear, s.SelMonth, i + 1, j, 59, 59), i, j});
+    } else if (s.DType == QLatin1String("M")) {
+        // Each day of each month of the year: from 00:00:00 to 23:59:59 in the hourly table.
+        v.suffix = QStringLiteral("SpeedH");
+        for (int i = 0; i < g.rows; ++i)
+            for (int j = 0; j < Month_Days(s.SelYear, i + 1); ++j)
+                v.spans.push_back({DateTime(s.SelYear, i + 1, j + 1), DateTime(s.SelYear, i + 1, j + 1, 23, 59, 59), i, j});
+    } else if (s.DType == QLatin1String("Y")) {
+        // Each month of the five years: from midnight of its first to midnight of the next first, both
+        // included, so a row at that midnight counts in both months.
+        v.suffix = QStringLiteral("SpeedH");
+        const int firstYear = firstYearOfFive(s.SelYear);
+        for (int i = 0; i < g.rows; ++i)
+            for (int j = 0; j < g.bars; ++j) {
+                const QDate start(firstYear + i, j + 1, 1), end = start.addMonths(1);
+                v.spans.push_back({DateTime::fromQDate(start), DateTime::fromQDate(end), i, j});
+            }
+    }
+    return v;
 }
 
-// Adds the query built for each machine concerned: the chosen one, or all of the list.
-template <typename Query>
-double sumOverMachines(const TrendState& s, Database& db, Query query)
+QString literal(const DateTime& t)
 {
-    double total = 0;
+    return QStringLiteral("#%1#").arg(t.toDbText());
+}
+
+// The sums of one machine's rows per span, from one range read over all the spans. The rows come in the
+// order of the table's time index, so each sum adds its rows in the order its own SUM query over its span
+// would. Nothing when the table cannot be read (missing, a name the database layer refuses, a failure
+// halfway): the machine then adds 0 to every bar.
+std::optional<std::vector<double>> machineSums(Database& db, const QString& table, const ViewSpans& v)
+{
+    std::vector<double> sums(v.spans.size(), 0.0);
+    const bool read = passOver([&] {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT DateAndTime, Output_power FROM [%1%2] WHERE [DateAndTime] Between %3 And %4")
+                .arg(table, v.suffix, literal(v.spans.front().from), literal(v.spans.back().to)),
+            Database::dbOpenForwardOnly);
+        Field time = rs.Fields(0), power = rs.Fields(1);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QVariant p = power.Value();
+            if (p.isNull())
+                continue;
+            DateTime at;
+            try {
+                at = time.DateValue();
+            } catch (const LvError& e) {
+                if (e.number() != TypeMismatch)
+                    throw;
+                continue; // a row whose time is Null or no date is in no span
+            }
+            // The first span that ends at or after the row, and the next one too while it has begun.
+            auto k = std::lower_bound(v.spans.begin(), v.spans.end(), at,
+                                      [](const BarSpan& span, const DateTime& time) { return span.to < time; });
+            const double value = p.toDouble();
+            for (; k != v.spans.end() && k->from <= at; ++k)
+                sums[size_t(k - v.spans.begin())] += value;
+        }
+    });
+    if (!read)
+        return std::nullopt;
+    return sums;
+}
+
+// The energy of every bar of the view, summed over the chosen machine or all machines of the list.
+void readBars(TrendState& s, Database& db, const ViewSpans& v)
+{
+    if (v.spans.empty())
+        return;
+    std::vector<double> totals(v.spans.size(), 0.0);
+    auto add = [&](const MachineItem& m) {
+        if (const auto sums = machineSums(db, m.TableName, v))
+            for (size_t k = 0; k < totals.size(); ++k)
+                totals[k] += (*sums)[k];
+    };
     if (s.MachineIndex == -1) {
         for (const MachineItem& m : s.Machines)
-            total += sumOf(db, query(m.TableName));
+            add(m);
     } else if (s.MachineIndex >= 0 && size_t(s.MachineIndex) < s.Machines.size()) {
-        total = sumOf(db, query(s.Machines[size_t(s.MachineIndex)].TableName));
+        add(s.Machines[size_t(s.MachineIndex)]);
     }
-    return total;
+    for (size_t k = 0; k < totals.size(); ++k) {
+        const BarSpan& span = v.spans[k];
+        // Twelve 5-minute rows make an hour.
+        const double value = s.DType == QLatin1String("D") ? totals[k] / 12 : totals[k];
+        s.Bars[size_t(span.row)].Values[size_t(span.bar)] = Single(value);
+    }
 }
-
-QString dateText(int year, int month, int day) { return QStringLiteral("%1/%2/%3").arg(year).arg(month).arg(day); }
 
 } // namespace
 
@@ -65,40 +154,6 @@ Integer Month_Days(int InYear, int InMon)
     // Months outside 1..12 roll into the neighbouring years, as a date built from year and month does.
     const QDate first = QDate(InYear, 1, 1).addMonths(InMon - 1);
     return Integer(first.daysTo(first.addMonths(1)));
-}
-
-Single SumHourEnergy(const TrendState& s, int dayIndex, int hour, Database& db)
-{
-    const QString day = dateText(s.SelYear, s.SelMonth, dayIndex + 1);
-    const QString hh = QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
-    const double sum = sumOverMachines(s, db, [&](const QString& table) {
-        return QStringLiteral("SELECT  SUM(Output_power)  FROM %1SpeedN  Where [DateAndTime]  Between #%2 %3:00:00# And #%2 %3:59:59#")
-            .arg(table, day, hh);
-    });
-    // Twelve 5-minute rows make an hour.
-    return Single(sum / 12);
-}
-
-Single SumDayEnergy(const TrendState& s, int monthIndex, int dayIndex, Database& db)
-{
-    if (dayIndex + 1 > Month_Days(s.SelYear, monthIndex + 1))
-        return 0;
-    const QString day = dateText(s.SelYear, monthIndex + 1, dayIndex + 1);
-    return Single(sumOverMachines(s, db, [&](const QString& table) {
-        return QStringLiteral("SELECT  SUM(Output_power)  FROM %1SpeedH  Where [DateAndTime]  Between #%2 00:00:00# And #%2 23:59:59#")
-            .arg(table, day);
-    }));
-}
-
-Single SumMonthEnergy(const TrendState& s, int yearOffset, int monthIndex, Database& db)
-{
-    const QDate start(firstYearOfFive(s.SelYear) + yearOffset, monthIndex + 1, 1);
-    const QDate end = start.addMonths(1);
-    // From midnight of the first to midnight of the next first, both included.
-    return Single(sumOverMachines(s, db, [&](const QString& table) {
-        return QStringLiteral("SELECT  SUM(Output_power)  FROM %1SpeedH  Where [DateAndTime]  Between #%2# And #%3#")
-            .arg(table, dateText(start.year(), start.month(), start.day()), dateText(end.year(), end.month(), end.day()));
-    }));
 }
 
 void BarDataIn(TrendState& s, TrendHost& host, const QString& DType1)
@@ -119,21 +174,20 @@ void BarDataIn(TrendState& s, TrendHost& host, const QString& DType1)
 
     Database db;
     passOver([&] { db = Database::OpenDatabase(ProgramFolder::file(QStringLiteral("\\database\\data1.mdb"))); });
+    if (db.isOpen()) {
+        // A year of every machine's rows is read once, table after table: a small cache is the fast one.
+        passOver([&] { db.setCacheKiB(kScanCacheKiB); });
+        readBars(s, db, spansOf(s, g));
+    }
+    db.Close();
     const double machines = double(s.Machines.size());
     const int firstYear = firstYearOfFive(s.SelYear);
     for (int i = 0; i < g.rows; ++i) {
         BarRow& row = s.Bars[size_t(i)];
         double xL = 20 + g.gap / 2;
         for (int j = 0; j < g.bars; ++j) {
-            double value = 0, height = 0;
-            if (db.isOpen()) {
-                if (s.DType == QLatin1String("D"))
-                    value = SumHourEnergy(s, i, j, db);
-                else if (s.DType == QLatin1String("M"))
-                    value = SumDayEnergy(s, i, j, db);
-                else if (s.DType == QLatin1String("Y"))
-                    value = SumMonthEnergy(s, i, j, db);
-            }
+            const double value = row.Values[size_t(j)];
+            double height = 0;
             if (machines > 0) {
                 if (s.DType == QLatin1String("D"))
                     height = value * 60 / machines;
@@ -142,7 +196,6 @@ void BarDataIn(TrendState& s, TrendHost& host, const QString& DType1)
                 else if (s.DType == QLatin1String("Y"))
                     height = value / 10 / machines;
             }
-            row.Values[size_t(j)] = Single(value);
             const double front = 50.0 * i, back = 50.0 * i - 50, right = xL + g.width;
             const double corners[8][3] = {{xL, 0, front},        {right, 0, front},     {right, 0, back},
                                           {right, height, back}, {xL, height, back},    {xL, height, front},
@@ -158,7 +211,6 @@ void BarDataIn(TrendState& s, TrendHost& host, const QString& DType1)
         else if (s.DType == QLatin1String("Y"))
             row.RowLabel = QString::number(firstYear + i) + QStringLiteral("_YEAR");
     }
-    db.Close();
 
     s.GridLeft = 20;
     s.GridRight = Single(20 + g.bars * (g.width + g.gap));

@@ -2,8 +2,11 @@
 // and hourly tables in Data1.mdb, turned into boxes in world coordinates, with the row labels, the scroll
 // bar's range, the value axis, the vertical grid and the floor grid.
 //
-// Sums are read as numbers. A machine whose table is missing or invalid, or whose query fails, adds 0 and
-// the other machines of the bar still count.
+// Each machine's table is read once per view, over the whole span of the grid, and its rows are added to
+// the bars whose spans hold them: an hour from HH:00:00 to HH:59:59, a day from 00:00:00 to 23:59:59, a
+// month from midnight of its first to midnight of the next first (both included). Sums are read as
+// numbers. A machine whose table is missing or invalid, or whose query fails, adds 0 and the other
+// machines still count.
 #pragma once
 
 #include "platform/dao/Database.h"
@@ -19,11 +22,6 @@ Integer Month_Days(int InYear, int InMon);
 // program folder; sets the scroll bar's range through the host first. A database that cannot be opened
 // gives bars of 0.
 void BarDataIn(TrendState& s, TrendHost& host, const QString& DType1);
-
-// Energy of one bar, summed over the chosen machine or all machines of the list, one query per machine.
-Single SumHourEnergy(const TrendState& s, int dayIndex, int hour, Database& db);
-Single SumDayEnergy(const TrendState& s, int monthIndex, int dayIndex, Database& db);
-Single SumMonthEnergy(const TrendState& s, int yearOffset, int monthIndex, Database& db);
 
 // The floor rectangle and its grid under the scroll position `valueLeft`, in steps of 120.
 void CalGuide(TrendState& s, Long valueLeft);

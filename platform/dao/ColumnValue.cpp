@@ -131,11 +131,33 @@ QString storageText(const lv::DateTime& t)
                              t.second());
 }
 
-std::optional<lv::DateTime> fromStorageText(const QString& text)
+namespace {
+
+int daysInMonth(int year, int month)
 {
-    // Fixed layout "YYYY-MM-DD HH:MM:SS": read by position, which is what every row read of a date costs.
-    if (text.size() != 19 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-') || text[10] != QLatin1Char(' ')
-        || text[13] != QLatin1Char(':') || text[16] != QLatin1Char(':'))
+    static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// Days from 1970-01-01 to a date of the Gregorian calendar (also before its introduction, as QDate counts).
+constexpr int64_t daysFromCivil(int64_t year, int month, int day)
+{
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
+}
+
+// The zero date of lv::DateTime, 1899-12-30.
+constexpr int64_t kZeroDateDays = daysFromCivil(1899, 12, 30);
+
+// Reads "YYYY-MM-DD HH:MM:SS" by position from any run of characters (UTF-16 or the engine's UTF-8).
+template <typename At>
+std::optional<lv::DateTime> readStorageText(qsizetype size, At at)
+{
+    if (size != 19 || at(4) != '-' || at(7) != '-' || at(10) != ' ' || at(13) != ':' || at(16) != ':')
         return std::nullopt;
     int parts[6];
     const int starts[6] = {0, 5, 8, 11, 14, 17};
@@ -143,16 +165,33 @@ std::optional<lv::DateTime> fromStorageText(const QString& text)
     for (int p = 0; p < 6; ++p) {
         int value = 0;
         for (int k = 0; k < lengths[p]; ++k) {
-            const ushort c = text[starts[p] + k].unicode();
+            const char16_t c = at(starts[p] + k);
             if (c < '0' || c > '9')
                 return std::nullopt;
             value = value * 10 + (c - '0');
         }
         parts[p] = value;
     }
-    if (!QDate::isValid(parts[0], parts[1], parts[2]) || parts[3] > 23 || parts[4] > 59 || parts[5] > 59)
+    const int year = parts[0], month = parts[1], day = parts[2];
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || parts[3] > 23
+        || parts[4] > 59 || parts[5] > 59)
         return std::nullopt;
-    return lv::DateTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+    return lv::DateTime::fromSeconds((daysFromCivil(year, month, day) - kZeroDateDays) * 86400
+                                     + int64_t(parts[3]) * 3600 + parts[4] * 60 + parts[5]);
+}
+
+} // namespace
+
+std::optional<lv::DateTime> fromStorageText(const QString& text)
+{
+    // Fixed layout: read by position, which is what every row read of a date costs.
+    return readStorageText(text.size(), [&](qsizetype i) { return char16_t(text[i].unicode()); });
+}
+
+std::optional<lv::DateTime> fromStorageText(QByteArrayView utf8)
+{
+    // Any byte outside ASCII fails the layout, so the bytes are read as they are.
+    return readStorageText(utf8.size(), [&](qsizetype i) { return char16_t(uchar(utf8[i])); });
 }
 
 QVariant toStorage(const QVariant& value, const ColumnType& type)

@@ -5,6 +5,7 @@
 
 #include "platform/DateTime.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -24,6 +25,8 @@ struct ColumnType {
 // "2024-03-05 08:07:09", and back; nothing when the text is not of that exact form.
 QString storageText(const lv::DateTime& t);
 std::optional<lv::DateTime> fromStorageText(const QString& text);
+// The same from the engine's UTF-8 text, without a QString in between.
+std::optional<lv::DateTime> fromStorageText(QByteArrayView utf8);
 
 // Converts a value assigned to a field into the column's storage form. Errors: 6 out of range,
 // 3421 not convertible, 3163 text longer than the column's width.

@@ -34,9 +34,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, qint64 sizeCap
     // The first statement reads the file header, so a file that is no database fails here (3343).
     c->run(QStringLiteral("PRAGMA journal_mode=WAL"));
     c->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    // 8 MB of page cache holds a day of 5-second rows with their index pages, so a day's range reads
-    // as fast from a year's table as from a day's.
-    c->run(QStringLiteral("PRAGMA cache_size=-8000"));
+    c->run(QStringLiteral("PRAGMA cache_size=-%1").arg(Database::kDefaultCacheKiB));
     Statement pageSize = c->prepare(QStringLiteral("PRAGMA page_size"));
     pageSize.step();
     const qint64 pageBytes = qMax<qint64>(512, pageSize.column(0).toLongLong());

@@ -147,6 +147,10 @@ Recordset Database::OpenRecordset(const QString& sql, RecordsetTypeEnum type)
     QStringList items;
     for (int i = 0; i < st.items.size(); ++i) {
         const dao::SelectItem& item = st.items[i];
+        if (item.aggregate.isEmpty()) {
+            items.append(dao::quoteName(item.column));
+            continue;
+        }
         items.append(QStringLiteral("%1(%2) AS \"Expr%3\"").arg(item.aggregate, dao::quoteName(item.column)).arg(1000 + i));
         // MIN keeps its column's type (a date stays a date); AVG and SUM are plain numbers.
         types.append(item.aggregate == QLatin1String("MIN")
@@ -157,6 +161,12 @@ Recordset Database::OpenRecordset(const QString& sql, RecordsetTypeEnum type)
         QStringLiteral("SELECT %1 FROM %2").arg(items.join(QStringLiteral(", ")), dao::quoteName(st.table))
             + whereClause(st.where),
         st.where.params);
+    // Columns of the table are named and typed as the table declares them (the parser keeps them apart
+    // from aggregates).
+    if (types.isEmpty()) {
+        for (int col = 0; col < query.columnCount(); ++col)
+            types.append(dao::ColumnType::fromDeclared(query.declaredType(col)));
+    }
     return Recordset(
         std::make_unique<dao::RecordsetData>(connection_, std::move(query), st.table, false, types, forwardOnly));
 }
@@ -185,6 +195,15 @@ void Database::DeleteTableDef(const QString& name)
     if (!tableExists(c, name))
         throw LvError(ItemNotFound, QStringLiteral("table %1").arg(name));
     c.run(QStringLiteral("DROP TABLE %1").arg(dao::quoteName(name)));
+}
+
+void Database::setCacheKiB(int kib)
+{
+    const dao::Connection& c = openConnection(connection_);
+    if (kib < 1)
+        throw LvError(InvalidCall, QStringLiteral("cache of %1 KiB").arg(kib));
+    // A negative size counts KiB rather than pages.
+    c.run(QStringLiteral("PRAGMA cache_size=-%1").arg(kib));
 }
 
 void Database::Close()

@@ -43,8 +43,10 @@ public:
     enum RecordsetTypeEnum { dbOpenDynaset = 2, dbOpenForwardOnly = 8 };
 
     // Opens a recordset over a SELECT of the dialect. A "select * from T" or "select * from T where ..."
-    // over one table opened as a dynaset is updatable (AddNew, Edit, Delete); aggregate queries are
-    // read-only. Errors: 3131, 3125, 3078, 3061, 3260, 3420, 3000 (as Execute).
+    // over one table opened as a dynaset is updatable (AddNew, Edit, Delete); a list of columns
+    // ("SELECT DateAndTime, Output_power FROM T ...", named and typed as the table declares them) and
+    // aggregate queries are read-only. A list of columns read forward-only is the cheap way through many
+    // rows: only the columns named are read. Errors: 3131, 3125, 3078, 3061, 3260, 3420, 3000 (as Execute).
     Recordset OpenRecordset(const QString& sql, RecordsetTypeEnum type = dbOpenDynaset);
 
     // The names of the tables, in the order they were created (TableDefs). Errors: 3420, 3000.
@@ -64,6 +66,15 @@ public:
     // True while BeginTrans has opened a transaction that is neither committed nor rolled back (a
     // transaction the engine rolled back on its own, after a failed write, counts as ended).
     bool InTransaction() const;
+
+    // The page cache of this connection, in KiB: kDefaultCacheKiB unless set. A connection that reads a
+    // span larger than its cache once, row after row, runs faster with a small cache (a few hundred KiB):
+    // every page is read once anyway, and a small cache stays in the processor's own caches instead of
+    // filling megabytes of fresh memory. Errors: 5 for less than 1 KiB, 3420 closed.
+    void setCacheKiB(int kib);
+    // 8 MB holds a day of 5-second rows with their index pages, so a day's range reads as fast from a
+    // year's table as from a day's.
+    static constexpr int kDefaultCacheKiB = 8000;
 
     // Ends the connection (for every copy of this handle). Closing a closed handle does nothing.
     void Close();

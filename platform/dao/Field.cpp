@@ -27,6 +27,8 @@ QString Field::Text() const
 
 DateTime Field::DateValue() const
 {
+    if (const auto t = data_->storedDate(index_))
+        return *t;
     const QVariant v = data_->value(index_);
     if (v.metaType() == QMetaType::fromType<DateTime>())
         return v.value<DateTime>();

@@ -241,21 +241,31 @@ private:
         if (acceptPunct("*")) {
             st.selectAll = true;
         } else {
+            int aggregates = 0;
             do {
                 SelectItem item;
                 for (const char* agg : {"AVG", "MIN", "SUM"}) {
-                    if (acceptWord(agg)) {
+                    // An aggregate is its word with "(" after it; the word alone stays a column name.
+                    const Token& next = tokens_[std::min<qsizetype>(pos_ + 1, tokens_.size() - 1)];
+                    if (peekWord(agg) && next.kind == Tok::Punct && next.text == QLatin1String("(")) {
+                        ++pos_;
                         item.aggregate = QLatin1String(agg);
                         break;
                     }
                 }
-                if (item.aggregate.isEmpty())
-                    fail(QStringLiteral("only *, AVG, MIN and SUM may be selected"));
-                expectPunct("(");
-                item.column = name("column");
-                expectPunct(")");
+                if (item.aggregate.isEmpty()) {
+                    item.column = name("column");
+                } else {
+                    ++aggregates;
+                    expectPunct("(");
+                    item.column = name("column");
+                    expectPunct(")");
+                }
                 st.items.append(item);
             } while (acceptPunct(","));
+            // Without GROUP BY a row of columns and an aggregate over all rows do not go together.
+            if (aggregates > 0 && aggregates < st.items.size())
+                fail(QStringLiteral("columns and AVG, MIN or SUM are not selected together"));
         }
         if (acceptWord("INTO")) {
             if (!st.selectAll)

@@ -1,7 +1,8 @@
 // The Jet dialect of SQL that the suite writes, read into a small statement model and written out as
 // SQLite SQL with bound values. It accepts exactly these forms (keywords in any letter case):
 //
-//   SELECT * | item, ... FROM table [WHERE condition]       item: column | AVG(column) | MIN(column) | SUM(column)
+//   SELECT * | column, ... | aggregate, ... FROM table [WHERE condition]
+//                                                           aggregate: AVG(column) | MIN(column) | SUM(column)
 //   SELECT * INTO table FROM table
 //   CREATE INDEX name ON table (column [, column ...])
 //   DELETE FROM table [WHERE condition]

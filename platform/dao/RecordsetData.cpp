@@ -184,10 +184,25 @@ QVariant RecordsetData::value(int index) const
     if (pending_ != Pending::None)
         return pendingValues_[index];
     if (forwardOnly_) {
-        currentRow(); // none past the last row
+        if (const auto t = storedDate(index))
+            return QVariant::fromValue(*t);
         return fromStorage(query_.column(index + firstColumn_), types_[index]);
     }
     return currentRow().values[index];
+}
+
+std::optional<lv::DateTime> RecordsetData::storedDate(int index) const
+{
+    checkField(index);
+    if (!forwardOnly_ || pending_ != Pending::None)
+        return std::nullopt;
+    currentRow(); // none past the last row
+    const ColumnType::Kind kind = types_[index].kind;
+    if (kind != ColumnType::DateTime && kind != ColumnType::Date)
+        return std::nullopt;
+    // Read from the engine's text directly: a scan through many rows reads a date on every row.
+    const QByteArrayView text = query_.columnUtf8(index + firstColumn_);
+    return text.isNull() ? std::nullopt : fromStorageText(text);
 }
 
 void RecordsetData::requireUpdatable() const

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lv::dao {
@@ -44,6 +45,9 @@ public:
     const ColumnType& fieldType(int index) const { return types_[index]; }
 
     QVariant value(int index) const;
+    // The current row's date in a date column of a forward-only recordset, read straight from its stored
+    // text; nothing when the value is no stored date or the recordset keeps its rows (then value() holds it).
+    std::optional<lv::DateTime> storedDate(int index) const;
     void assign(int index, const QVariant& value);
 
     void addNew();

@@ -124,6 +124,14 @@ QVariant Statement::column(int column) const
     }
 }
 
+QByteArrayView Statement::columnUtf8(int column) const
+{
+    if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
+}
+
 qint64 Statement::columnRowId(int column) const
 {
     return sqlite3_column_int64(stmt_, column);

@@ -1,6 +1,7 @@
 // A prepared SQLite statement of the DAO layer: binding storage values, stepping, reading columns.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -31,6 +32,9 @@ public:
     QString declaredType(int column) const;
     // The value of the current row in storage form (null, qlonglong, double, QString).
     QVariant column(int column) const;
+    // The current row's value when it is stored as text, as the engine's UTF-8 bytes (valid until the next
+    // step); a null view when it is stored otherwise.
+    QByteArrayView columnUtf8(int column) const;
     qint64 columnRowId(int column) const;
 
     sqlite3_stmt* handle() const { return stmt_; }

@@ -147,7 +147,22 @@ TEST_F(DatabaseTest, AClosedDatabaseAndItsRecordsetsFail)
     EXPECT_EQ(errorOf([&] { copy.TableDefs(); }), ObjectClosed);
     EXPECT_EQ(errorOf([&] { rs.AddNew(); }), ObjectClosed);
     EXPECT_EQ(errorOf([&] { Database().Execute(QStringLiteral("DELETE FROM Event")); }), ObjectClosed);
+    EXPECT_EQ(errorOf([&] { copy.setCacheKiB(256); }), ObjectClosed);
     db.Close(); // closing twice does nothing
+}
+
+TEST_F(DatabaseTest, ASmallCacheReadsTheSameRowsAndNoneIsRefused)
+{
+    Database db = open(QStringLiteral("Data1.mdb"));
+    createDeviceTables(db, QStringLiteral("00001"));
+    for (int i = 0; i < 200; ++i)
+        addRow(db, QStringLiteral("00001"), DateTime(2024, 3, 5).addMinutes(i).toDbText(), i);
+    EXPECT_EQ(errorOf([&] { db.setCacheKiB(0); }), InvalidCall);
+    db.setCacheKiB(1);
+    const QStringList small = columnTexts(db.OpenRecordset(QStringLiteral("select * from 00001"), Database::dbOpenForwardOnly), 1);
+    db.setCacheKiB(Database::kDefaultCacheKiB);
+    EXPECT_EQ(small, columnTexts(db.OpenRecordset(QStringLiteral("select * from 00001")), 1));
+    EXPECT_EQ(small.size(), 200);
 }
 
 TEST_F(DatabaseTest, ReachingTheSizeCapIsDatabaseFullAndFreedRoomIsUsedAgain)

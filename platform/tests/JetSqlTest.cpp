@@ -67,6 +67,18 @@ TEST(JetStatements, ReadTheirParts)
     ASSERT_EQ(min.items.size(), 1);
     EXPECT_EQ(min.items[0].aggregate, QStringLiteral("MIN"));
     EXPECT_EQ(min.table, QStringLiteral("00001"));
+
+    // A list of plain columns; an aggregate's word without "(" is a column name like any other.
+    const lv::dao::JetStatement columns = parseJet(
+        QStringLiteral("SELECT DateAndTime, [Output_power], Sum FROM Inv1SpeedH WHERE [DateAndTime] Between #2024/1/1# And #2025/1/1#"));
+    ASSERT_EQ(columns.items.size(), 3);
+    EXPECT_EQ(columns.items[0].column, QStringLiteral("DateAndTime"));
+    EXPECT_EQ(columns.items[1].column, QStringLiteral("Output_power"));
+    EXPECT_EQ(columns.items[2].column, QStringLiteral("Sum"));
+    for (const lv::dao::SelectItem& item : columns.items)
+        EXPECT_TRUE(item.aggregate.isEmpty());
+    EXPECT_FALSE(columns.selectAll);
+    EXPECT_EQ(columns.where.params.size(), 2);
 }
 
 struct Refusal {
@@ -102,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"drop_table", "DROP TABLE base", lv::SqlNotUnderstood},
         Refusal{"insert", "INSERT INTO base VALUES (1)", lv::SqlNotUnderstood},
         Refusal{"update", "UPDATE base SET Output_power = 1", lv::SqlNotUnderstood},
-        Refusal{"plain_column", "select Output_power from base", lv::SqlNotUnderstood},
+        Refusal{"columns_with_an_aggregate", "select DateAndTime, SUM(Output_power) from base", lv::SqlNotUnderstood},
+        Refusal{"column_expression", "select Output_power * 2 from base", lv::SqlNotUnderstood},
         Refusal{"count", "select count(*) from base", lv::SqlNotUnderstood},
         Refusal{"max", "select MAX(DateAndTime) from base", lv::SqlNotUnderstood},
         Refusal{"order_by", "select * from base order by DateAndTime", lv::SqlNotUnderstood},

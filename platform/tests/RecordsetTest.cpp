@@ -3,6 +3,7 @@
 #include "tests/support/DaoFixture.h"
 
 #include <QDateTime>
+#include <sqlite3.h>
 
 using namespace lv;
 using lv::test::addRow;
@@ -313,6 +314,92 @@ TEST_F(RecordsetTest, AForwardOnlyRecordsetReadsEachRowOnceAndOnlyReads)
     EXPECT_EQ(empty.RecordCount(), 0);
     Recordset sum = db.OpenRecordset(QStringLiteral("SELECT SUM(Output_power) FROM 00001"), Database::dbOpenForwardOnly);
     EXPECT_EQ(sum.Fields(0).Value(), QVariant(3.0));
+}
+
+TEST_F(RecordsetTest, AListOfColumnsReadsThemNamedAndTypedAsTheTableDeclaresAndOnlyReads)
+{
+    Database db = withRows(3);
+    const QString sql = QStringLiteral(
+        "SELECT Output_power, [dateandtime] FROM 00001 WHERE [DateAndTime] Between #2024/3/5 00:01:00# And #2024/3/5 00:02:00#");
+    for (const auto type : {Database::dbOpenDynaset, Database::dbOpenForwardOnly}) {
+        Recordset rs = db.OpenRecordset(sql, type);
+        ASSERT_EQ(rs.FieldCount(), 2);
+        EXPECT_EQ(rs.Fields(0).Name(), QStringLiteral("Output_power"));
+        EXPECT_EQ(rs.Fields(QStringLiteral("DateAndTime")).Value(), QVariant::fromValue(DateTime(2024, 3, 5, 0, 1)));
+        EXPECT_EQ(rs.Fields(0).Value(), QVariant(1.0));
+        EXPECT_EQ(rs.Fields(1).Text(), QStringLiteral("2024/3/5 00:01:00"));
+        EXPECT_EQ(errorOf([&] { rs.AddNew(); }), DatabaseReadOnly);
+        rs.MoveNext();
+        EXPECT_EQ(rs.Fields(1).DateValue(), DateTime(2024, 3, 5, 0, 2));
+        rs.MoveNext();
+        EXPECT_TRUE(rs.Eof());
+    }
+    EXPECT_EQ(errorOf([&] { db.OpenRecordset(QStringLiteral("SELECT Output_power, Nothing FROM 00001")); }), ColumnNotFound);
+}
+
+// A date column holds what the layer wrote, or anything another writer left there. A forward-only
+// recordset reads dates from the stored text directly; it must read every value as a dynaset does.
+TEST_F(RecordsetTest, DatesReadForwardOnlyAsADynasetReadsThem)
+{
+    Database db = withRows(0);
+    const struct {
+        const char* stored; // null for Null
+        QVariant value;     // as Value() gives it
+    } cases[] = {
+        {"2024-02-29 23:59:59", QVariant::fromValue(DateTime(2024, 2, 29, 23, 59, 59))},
+        {"1899-12-30 00:00:00", QVariant::fromValue(DateTime())},
+        {"1899-12-29 23:59:59", QVariant::fromValue(DateTime::fromSeconds(-1))},
+        {"0001-01-01 00:00:00", QVariant::fromValue(DateTime(1, 1, 1))},
+        {"1900-03-01 12:00:00", QVariant::fromValue(DateTime(1900, 3, 1, 12))},
+        {"2000-02-29 00:00:00", QVariant::fromValue(DateTime(2000, 2, 29))},
+        {"9999-12-31 23:59:59", QVariant::fromValue(DateTime(9999, 12, 31, 23, 59, 59))},
+        // Not the stored form of a date: the text as it is.
+        {"1900-02-29 00:00:00", QStringLiteral("1900-02-29 00:00:00")},
+        {"2023-02-29 00:00:00", QStringLiteral("2023-02-29 00:00:00")},
+        {"0000-01-01 00:00:00", QStringLiteral("0000-01-01 00:00:00")},
+        {"2024-04-31 00:00:00", QStringLiteral("2024-04-31 00:00:00")},
+        {"2024-03-05 24:00:00", QStringLiteral("2024-03-05 24:00:00")},
+        {"2024-03-05 08:07:09.5", QStringLiteral("2024-03-05 08:07:09.5")},
+        {"2024/3/5 08:07:09", QStringLiteral("2024/3/5 08:07:09")},
+        {"2024-03-05T08:07:09", QStringLiteral("2024-03-05T08:07:09")},
+        {nullptr, QVariant()},
+    };
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(db.path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(raw, "INSERT INTO \"00001\" (DateAndTime, Output_power) VALUES (?, ?)", -1, &insert, nullptr);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            if (cases[i].stored)
+                sqlite3_bind_text(insert, 1, cases[i].stored, -1, SQLITE_STATIC);
+            else
+                sqlite3_bind_null(insert, 1);
+            sqlite3_bind_int(insert, 2, int(i));
+            EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_close(raw);
+    }
+    const QString sql = QStringLiteral("SELECT DateAndTime, Output_power FROM 00001");
+    Recordset dynaset = db.OpenRecordset(sql);
+    Recordset forward = db.OpenRecordset(sql, Database::dbOpenForwardOnly);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "Null");
+        ASSERT_FALSE(forward.Eof());
+        EXPECT_EQ(forward.Fields(0).Value(), c.value);
+        EXPECT_EQ(dynaset.Fields(0).Value(), c.value);
+        // DateValue also reads a date written as text in the database's own form, and fails on the rest.
+        const auto dateOf = [](Recordset& rs) {
+            DateTime t;
+            const int error = errorOf([&] { t = rs.Fields(0).DateValue(); });
+            return std::make_pair(error, t);
+        };
+        EXPECT_EQ(dateOf(forward), dateOf(dynaset));
+        forward.MoveNext();
+        dynaset.MoveNext();
+    }
+    EXPECT_TRUE(forward.Eof());
 }
 
 TEST_F(RecordsetTest, AClosedRecordsetFails)

@@ -159,6 +159,127 @@ TEST_F(BarDataTest, WithoutADatabaseEveryBarIsZero)
             EXPECT_EQ(v, 0);
 }
 
+// Every bar of every view holds exactly what its own SUM query over its span gives (the rule the bars are
+// defined by), added over the machines in list order, for all machines and for one: rows on the edges of
+// hours, days, months and years, several rows at one time, rows without a value, rows stored out of time
+// order, and values whose sum depends on the order they are added in.
+TEST_F(BarDataTest, EveryBarIsTheSumOfItsOwnQueryOverItsSpan)
+{
+    listMachines({"A1", "Gone", "B2"}, {"A1", "B2"});
+    // Rows go in out of time order: a fixed shuffle of the rows of each table. A null value is a row
+    // without one.
+    using Rows = QList<QPair<QString, QVariant>>;
+    auto fill = [&](const QString& table, Rows rows, uint32_t seed) {
+        for (int k = int(rows.size()) - 1; k > 0; --k) {
+            seed = seed * 1664525u + 1013904223u;
+            rows.swapItemsAt(k, int(seed % uint32_t(k + 1)));
+        }
+        db.BeginTrans();
+        Recordset rs = db.OpenRecordset(QStringLiteral("select * from ") + table);
+        for (const auto& [time, value] : rows) {
+            rs.AddNew();
+            rs.Fields(0).setValue(time);
+            if (!value.isNull())
+                rs.Fields(1).setValue(value);
+            rs.Update();
+        }
+        db.CommitTrans();
+    };
+    // Small values, a few rows without one, and pairs of large values of both signs a moment apart: what
+    // the pair leaves of the small values next to it depends on the order of the additions.
+    auto rowsAt = [](const QStringList& edges, const DateTime& spreadFrom, int64_t spreadStep, const DateTime& crowdFrom,
+                     int64_t crowdStep) {
+        Rows rows;
+        for (const QString& t : edges)
+            rows.append({t, 2.5});
+        for (int k = 0; k < 150; ++k) {
+            rows.append({spreadFrom.addSeconds(k * spreadStep).toDbText(), k % 7 == 0 ? QVariant() : QVariant(k * 0.0031)});
+            const QVariant crowd = k % 4 == 0 ? QVariant(1.0e12) : k % 4 == 1 ? QVariant(-1.0e12) : QVariant(k * 0.0031 + 0.001);
+            rows.append({crowdFrom.addSeconds(k * crowdStep).toDbText(), crowd});
+        }
+        return rows;
+    };
+    const Rows fiveMinute = rowsAt({"2012/1/31 23:59:59", "2012/2/1 00:00:00", "2012/2/1 00:59:59", "2012/2/1 01:00:00",
+                                    "2012/2/29 23:59:59", "2012/3/1 00:00:00", "2012/2/14 12:00:00", "2012/2/14 12:00:00"},
+                                   DateTime(2012, 2, 1), 16057, DateTime(2012, 2, 14, 10), 97);
+    const Rows hourly = rowsAt({"2009/12/31 23:59:59", "2010/1/1 00:00:00", "2011/12/31 23:59:59", "2012/1/1 00:00:00",
+                                "2012/2/29 12:00:00", "2012/3/1 00:00:00", "2012/3/1 00:00:00", "2012/12/31 23:59:59",
+                                "2013/1/1 00:00:00", "2013/3/1 00:00:00", "2014/12/31 23:59:59", "2015/1/1 00:00:00",
+                                "2015/1/1 00:00:01"},
+                               DateTime(2010, 1, 1), 1051201, DateTime(2012, 3, 27), 3 * 3600);
+    fill(QStringLiteral("A1SpeedN"), fiveMinute, 1);
+    fill(QStringLiteral("B2SpeedN"), fiveMinute, 2);
+    fill(QStringLiteral("A1SpeedH"), hourly, 3);
+    fill(QStringLiteral("B2SpeedH"), hourly, 4);
+
+    // The SUM of one bar of one machine, as one query over the bar's span; 0 without rows or table.
+    auto sumOf = [&](const QString& sql) {
+        double sum = 0;
+        passOver([&] { sum = db.OpenRecordset(sql).Fields(0).Value().toDouble(); });
+        return sum;
+    };
+    auto spanSql = [](const QString& table, const QString& from, const QString& to) {
+        return QStringLiteral("SELECT SUM(Output_power) FROM %1 Where [DateAndTime] Between #%2# And #%3#").arg(table, from, to);
+    };
+    auto date = [](int y, int m, int d) { return QStringLiteral("%1/%2/%3").arg(y).arg(m).arg(d); };
+    s.SelYear = 2012;
+    s.SelMonth = 2;
+    for (const char* view : {"D", "M", "Y"}) {
+        // Each machine's sum per bar, then the bars of all machines and of the third one.
+        std::vector<std::vector<std::vector<double>>> sums; // machine, row, bar
+        for (const MachineItem& m : s.Machines) {
+            std::vector<std::vector<double>> rows;
+            if (*view == 'D') {
+                for (int day = 1; day <= 29; ++day) {
+                    rows.emplace_back();
+                    for (int h = 0; h < 24; ++h)
+                        rows.back().push_back(sumOf(spanSql(m.TableName + QStringLiteral("SpeedN"),
+                                                            date(2012, 2, day) + QStringLiteral(" %1:00:00").arg(h),
+                                                            date(2012, 2, day) + QStringLiteral(" %1:59:59").arg(h))));
+                }
+            } else if (*view == 'M') {
+                for (int month = 1; month <= 12; ++month) {
+                    rows.emplace_back(31, 0.0);
+                    for (int day = 1; day <= Month_Days(2012, month); ++day)
+                        rows.back()[size_t(day - 1)] = sumOf(spanSql(m.TableName + QStringLiteral("SpeedH"),
+                                                                     date(2012, month, day) + QStringLiteral(" 00:00:00"),
+                                                                     date(2012, month, day) + QStringLiteral(" 23:59:59")));
+                }
+            } else {
+                for (int year = 2010; year < 2015; ++year) {
+                    rows.emplace_back();
+                    for (int month = 1; month <= 12; ++month) {
+                        const QDate next = QDate(year, month, 1).addMonths(1);
+                        rows.back().push_back(sumOf(spanSql(m.TableName + QStringLiteral("SpeedH"), date(year, month, 1),
+                                                            date(next.year(), next.month(), 1))));
+                    }
+                }
+            }
+            sums.push_back(rows);
+        }
+        for (const int chosen : {-1, 2}) {
+            SCOPED_TRACE(std::string(view) + " of machine " + std::to_string(chosen));
+            s.MachineIndex = chosen;
+            BarDataIn(s, host, QLatin1String(view));
+            ASSERT_EQ(s.Bars.size(), sums[0].size());
+            int nonZero = 0;
+            for (size_t i = 0; i < s.Bars.size(); ++i) {
+                ASSERT_EQ(s.Bars[i].Values.size(), sums[0][i].size());
+                for (size_t j = 0; j < sums[0][i].size(); ++j) {
+                    double total = 0;
+                    for (size_t m = 0; m < sums.size(); ++m)
+                        if (chosen == -1 || size_t(chosen) == m)
+                            total += sums[m][i][j];
+                    const Single expected = Single(*view == 'D' ? total / 12 : total);
+                    EXPECT_EQ(s.Bars[i].Values[j], expected) << "bar " << j << " of row " << i;
+                    nonZero += expected != 0;
+                }
+            }
+            EXPECT_GT(nonZero, 20);
+        }
+    }
+}
+
 TEST(TrendFloor, FollowsTheScrollPositionInStepsOf120)
 {
     TrendState s;
