@@ -370,6 +370,10 @@ bool EventLogWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         guardBoundary("event log activation", [&] { selectListEntries(); });
+    // The day grid belongs to the event log: it goes from the screen right after the log closes, also
+    // when a shutdown closes windows one after the other before the closed log is destroyed.
+    if (event->type() == QEvent::Hide && !event->spontaneous() && dayGrid_)
+        dayGrid_->hide();
     return QWidget::event(event);
 }
 

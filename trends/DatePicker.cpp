@@ -13,6 +13,8 @@ namespace {
 // Design measures in twips, placed in pixels.
 int px(int twips) { return (twips + 7) / 15; }
 
+constexpr int kDesignHeight = 2445;
+
 } // namespace
 
 DatePicker::DatePicker(DateTime& getDate, const QString& DType, QWidget* parent)
@@ -27,7 +29,7 @@ DatePicker::DatePicker(DateTime& getDate, const QString& DType, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setModal(true);
-    setFixedSize(px(3630), px(2445));
+    setFixedSize(px(3630), px(kDesignHeight));
     strip_ = QImage(QStringLiteral(":/trends/toolbar.png"));
     Picture8.setBackColor(Qt::black);
     Picture8.setGeometry(0, px(-120), px(3615), px(2565));
@@ -73,12 +75,14 @@ void DatePicker::Load()
         Command1.hide();
         for (PictureBox* cell : Picture11)
             cell->show();
-        setFixedHeight(px(2805));
+        // The day grid's window is 2805 twips high with its title bar and frame, which Qt leaves out of a
+        // window's height: the inside is the design height, where the background ends.
+        setFixedHeight(px(kDesignHeight));
     } else if (dtype_ == QLatin1String("M") || dtype_ == QLatin1String("Y")) {
         Command1.show();
         for (PictureBox* cell : Picture11)
             cell->hide();
-        setFixedHeight(px(1545));
+        setFixedHeight(px(1545)); // as designed: the OK button needs it whole, and the background covers it
     } else {
         Messages::show(QStringLiteral("不知名DTYPE"));
     }

@@ -51,6 +51,12 @@ void SetPoint3D(Point3D& point, Single x, Single y, Single z)
     point.Z = z;
 }
 
+double sceneFocal(double width, double height)
+{
+    constexpr double kWidestShape = 1.7;
+    return 2.0 * std::min(width, kWidestShape * height);
+}
+
 void SetCamera(TrendState& s, double eyeX, double eyeY, double eyeZ, double pitch, double yaw, double spare, double focal,
                double centreX, double centreY)
 {

@@ -11,6 +11,10 @@
 namespace lv::trend {
 
 void SetPoint3D(Point3D& point, Single x, Single y, Single z);
+// The focal length of the 3D view for a chart of `width` x `height` pixels: twice the width, as designed for
+// a chart about 1.5 times as wide as high; a chart wider than 1.7 times its height takes the length of that
+// shape instead, so the front rows of the scene are not cut off at the bottom of a wide screen.
+double sceneFocal(double width, double height);
 void SetCamera(TrendState& s, double eyeX, double eyeY, double eyeZ, double pitch, double yaw, double spare,
                double focal, double centreX, double centreY);
 

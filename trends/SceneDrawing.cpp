@@ -325,13 +325,24 @@ void draw2D(TrendState& s, PictureBox& back)
             const double value = (k / 10.0 * (double(s.ScaleMax) - s.ScaleMin) + s.ScaleMin) / factor;
             print(back, x, at.ScreenY, axisValueText(value), s.SeriesColor[size_t(hover)]);
         }
-    for (int j = 0; j < n; ++j) {
+    // The time labels under the grid lines. On a narrow chart the labels would run together: then only
+    // every second (third...) line is labelled, as many as leave a few pixels between the widest labels.
+    const bool hours = s.DType == QLatin1String("D");
+    auto labelText = [&](int j) { return hours ? QStringLiteral("%1:00").arg(j, 2) : QString::number(j + 1); };
+    int every = 1;
+    if (n > 1) {
+        double widest = 0;
+        for (int j = 0; j < n; ++j)
+            widest = std::max(widest, back.textWidth(labelText(j)));
+        const double spacing = std::abs(double(s.GridPoints[1].ScreenX) - s.GridPoints[0].ScreenX);
+        if (drawable(spacing) && spacing > 0)
+            every = std::clamp(int(std::ceil((widest + 4) / spacing)), 1, n);
+    }
+    for (int j = 0; j < n; j += every) {
         const Point3D& at = s.GridPoints[size_t(j)];
         const double y = std::min<double>(at.ScreenY, H - 15);
-        if (s.DType == QLatin1String("D"))
-            print(back, double(at.ScreenX) - 10, y, QStringLiteral("%1:00").arg(j, 2), kBlack);
-        else
-            print(back, (double(at.ScreenX) + s.GridPoints[size_t(j + 1)].ScreenX) / 2 - 5, y, QString::number(j + 1), kBlack);
+        const double x = hours ? double(at.ScreenX) - 10 : (double(at.ScreenX) + s.GridPoints[size_t(j + 1)].ScreenX) / 2 - 5;
+        print(back, x, y, labelText(j), kBlack);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "trends/LineData.h"
 #include "trends/MachineList.h"
 #include "trends/SceneDrawing.h"
+#include "trends/TitleLayout.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -143,7 +144,7 @@ TrendWindow::TrendWindow(QWidget* parent)
 
     for (QLabel* label : {&Label2, &Label3}) {
         QFont f = label->font();
-        f.setPointSize(18);
+        f.setPointSize(kTitlePointSize);
         label->setFont(f);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -274,7 +275,8 @@ bool TrendWindow::Start(const QString& commandLine)
     state_.BackWidth = std::max(1, Picture2.width());
     state_.BackHeight = std::max(1, Picture2.height());
     BarDataIn(state_, *this, QStringLiteral("D"));
-    SetCamera(state_, 0, 100, 800, 0, 0, 0, 2.0 * state_.BackWidth, state_.BackWidth / 2.0, state_.BackHeight / 2.0);
+    SetCamera(state_, 0, 100, 800, 0, 0, 0, sceneFocal(state_.BackWidth, state_.BackHeight), state_.BackWidth / 2.0,
+              state_.BackHeight / 2.0);
     state_.ViewDistance = 1900;
     ScrollChanged();
     DrawScene();
@@ -748,13 +750,27 @@ void TrendWindow::resizeEvent(QResizeEvent* event)
 
 void TrendWindow::alignTitleLabels()
 {
-    Label2.adjustSize();
-    Label3.adjustSize();
+    // The date and total keep their font's family (SetFont may change it); only the size follows the room.
+    const auto sizeAt = [](const QLabel& label) {
+        return [&label](int pointSize) {
+            QFont f = label.font();
+            f.setPointSize(pointSize);
+            return QFontMetrics(f).size(Qt::TextSingleLine, label.text()) + QSize(2, 0);
+        };
+    };
     Label4.adjustSize();
-    const int w = width();
-    Label2.move(w - Label2.width() - kScrollWidth - 20, 0);
-    Label3.move(w - Label3.width() - kScrollWidth - 20, 32);
-    Label4.move(w - kScrollWidth - 270, 40);
+    const TitlePlaces p = placeTitles(width(), TitleMeasures{sizeAt(Label2), sizeAt(Label3), Label4.size(),
+                                                             Combo1.sizeHint().height()});
+    Combo1.setGeometry(p.combo);
+    for (QLabel* label : {&Label2, &Label3}) {
+        QFont f = label->font();
+        f.setPointSize(p.pointSize);
+        label->setFont(f);
+        label->adjustSize();
+    }
+    Label2.move(p.date);
+    Label3.move(p.total);
+    Label4.move(p.caption);
 }
 
 void TrendWindow::paintStrips()
@@ -789,7 +805,7 @@ void TrendWindow::layOut()
     Picture2.resize(w, chartHeight);
     state_.BackWidth = w;
     state_.BackHeight = chartHeight;
-    SetCamera(state_, 0, 100, 800, 0, 0, 0, 2.0 * w, w / 2.0, chartHeight / 2.0);
+    SetCamera(state_, 0, 100, 800, 0, 0, 0, sceneFocal(w, chartHeight), w / 2.0, chartHeight / 2.0);
     if (state_.ViewMode == 3)
         CalCamera3D(state_);
     else if (state_.ViewMode == 2)

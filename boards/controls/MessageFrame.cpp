@@ -5,6 +5,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace lv {
 
@@ -21,10 +23,17 @@ MessageFrame::MessageFrame(QWidget* parent, QSize size, QRect listGeometry)
     p.setColor(QPalette::Window, QColor(255, 192, 192));
     setPalette(p);
     setAutoFillBackground(true);
+    listMargins_ = QMargins(listGeometry.left(), listGeometry.top(), size.width() - listGeometry.right() - 1,
+                            size.height() - listGeometry.bottom() - 1);
     resize(size);
     list_.setGeometry(listGeometry);
     list_.setFocusPolicy(Qt::NoFocus);
     hide();
+}
+
+void MessageFrame::resizeEvent(QResizeEvent*)
+{
+    list_.setGeometry(rect().marginsRemoved(listMargins_));
 }
 
 void MessageFrame::paintEvent(QPaintEvent*)
@@ -79,7 +88,27 @@ void MessageFrame::mouseMoveEvent(QMouseEvent* event)
             return;
         const QPointF delta = event->position() - pressPoint_;
         move(x() + qRound(delta.x()), y() + qRound(delta.y()));
+        emit dragged();
     });
+}
+
+QRect placeMessageFrame(const QRectF& home, QSizeF designFace, QSize face)
+{
+    const double sx = face.width() / designFace.width(), sy = face.height() / designFace.height();
+    const int w = std::min(face.width(), int(std::lround(home.width() * std::min(1.0, sx))));
+    const int h = std::min(face.height(), int(std::lround(home.height() * std::min(1.0, sy))));
+    const int left = int(std::lround(home.center().x() * sx - w / 2.0));
+    const int top = int(std::lround(home.top() * sy));
+    return QRect(std::clamp(left, 0, face.width() - w), std::clamp(top, 0, face.height() - h), w, h);
+}
+
+QRectF messageFrameHome(const QRect& placed, QSizeF homeSize, QSizeF designFace, QSize face)
+{
+    const double sx = face.width() / designFace.width(), sy = face.height() / designFace.height();
+    if (!(sx > 0 && sy > 0))
+        return QRectF(QPointF(placed.topLeft()), homeSize);
+    const double centre = (placed.x() + placed.width() / 2.0) / sx;
+    return QRectF(QPointF(centre - homeSize.width() / 2, placed.y() / sy), homeSize);
 }
 
 } // namespace lv

@@ -7,8 +7,9 @@
 #include "boards/hybrid/HybridObj.h"
 #include "boards/plant/NewSingle.h"
 #include "boards/ArrayMap/PanelLayout.h"
-#include "boards/gallery/SampleTexts.h"
+#include "boards/gallery/GalleryTexts.h"
 #include "boards/plant/TotalObj.h"
+#include "shared/gallery/TextFit.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -25,8 +26,8 @@ QStringList sampleValues()
     const std::pair<int, const char*> shown[] = {
         {0, "3.52"},  {1, "231"},   {4, "15.2"},  {6, "50.0"},  {11, "356"}, {12, "349"},  {13, "5.1"},
         {14, "4.9"},  {15, "1.82"}, {16, "1.71"}, {17, "12850"}, {20, "845"}, {22, "31.5"}, {25, "832"},
-        {27, "30.8"}, {30, "851"},  {32, "32.1"}, {34, "9011"},  {41, "42"},  {42, "87"},   {43, "230"},
-        {44, "50.0"}, {47, "58214"}, {49, "40826"},
+        {27, "30.8"}, {30, "851"},  {32, "32.1"}, {33, "3855"},  {34, "9011"}, {41, "42"},  {42, "87"},
+        {43, "230"},  {44, "50.0"}, {46, "14.1"}, {47, "58214"}, {48, "17465"}, {49, "40826"},
     };
     for (const auto& [i, text] : shown)
         values[i] = QString::fromLatin1(text);
@@ -49,7 +50,10 @@ QString grab(QWidget& board, QSize size, const QString& path)
         other->setVisible(other == &board);
     host->resize(size);
     board.setGeometry(QRect(QPoint(0, 0), size));
-    return board.grab().save(path) ? path : QString();
+    if (!board.grab().save(path))
+        return QString();
+    gallery::reportClippedTexts(board, path);
+    return path;
 }
 
 } // namespace
@@ -59,7 +63,8 @@ QList<QSize> gallerySizes()
     return {QSize(799, 452), QSize(1200, 700), QSize(560, 330)};
 }
 
-QStringList renderGallery(const QString& folder, const QString& language, const QList<QSize>& sizes)
+QStringList renderGallery(const QString& folder, const QString& language, const LangTextArray& texts,
+                          const QList<QSize>& sizes)
 {
     if (!QDir().mkpath(folder))
         return {};
@@ -67,7 +72,6 @@ QStringList renderGallery(const QString& folder, const QString& language, const 
     const ManualClock clock(DateTime(2024, 6, 21, 12, 30, 45));
     Clock::setInstance(&clock);
 
-    const LangTextArray texts = sampleTexts(language);
     const QString font = sampleFontName(language);
     // The monitor window gives these two boards the reference face where the language uses the plain one.
     const QString chainFont = font == latinFontName() ? QStringLiteral("MS Reference Sans Serif") : font;

@@ -3,6 +3,8 @@
 // and the array map with the default layout of a four-device plant.
 #pragma once
 
+#include "shared/LanguageTexts.h"
+
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -14,7 +16,9 @@ namespace lv {
 QList<QSize> gallerySizes();
 
 // Writes total-<language>-<w>x<h>.png, single-..., hybrid-... and arraymap-... into `folder` for each
-// size and returns the paths written. Empty when the folder cannot be written.
-QStringList renderGallery(const QString& folder, const QString& language, const QList<QSize>& sizes);
+// size, with the texts of the language (`language` is its code: en, de, ja or zh), and returns the paths
+// written. Empty when the folder cannot be written.
+QStringList renderGallery(const QString& folder, const QString& language, const LangTextArray& texts,
+                          const QList<QSize>& sizes);
 
 } // namespace lv

@@ -22,6 +22,7 @@ constexpr float kNameHeight = 16;
 constexpr float kTitleHeight = 24;
 constexpr float kClockAnchorHeight = 17; // the clock's font follows 17 pixels, not its design height
 constexpr QSize kFrameSize(641, 89);
+constexpr int kFrameTop = 4;             // the message frame's top on the design face
 constexpr int kUnitText = 360;           // text number of the unit of value 0
 constexpr int kClockMs = 1000;
 
@@ -97,8 +98,15 @@ ChainBoard::ChainBoard(const ChainBoardDesign& design, QWidget* parent)
         DesignWidth = width();
         DesignHeight = height();
     });
+    // The frame's home is the sky over the plant chain, centred across the face: there it hides neither the
+    // clock and sensor box nor the value boxes. It follows resizes from there (see placeMessageFrame) and
+    // keeps the place the user drags it to.
     passOver([&] {
-        Frame1->move(qRound(DesignWidth / 2.0 - Frame1->width() / 2.0), qRound(DesignHeight / 2.0 - Frame1->height() / 2.0));
+        FrameHome = QRectF(DesignWidth / 2.0 - Frame1->width() / 2.0, kFrameTop, Frame1->width(), Frame1->height());
+        Frame1->setGeometry(placeMessageFrame(FrameHome, QSizeF(DesignWidth, DesignHeight), size()));
+    });
+    connect(Frame1, &MessageFrame::dragged, this, [this] {
+        FrameHome = messageFrameHome(Frame1->geometry(), FrameHome.size(), QSizeF(DesignWidth, DesignHeight), size());
     });
     // A background file that cannot be read leaves the built-in picture to be stretched, so the face
     // matches the labels' places at every size.
@@ -187,6 +195,10 @@ void ChainBoard::resizeStep()
         statement([&] { placeRightEdge(*Label3[size_t(i)], NameRect[size_t(i)], scale); });
 
     wrapLongNames(scale);
+    statement([&] {
+        if (DesignWidth > 0 && DesignHeight > 0)
+            Frame1->setGeometry(placeMessageFrame(FrameHome, QSizeF(DesignWidth, DesignHeight), size()));
+    });
 
     // The sensor names are anchored at their left edge, and the sensor rows stay inside the face.
     for (int i : {kIllumination, kTemperature})

@@ -3,7 +3,8 @@
 // with the etched border, and over it 50 value labels (`Label1`), 50 name labels (`Label3`), two unseen
 // title labels and the clock (`Label2`), and the movable message frame of raised alarms. Labels keep
 // anchors taken at the design size (799 x 452): on a resize their places follow each axis's own scale and
-// their font sizes the smaller scale.
+// their font sizes the smaller scale. The message frame lies in the sky above the chain and follows the
+// face's scale (shrinking with a smaller face), so that it hides no value at any size.
 //
 // Host calls (the monitor window): `SetFont` and `InitLanguage` at its load, then on every tab change and
 // once a second for the visible board `InitMachine` and `InData`. `InData` needs a prior `InitLanguage`.
@@ -115,6 +116,7 @@ private:
     std::array<AutoSizeLabel*, kValueCount> Label3{};
     std::array<AutoSizeLabel*, kTitleCount> Label2{};
     MessageFrame* Frame1 = nullptr;
+    QRectF FrameHome; // the message frame's place on the design face
     QImage Picture1;
     KeptLanguage MyLanguage;
     LvTimer Timer1;

@@ -215,14 +215,47 @@ TEST_F(TotalBoard, MessageFrameListsRaisedAlarmsAndHidesWithoutThem)
     board->InData(values(), flags({3, 40}), true);
     EXPECT_TRUE(board->messageFrame().isVisible());
     EXPECT_EQ(board->messageFrame().lines(), (QStringList{QStringLiteral("Alarm 3"), QStringLiteral("Alarm 40")}));
-    EXPECT_EQ(board->messageFrame().pos(), QPoint(79, 182)); // centred on the design face
+    EXPECT_EQ(board->messageFrame().geometry(), QRect(79, 4, 641, 89)); // centred across the design face's sky
 
     board->InData(values(), flags(), true);
     EXPECT_FALSE(board->messageFrame().isVisible());
     EXPECT_EQ(board->messageFrame().lines().size(), 2);
+}
 
-    board->resize(1200, 700); // the frame is not moved by resizes
-    EXPECT_EQ(board->messageFrame().pos(), QPoint(79, 182));
+// The frame at the face's sizes: whole on the face, in the sky above the clock box and the value boxes
+// (the clock box begins 96 and the value boxes 280 design pixels down), its list inside it; on a larger
+// face it keeps its size.
+TEST_F(SingleBoard, MessageFrameFollowsTheFaceAndHidesNoValue)
+{
+    board->InData(values(), flags({0, 33}), true);
+    MessageFrame& frame = board->messageFrame();
+    for (const QSize size : {QSize(560, 330), QSize(799, 452), QSize(1200, 700), QSize(300, 200)}) {
+        board->resize(size);
+        const double sy = size.height() / 452.0;
+        const QRect r = frame.geometry();
+        EXPECT_TRUE(board->rect().contains(r)) << size.width();
+        EXPECT_LT(r.bottom(), 96 * sy) << size.width();
+        EXPECT_LE(r.width(), 641);
+        EXPECT_TRUE(QRect(QPoint(0, 0), r.size()).contains(frame.list().geometry())) << size.width();
+        EXPECT_NEAR(r.center().x(), size.width() / 2.0, 1) << size.width();
+    }
+    board->resize(1200, 700);
+    EXPECT_EQ(frame.size(), QSize(641, 89));
+    board->resize(560, 330);
+    EXPECT_EQ(frame.geometry(), QRect(56, 3, 449, 65));
+}
+
+TEST_F(SingleBoard, MessageFrameKeepsThePlaceItWasDraggedTo)
+{
+    board->InData(values(), flags({0}), true);
+    MessageFrame& frame = board->messageFrame();
+    test::mousePress(frame, QPointF(20, 5));
+    test::mouseMove(frame, QPointF(50, 105));
+    ASSERT_EQ(frame.pos(), QPoint(109, 104));
+    board->resize(1200, 700);
+    board->resize(799, 452);
+    EXPECT_NEAR(frame.x(), 109, 1);
+    EXPECT_NEAR(frame.y(), 104, 1);
 }
 
 TEST_F(SingleBoard, MessageFrameListsTheDeviceAlarms)
@@ -240,7 +273,7 @@ TEST_F(TotalBoard, MessageFrameIsDraggedWithTheLeftButton)
     MessageFrame& frame = board->messageFrame();
     test::mousePress(frame, QPointF(20, 5));
     test::mouseMove(frame, QPointF(50, 25));
-    EXPECT_EQ(frame.pos(), QPoint(109, 202));
+    EXPECT_EQ(frame.pos(), QPoint(109, 24));
 }
 
 TEST(ChainBoardFailures, InDataFailsWithoutTextsOrWithShortArrays)

@@ -1,5 +1,5 @@
 #include "boards/gallery/Gallery.h"
-#include "boards/gallery/SampleTexts.h"
+#include "boards/gallery/GalleryTexts.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QImage>
@@ -12,7 +12,9 @@ TEST(Gallery, RendersEveryBoardAtEachSizeToPng)
 {
     test::TempProgramFolder folder;
     QTemporaryDir out;
-    const QStringList files = renderGallery(out.path(), QStringLiteral("ja"), {QSize(799, 452), QSize(1000, 600)});
+    const QStringList files = renderGallery(out.path(), QStringLiteral("ja"),
+                                            languageTableTexts(QStringLiteral(LV_LANG_TABLE), 10),
+                                            {QSize(799, 452), QSize(1000, 600)});
     ASSERT_EQ(files.size(), 8);
     for (const QString& file : files) {
         const QImage image(file);
@@ -22,9 +24,13 @@ TEST(Gallery, RendersEveryBoardAtEachSizeToPng)
     EXPECT_TRUE(files.first().endsWith(QStringLiteral("total-ja-799x452.png")));
 }
 
-TEST(Gallery, SampleFontsFollowTheLanguageTable)
+TEST(Gallery, TextsAndFontsFollowTheLanguageTable)
 {
     EXPECT_EQ(sampleFontName(QStringLiteral("ja")), japaneseFontName());
     EXPECT_EQ(sampleFontName(QStringLiteral("de")), latinFontName());
-    EXPECT_EQ(sampleTexts(QStringLiteral("de"))[0], QStringLiteral("Ausgangsleistung"));
+    const QString table = QStringLiteral(LV_LANG_TABLE);
+    EXPECT_EQ(languageTableTexts(table, 7)[0], QStringLiteral("AC-Leistung"));
+    EXPECT_EQ(languageTableTexts(table, 0)[342], QStringLiteral("Plant total"));
+    EXPECT_EQ(languageTableTexts(table, 11)[0], QString());
+    EXPECT_EQ(languageTableTexts(table + QStringLiteral(".missing"), 0)[0], QString());
 }

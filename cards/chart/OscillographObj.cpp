@@ -12,6 +12,7 @@
 #include "platform/gui/ClassicFont.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace lv {
@@ -406,18 +407,22 @@ void OscillographObj::AllRenew()
         BufferPic.clear();
         BufferPic.paintPicture(plotGradient(), QRectF(0, 0, W, H));
         BufferPic.box(0, 0, W, H, QColor(0, 0, 0));
+        // The scale numbers beside their grid lines; the lowest would reach into the time labels under the
+        // plot, so it sits just above them.
+        const double timeTop = kPlotTop + H + 1;
+        auto scaleTop = [&](int k, const QString& text) { return std::min(kPlotTop + H - k * H / 5 - 5, timeTop - textHeight(text)); };
         setForeColor(QColor(255, 0, 0));
         for (int k = 0; k <= 5; ++k) {
             BufferPic.line(0, k * H / 5, W, k * H / 5, QColor(0, 0, 0));
-            print(3, kPlotTop + H - k * H / 5 - 5,
-                  singleDisplayText(Single(k * double(LineMax[0]) / 5)).rightJustified(5, QLatin1Char(' ')));
+            const QString text = singleDisplayText(Single(k * double(LineMax[0]) / 5)).rightJustified(5, QLatin1Char(' '));
+            print(3, scaleTop(k, text), text);
         }
         if (lineCount() >= 2) {
             setForeColor(QColor(0, 0, 255));
             for (int k = 0; k <= 4; ++k) {
                 BufferPic.line(0, k * H / 5, W, k * H / 5, QColor(0, 0, 0));
-                print(kPlotLeft + W, kPlotTop + H - k * H / 5 - 5,
-                      QStringLiteral(" ") + singleDisplayText(Single(k * double(LineMax[1]) / 5)));
+                const QString text = QStringLiteral(" ") + singleDisplayText(Single(k * double(LineMax[1]) / 5));
+                print(kPlotLeft + W, scaleTop(k, text), text);
             }
         }
         setForeColor(QColor(0, 0, 0));
@@ -425,7 +430,7 @@ void OscillographObj::AllRenew()
         const QStringList labels = timeLabels();
         for (int e = 0; e <= d; ++e) {
             BufferPic.line(e * W / d, 0, e * W / d, H, QColor(0, 0, 0));
-            print(kPlotLeft + e * W / d - 10, kPlotTop + H + 1, labels[e]);
+            print(kPlotLeft + e * W / d - 10, timeTop, labels[e]);
         }
         for (int line = 0; line < lineCount(); ++line)
             DrawLine(line);

@@ -2,12 +2,14 @@
 #include "cards/gallery/CardGallery.h"
 
 #include "boards/ArrayMap/Area.h"
+#include "boards/gallery/GalleryTexts.h"
 #include "cards/chart/OscillographObj.h"
 #include "cards/gauge/Meter.h"
 #include "cards/string/StringObj.h"
 #include "cards/temperature/TemperatureObj.h"
 #include "cards/watt/Power_Obj.h"
 #include "shared/Tools.h"
+#include "shared/gallery/TextFit.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,18 +20,6 @@ namespace lv {
 
 namespace {
 
-// Column of the language table for each gallery language.
-int tableColumn(const QString& language)
-{
-    if (language == QLatin1String("de"))
-        return 7;
-    if (language == QLatin1String("ja"))
-        return 10;
-    if (language == QLatin1String("zh"))
-        return 1;
-    return 0;
-}
-
 const double kSampleNumbers[51] = {
     3.52, 230.4, 231.1, 229.8, 15.3, 15.1, 50.01, 380.2, 381.5, 41.5, 39.8, 350.1, 342.7, 5.21, 5.08, 1.82, 1.74,
     12345.6, 0, 0, 812, 0, 25.5, 0, 0, 640, 0, 31.2, 0, 0, 455, 0, -4.5, 3703.7, 8641.9, 96.1, 52.4, 4.2,
@@ -38,7 +28,10 @@ const double kSampleNumbers[51] = {
 
 QString grabTo(QWidget& widget, const QString& path)
 {
-    return widget.grab().save(path) ? path : QString();
+    if (!widget.grab().save(path))
+        return QString();
+    gallery::reportClippedTexts(widget, path);
+    return path;
 }
 
 } // namespace
@@ -48,22 +41,9 @@ QStringList galleryLanguages()
     return {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("ja"), QStringLiteral("zh")};
 }
 
-LangTextArray galleryTexts(const QString& tableFile, const QString& language)
+LangTextArray galleryTexts(const QString& tableFile, int column)
 {
-    LangTextArray texts;
-    QFile file(tableFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return texts;
-    const int column = tableColumn(language) + 1;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (const QString& line : lines.mid(1)) {
-        const QStringList fields = QString(line).remove(QLatin1Char('\r')).split(QLatin1Char('\t'));
-        bool ok = false;
-        const int number = fields.value(0).toInt(&ok);
-        if (ok && number >= 0 && number < kTextCount)
-            texts[size_t(number)] = fields.value(column);
-    }
-    return texts;
+    return languageTableTexts(tableFile, column);
 }
 
 QString galleryFont(const QString& language)
@@ -94,11 +74,11 @@ QString galleryLayout(const LangTextArray& texts)
         .arg(total);
 }
 
-QStringList renderCardGallery(const QString& folder, const QString& tableFile, const QString& language)
+QStringList renderCardGallery(const QString& folder, const QString& tableFile, const QString& language, int column)
 {
     if (!QDir().mkpath(folder))
         return {};
-    const LangTextArray texts = galleryTexts(tableFile, language);
+    const LangTextArray texts = galleryTexts(tableFile, column);
     const QStringList table(texts.begin(), texts.end());
     const QString font = galleryFont(language);
     const QList<Single> numbers = galleryNumbers();

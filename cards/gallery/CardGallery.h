@@ -14,8 +14,8 @@ namespace lv {
 
 // "en", "de", "ja", "zh".
 QStringList galleryLanguages();
-// The texts of a language from the table's source file; empty texts when it cannot be read.
-LangTextArray galleryTexts(const QString& tableFile, const QString& language);
+// The texts of a language column (0..10) from the table's source file; empty texts when it cannot be read.
+LangTextArray galleryTexts(const QString& tableFile, int column);
 QString galleryFont(const QString& language);
 // Sample values of a running plant by value index (0..50): numbers and their texts.
 QList<Single> galleryNumbers();
@@ -24,7 +24,8 @@ QStringList galleryValueTexts();
 // the plant total.
 QString galleryLayout(const LangTextArray& texts);
 
-// Writes arraymap-<language>.png and the cards' own pictures into `folder`; returns the files written.
-QStringList renderCardGallery(const QString& folder, const QString& tableFile, const QString& language);
+// Writes arraymap-<language>.png and the cards' own pictures into `folder`, with the texts of the table's
+// `column`; returns the files written.
+QStringList renderCardGallery(const QString& folder, const QString& tableFile, const QString& language, int column);
 
 } // namespace lv

@@ -57,7 +57,7 @@ int showMap()
     map.move(0, 0);
     map.Initobj(layout);
     LangTextArray texts;
-    texts = galleryTexts(QStringLiteral(LV_LANG_TABLE), QStringLiteral("en"));
+    texts = galleryTexts(QStringLiteral(LV_LANG_TABLE), 0);
     map.SetFont(latinFontName());
     map.InitLanguage(texts);
     map.show();

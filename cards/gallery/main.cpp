@@ -18,6 +18,6 @@ int main(int argc, char** argv)
     if (!run.ok())
         return run.usage();
     for (const lv::gallery::GalleryLanguage& language : run.languages())
-        run.written(lv::renderCardGallery(run.folder(), QStringLiteral(LV_LANG_TABLE), language.code));
+        run.written(lv::renderCardGallery(run.folder(), QStringLiteral(LV_LANG_TABLE), language.code, int(language.column)));
     return run.finish();
 }

@@ -14,6 +14,8 @@ namespace {
 constexpr int kRowLeft = 12;
 constexpr int kRowHeight = 13;
 constexpr int kDesignWidth = 220; // 3300 twips
+constexpr double kRowPointSize = 8;
+constexpr double kSmallestPointSize = 6;
 
 // The pale strip behind the card, one pixel wide and as high as the card: its row y is the background
 // colour of card row y, which the rounded border reads back for its corners.
@@ -27,7 +29,7 @@ const QImage& rowsStrip()
 
 StringObj::StringObj(QWidget* parent) : Card(parent)
 {
-    const QFont font = classicFont(QStringLiteral("MS Sans Serif"), 8);
+    const QFont font = classicFont(QStringLiteral("MS Sans Serif"), kRowPointSize);
     for (int i = 0; i < kRows; ++i) {
         auto* row = new QLabel(this);
         row->setFont(font);
@@ -51,6 +53,7 @@ void StringObj::InitObj(const QList<bool>& Show, const QStringList& OutString, c
     int w = 0;
     for (int i = 0; i < kRows; ++i) {
         QLabel& row = *Label1[size_t(i)];
+        setRowPointSize(row, kRowPointSize); // a row set smaller for a long text is measured as designed
         row.setVisible(checkedAt(Show, i));
         row.setText(checkedAt(OutString, i));
         row.resize(row.sizeHint().width(), kRowHeight); // sizes itself to the sample text
@@ -59,7 +62,7 @@ void StringObj::InitObj(const QList<bool>& Show, const QStringList& OutString, c
         RowIndex[size_t(i)] = checkedAt(InIndex, i);
     }
     for (QLabel* row : Label1)
-        row->resize(w, kRowHeight); // later wider texts are cut at the edge
+        row->resize(w, kRowHeight); // later wider texts are set smaller (ShowData)
     setCardSize(w + 24, height());
     cardResized();
     for (QLabel* row : Label1)
@@ -74,9 +77,31 @@ void StringObj::ShowData(const QList<Single>&, const QStringList& IndataStr, con
             return;
         QLabel& row = *Label1[size_t(i)];
         row.setText(NameTexts[n] + QStringLiteral(" : ") + IndataStr[n] + UnitTexts[size_t(n)]);
+        fitRowText(row);
         row.setAutoFillBackground(ErrorOut[n]);
         row.update();
     }
+}
+
+void StringObj::setRowPointSize(QLabel& row, double pointSize)
+{
+    QFont f = row.font();
+    if (f.pointSizeF() == pointSize)
+        return;
+    f.setPointSizeF(pointSize);
+    row.setFont(f);
+}
+
+void StringObj::fitRowText(QLabel& row)
+{
+    // The card's width comes from the host's sample text, and a value name in another language (or a long
+    // value) can be wider: such a row is set smaller, half a point at a time, so that it shows whole. Only
+    // below the smallest size is it cut at the edge.
+    QFont f = row.font();
+    f.setPointSizeF(kRowPointSize);
+    while (QFontMetrics(f).horizontalAdvance(row.text()) > row.width() && f.pointSizeF() > kSmallestPointSize)
+        f.setPointSizeF(std::max(kSmallestPointSize, f.pointSizeF() - 0.5));
+    setRowPointSize(row, f.pointSizeF());
 }
 
 void StringObj::InitLanguage(const QStringList& InName)

@@ -1,6 +1,7 @@
 // The text-rows card: up to seven values of one device as rows "name : value unit". A row turns light red
 // while the alarm flag at its value index is set. The card takes its width from sample texts given to
-// InitObj and keeps the cards' fixed height. Setup string "0,7" and the seven row indexes, -1 for a hidden row.
+// InitObj and keeps the cards' fixed height; a row text wider than that is set in smaller type (down to
+// 6 points) so that it shows whole. Setup string "0,7" and the seven row indexes, -1 for a hidden row.
 #pragma once
 
 #include "cards/frame/Card.h"
@@ -20,9 +21,11 @@ public:
 
     // Row visibility, sample texts (the widest sets every row's width, hidden rows included) and value
     // indexes, each read at 0..6 (a shorter array ends with error 9, keeping what was set); then the card
-    // is w + 24 pixels wide, laid out, and every row's text cleared.
+    // is w + 24 pixels wide, laid out, and every row's text cleared. The samples are measured in the rows'
+    // designed type.
     void InitObj(const QList<bool>& Show, const QStringList& OutString, const QList<Integer>& InIndex);
-    // Each row: name, " : ", value text and unit; the row's background is light red while its flag is set.
+    // Each row: name, " : ", value text and unit, in smaller type where it is wider than the row; the row's
+    // background is light red while its flag is set.
     // The first row whose lookup fails ends the pass quietly, the rows before it updated.
     void ShowData(const QList<Single>& IndataMun, const QStringList& IndataStr, const QList<bool>& ErrorOut) override;
     // Keeps a copy of the whole table and the 50 unit texts; the rows change at the next ShowData.
@@ -37,6 +40,9 @@ protected:
     void cardResized() override;
 
 private:
+    static void setRowPointSize(QLabel& row, double pointSize);
+    static void fitRowText(QLabel& row);
+
     std::array<QLabel*, kRows> Label1{};
     std::array<Integer, kRows> RowIndex{};
     QStringList NameTexts;

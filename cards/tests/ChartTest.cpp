@@ -158,6 +158,31 @@ TEST(Oscillograph, TimeAxisLabels)
     EXPECT_EQ(card.timeLabels(), day);
 }
 
+TEST(Oscillograph, ScaleNumbersKeepClearOfTheTimeLabels)
+{
+    // Two lines: red numbers on the left scale, blue on the right; under the plot only the black time
+    // labels are printed.
+    Chart chart("H", at(14, 0, 0), at(15, 0, 0), 2);
+    chart.card.AllRenew();
+    const QImage face = chart.card.image();
+    const int timeTop = OscillographObj::kPlotTop + OscillographObj::kPlotHeight + 1;
+    int coloured = 0;
+    for (int y = timeTop; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) {
+            const QColor c = face.pixelColor(x, y);
+            const bool red = c.red() > 150 && c.green() < 110 && c.blue() < 110;
+            const bool blue = c.blue() > 150 && c.red() < 110 && c.green() < 110;
+            coloured += red || blue;
+        }
+    EXPECT_EQ(coloured, 0);
+    // The lowest numbers are still printed, above the time labels.
+    int redAbove = 0;
+    for (int y = timeTop - 16; y < timeTop; ++y)
+        for (int x = 0; x < OscillographObj::kPlotLeft; ++x)
+            redAbove += face.pixelColor(x, y).red() > 150 && face.pixelColor(x, y).green() < 110;
+    EXPECT_GT(redAbove, 0);
+}
+
 TEST(Oscillograph, GapsOfUpToThreeSlotsAreBridged)
 {
     // Plot 300 x 135, 60 slots: slot j at x = 5 j; maximum 500, so 250 lies at y = 67.5.

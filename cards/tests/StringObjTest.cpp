@@ -75,6 +75,38 @@ TEST(StringObj, RowsShowNameValueAndUnitAndStopQuietlyAtTheFirstBadRow)
     EXPECT_EQ(card.row(2).text(), QString());
 }
 
+TEST(StringObj, ARowWiderThanTheSampleIsSetSmallerAndShowsWhole)
+{
+    // Sized by a short sample, as a narrow card is; the names of another language are longer.
+    StringObj card;
+    card.InitObj(QList<bool>(7, true), QStringList(7, QStringLiteral("Output power : 888.88 kW")),
+                 indexes({0, 17, 9, -1, -1, -1, -1}));
+    QStringList language = test::cardLanguage();
+    language[0] = QStringLiteral("AC");
+    language[17] = QStringLiteral("Gesamtenergie");
+    language[9] = QStringLiteral("Innentemperatur 1");
+    card.InitLanguage(language);
+    test::CardValues v = test::cardValues();
+    v.str[17] = QStringLiteral("12345.6");
+    v.str[9] = QStringLiteral("88888.88");
+    card.ShowData(v.mun, v.str, v.errors);
+
+    const double designed = card.row(0).font().pointSizeF();
+    EXPECT_EQ(designed, 8); // a short row keeps the designed type
+    for (int i : {1, 2}) {
+        const QLabel& row = card.row(i);
+        EXPECT_LE(row.fontMetrics().horizontalAdvance(row.text()), row.width()) << i;
+        EXPECT_LT(row.font().pointSizeF(), designed) << i;
+        EXPECT_GE(row.font().pointSizeF(), 6) << i;
+    }
+    EXPECT_GT(card.row(1).font().pointSizeF(), card.row(2).font().pointSizeF()); // no smaller than needed
+
+    // A new sizing measures the samples in the designed type again.
+    card.InitObj(QList<bool>(7, true), QStringList(7, QStringLiteral("wide")), indexes({0, 17, 9, -1, -1, -1, -1}));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(card.row(i).font().pointSizeF(), designed) << i;
+}
+
 TEST(StringObj, BorderCornersTakeTheBackgroundAgain)
 {
     StringObj card;

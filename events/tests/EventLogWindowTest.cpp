@@ -158,6 +158,16 @@ TEST_F(EventLogWindowTest, DayGridListsTheDayInTheCurrentLanguage)
     EXPECT_EQ(grid->rowCount(), 1);
 }
 
+TEST_F(EventLogWindowTest, TheDayGridClosesRightAfterTheLog)
+{
+    EventLogWindow w;
+    w.show();
+    w.clickCell(5);
+    ASSERT_TRUE(w.dayGrid()->isVisible());
+    w.close();
+    EXPECT_FALSE(w.dayGrid()->isVisible());
+}
+
 TEST_F(EventLogWindowTest, TipNamesTheIconUnderThePointer)
 {
     EventLogWindow w;

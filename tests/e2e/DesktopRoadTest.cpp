@@ -3,10 +3,16 @@
 // toolbar button, clicked with xdotool, opens its window or starts its program; "close" through the single
 // instance then ends the program, its shutdown closing every window, and nothing of the suite is left
 // running. A message box waiting for an answer would show as a window nobody asked for and fail the test.
+// What each window shows is read as a screen reader reads it (AccessibleTree.h): the plant's values, the
+// alarm it raised, its machines, its schedule, the settings it was given.
 //
 // The toolbar's rows are one table, one row per button.
+#include "monitor/DialogRules.h"
+#include "monitor/Form16.h"
 #include "monitor/Toolbar.h"
 #include "platform/system/SingleInstance.h"
+#include "schedule/ScheduleStore.h"
+#include "tests/e2e/AccessibleTree.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/e2e/XvfbDisplay.h"
 #include "tests/support/TempProgramFolder.h"
@@ -16,18 +22,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
+#include <QLocale>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <functional>
+#include <sqlite3.h>
 #include <xcb/xcb.h>
 
 namespace {
 
+using lv::test::AccessibleNode;
 using lv::test::Program;
 
 constexpr int kStartMs = 40000; // a loaded machine with sanitizers starts the programs slowly
@@ -103,6 +114,62 @@ const ToolbarRow kRows[] = {
     {8, "schedule (a hybrid is configured)", Opens::Modal, nullptr},
 };
 
+// Rows of Data1.mdb's event table that raised alarm `flag`; -1 while the database cannot be read.
+int raisedEvents(const QString& database, int flag)
+{
+    sqlite3* db = nullptr;
+    int rows = -1;
+    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Event WHERE EventMun = ? AND Type <> 0", -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_bind_int(statement, 1, flag) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            rows = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The text of the object just before the label `caption`: a board's value stands before its caption.
+QString valueBefore(const QList<AccessibleNode>& nodes, const QString& caption)
+{
+    for (qsizetype i = 1; i < nodes.size(); ++i)
+        if (nodes[i].name == caption && nodes[i].role == QLatin1String("label"))
+            return nodes[i - 1].name;
+    return {};
+}
+
+// An amount above zero in `unit` as the boards write it ("3.00 kW", "850 W", "25000kWh").
+bool positiveAmount(const QString& text, const QString& unit)
+{
+    const QRegularExpression amount(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*k?") + unit + QLatin1Char('$'));
+    const auto m = amount.match(text);
+    return m.hasMatch() && m.captured(1).toDouble() > 0;
+}
+
+// The objects of one role, in order.
+QList<AccessibleNode> ofRole(const QList<AccessibleNode>& nodes, const char* role)
+{
+    QList<AccessibleNode> found;
+    for (const AccessibleNode& node : nodes)
+        if (node.role == QLatin1String(role))
+            found << node;
+    return found;
+}
+
+// Whether a part of a picture holds a drawing: more than two colours (a plain or framed rectangle has
+// at most two).
+bool drawn(const QImage& image, const QRect& part)
+{
+    QSet<QRgb> colours;
+    const QRect r = part & image.rect();
+    for (int y = r.top(); y <= r.bottom() && colours.size() <= 2; ++y)
+        for (int x = r.left(); x <= r.right() && colours.size() <= 2; ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 2;
+}
+
 QByteArray crlf(const QStringList& lines) { return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(); }
 
 QSet<QString> lines(const QString& text)
@@ -134,6 +201,7 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LV_LSAN_SUPPRESSIONS ":print_suppressions=0"));
         env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(lv::test::freeLowPort()));
+        a11y.addTo(env);
     }
     ~DesktopRoadTest() override
     {
@@ -199,6 +267,115 @@ protected:
             return false;
         }, kStartMs);
     }
+    // What the window `id` of process `pid` shows, once `shows` holds for it; the last reading when it
+    // never did. `what` names it in the message of the failure.
+    // With `lists`, the items of its list boxes count too.
+    QList<AccessibleNode> waitUntilShown(qint64 pid, const QString& id, const char* what,
+                                         const std::function<bool(const QList<AccessibleNode>&)>& shows, bool lists = false) const
+    {
+        const QString title = display.xdotoolOutput({QStringLiteral("getwindowname"), id});
+        QList<AccessibleNode> nodes;
+        const bool ok = QTest::qWaitFor([&] { return shows(nodes = a11y.window(pid, title, lists)); }, kStartMs);
+        EXPECT_TRUE(ok) << "\"" << qPrintable(title) << "\" does not show " << what << "; it shows: "
+                        << qPrintable(lv::test::AccessibilityBus::texts(nodes).join(QStringLiteral(" | ")));
+        return nodes;
+    }
+    static bool showsAll(const QList<AccessibleNode>& nodes, const QStringList& wanted)
+    {
+        const QStringList texts = lv::test::AccessibilityBus::texts(nodes);
+        return std::all_of(wanted.begin(), wanted.end(), [&](const QString& w) { return texts.contains(w); });
+    }
+
+    // What the window that a toolbar button opened shows of the plant (the settings editor's question
+    // shows none).
+    void checkShowsPlantData(int button, qint64 pid, const QString& window) const
+    {
+        switch (button) {
+        case 0: { // each language of the edition as a button that shows its name
+            const auto shown = lv::languageButtonVisibility(QStringLiteral("Quintar"));
+            ASSERT_TRUE(shown.has_value());
+            const auto buttons = [](const QList<AccessibleNode>& nodes) {
+                QList<AccessibleNode> list;
+                for (const AccessibleNode& node : nodes)
+                    if (node.depth == 1)
+                        list << node;
+                return list;
+            };
+            const QList<AccessibleNode> nodes = waitUntilShown(pid, window, "its language buttons", [&](const QList<AccessibleNode>& n) {
+                return buttons(n).size() == std::count(shown->begin(), shown->end(), true);
+            });
+            const QRect frame = a11y.extents(nodes.value(0).ref);
+            const QImage picture = display.windowPicture(window, config.filePath(QStringLiteral("language.png")));
+            ASSERT_FALSE(picture.isNull());
+            for (const AccessibleNode& button : buttons(nodes))
+                EXPECT_TRUE(drawn(picture, a11y.extents(button.ref).translated(-frame.topLeft()))) << "a language button is blank";
+            break;
+        }
+        case 2: // the month of the plant's events (its day grid shows the events)
+            waitUntilShown(pid, window, "this month", [](const QList<AccessibleNode>& nodes) {
+                return showsAll(nodes, {QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("MMMM yyyy"))});
+            });
+            break;
+        case 3: // the list of the plant's machines: the plant and each machine by its name
+            waitUntilShown(pid, window, "the plant's machines", [](const QList<AccessibleNode>& nodes) {
+                return showsAll(nodes, {QStringLiteral("Plant total"), QStringLiteral("Roof"), QStringLiteral("Hybrid with battery")});
+            }, true);
+            break;
+        case 4: // where the plant's alarms go by SMS
+            waitUntilShown(pid, window, "the plant's SMS settings", [](const QList<AccessibleNode>& nodes) {
+                return showsAll(nodes, {QStringLiteral("roofplant"), QStringLiteral("0912345678")});
+            });
+            break;
+        case 5: // where the plant's alarms go by e-mail
+            waitUntilShown(pid, window, "the plant's mail settings", [](const QList<AccessibleNode>& nodes) {
+                return showsAll(nodes, {QStringLiteral("smtp.roofplant.test"), QStringLiteral("operator@roofplant.test")});
+            });
+            break;
+        case 6: // the program's version
+            waitUntilShown(pid, window, "the version", [](const QList<AccessibleNode>& nodes) {
+                return showsAll(nodes, {QString::fromLatin1(lv::Form16::kVersion)});
+            });
+            break;
+        case 7: { // the plant's data of today offered for export: from and to today
+            const QString day = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+            waitUntilShown(pid, window, "today as the export's days", [&](const QList<AccessibleNode>& nodes) {
+                const QList<AccessibleNode> buttons = ofRole(nodes, "push button");
+                return std::count_if(buttons.begin(), buttons.end(), [&](const AccessibleNode& b) { return b.name == day; }) == 2;
+            });
+            break;
+        }
+        case 8: // today's list: the battery test planned for the hybrid
+            waitUntilShown(pid, window, "today's battery test", [](const QList<AccessibleNode>& nodes) {
+                return showsAll(nodes, {QStringLiteral("00:00"), QStringLiteral("Battery test")});
+            });
+            break;
+        default:
+            ADD_FAILURE() << "no check for button " << button;
+        }
+    }
+    // Clicks today's cell of the event log `window`; the day grid window that opens, empty if none.
+    QString showDayOf(qint64 pid, const QString& window, const QSet<QString>& known) const
+    {
+        const QString title = display.xdotoolOutput({QStringLiteral("getwindowname"), window});
+        // The 42 day cells, Sunday first, in reading order by where they stand.
+        QList<QRect> cells;
+        for (const AccessibleNode& cell : ofRole(a11y.window(pid, title), "frame"))
+            cells << a11y.extents(cell.ref);
+        std::sort(cells.begin(), cells.end(), [](const QRect& a, const QRect& b) {
+            return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+        });
+        const QDate today = QDate::currentDate();
+        const qsizetype index = today.addDays(1 - today.day()).dayOfWeek() % 7 + today.day() - 1;
+        EXPECT_EQ(cells.size(), 42);
+        if (index >= cells.size())
+            return {};
+        // The day number's corner, below the icons.
+        const QRect cell = cells[index];
+        if (!display.click(cell.left() + 4, cell.bottom() - 4))
+            return {};
+        return newWindowOf(pid, known);
+    }
+
     QRect geometry(const QString& window) const
     {
         const QString shell = display.xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
@@ -207,6 +384,7 @@ protected:
     }
 
     lv::test::XvfbDisplay display{1280, 1024};
+    lv::test::AccessibilityBus a11y{display.name()};
     lv::test::TempProgramFolder home;
     QTemporaryDir config;
     QProcessEnvironment env;
@@ -215,11 +393,12 @@ protected:
 TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThemAll)
 {
     ASSERT_TRUE(display.ok()) << "no Xvfb";
+    ASSERT_TRUE(a11y.ok()) << "no accessibility bus (dbus-daemon, at-spi2-core)";
     const quint16 tcpPort = lv::test::freeLowPort();
     ASSERT_NE(tcpPort, 0);
     Program sim(QStringLiteral(PLANTSIM_PATH),
                 {QStringLiteral("--folder"), home.path(), QStringLiteral("--start"), QStringLiteral("10:00"), QStringLiteral("--speed"),
-                 QStringLiteral("0"), QStringLiteral("serial"), QStringLiteral("1"), QStringLiteral("inverter"), QStringLiteral("1"),
+                 QStringLiteral("0"), QStringLiteral("serial"), QStringLiteral("1"), QStringLiteral("inverter"), QStringLiteral("1"), QStringLiteral("flags=3"),
                  QStringLiteral("tcp"), QString::number(tcpPort), QStringLiteral("hybrid"), QStringLiteral("4"), QStringLiteral("ups=33")},
                 home.path());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000)) << qPrintable(sim.output);
@@ -227,10 +406,22 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
                crlf({"200", "5", "2", "00000&1&F&1&1&0,RS232&VR1020&Roof&0.25&0.638&-1",
                      "00001&4&F&1&1&0,RJ45&Hybrid&Hybrid with battery&0.25&0.638&33", "1", "1&9600,n,8,1", "0", "1",
                      QStringLiteral("%1&127.0.0.1").arg(tcpPort)}));
+    // Where the plant's alarms would be sent (no alarm is chosen for sending).
+    const QHash<int, QString> setLines{{0, QStringLiteral("smtp.roofplant.test")}, {4, QStringLiteral("operator@roofplant.test")},
+                                       {8, QStringLiteral("roofplant")}, {10, QStringLiteral("0912345678")},
+                                       {14, QStringLiteral("F")}, {15, QStringLiteral("EUR")}};
     QStringList set;
     for (int i = 0; i < 18; ++i)
-        set << (i == 14 ? QStringLiteral("F") : i == 15 ? QStringLiteral("EUR") : QString());
+        set << setLines.value(i);
     home.write(QStringLiteral("Set.qcf"), crlf(set));
+    // A battery test of the hybrid planned for today.
+    const QDate today = QDate::currentDate();
+    {
+        lv::ScheduleStore schedule(QStringLiteral("Lumivolta"));
+        schedule.openScheduleDb();
+        schedule.addschdeule(today.toString(QStringLiteral("yyyy/M/d")), QStringLiteral("00:00"), QStringLiteral("T"),
+                             QStringLiteral("Null"), QString());
+    }
     // The array map's layout as the monitor window saved it at an earlier close.
     home.write(QStringLiteral("panel.qcf"), crlf({"0,1,Roof ,0,3,5,165,0,17,33,34", "2,-1,Plant total,0,3,5,350,46,47,48,49"}));
 
@@ -244,6 +435,11 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
     // Nothing else: no message box waits for an answer.
     EXPECT_EQ(windowsOf(pid), QSet<QString>{monitor}) << qPrintable(lumivolta.readAll());
     const QRect frame = geometry(monitor);
+    // It shows the plant's output on the machine's board and the plant's energy, once polled.
+    waitUntilShown(pid, monitor, "the plant's output and energy", [](const QList<AccessibleNode>& nodes) {
+        return positiveAmount(valueBefore(nodes, QStringLiteral("Output power")), QStringLiteral("W"))
+            && positiveAmount(valueBefore(nodes, QStringLiteral("Plant total energy")), QStringLiteral("Wh"));
+    });
 
     // Where the buttons stand: the window's own rule, for this edition with a hybrid configured.
     const auto shown = lv::toolbarVisibility(QStringLiteral("Quintar"), true);
@@ -256,6 +452,11 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
         SCOPED_TRACE(row.what);
         ASSERT_GE(lefts[size_t(row.button)], 0);
         const std::vector<qint64> before = ours();
+        if (row.button == 2) {
+            // The alarm the plant raised has reached the event database before the user looks for it.
+            const QString data = home.file(QStringLiteral("database/Data1.mdb"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return raisedEvents(data, 3) >= 1; }, kStartMs)) << qPrintable(lumivolta.readAll());
+        }
         // No window manager here: windows open at the top left, over the toolbar. The user brings the
         // monitor window to the front first.
         ASSERT_TRUE(display.xdotool({QStringLiteral("windowraise"), monitor}));
@@ -274,6 +475,8 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
             }, kWindowMs)) << row.program << " did not start\n" << qPrintable(lumivolta.readAll());
             const QString window = newWindowOf(started, {}, kStartMs);
             EXPECT_FALSE(window.isEmpty()) << row.program << " shows no window";
+            if (!window.isEmpty())
+                checkShowsPlantData(row.button, started, window);
             // The user closes its windows; it ends (a loaded machine may take a while under the sanitizers).
             const QString exe = QStringLiteral("/proc/%1/exe").arg(started);
             EXPECT_TRUE(closeEveryWindow(started, {}, [&] { return !QFileInfo::exists(exe); }))
@@ -292,12 +495,24 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
                 EXPECT_NE(QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(p)).symLinkTarget()).fileName(),
                           QLatin1String(row.program)) << row.program << " started although the user cancelled";
         } else if (row.opens == Opens::Modal) {
+            checkShowsPlantData(row.button, pid, window);
             // Closed again, with any floating panel of its own: every window that came with it.
             ASSERT_TRUE(closeEveryWindow(pid, known, [&] { return (windowsOf(pid) - known).isEmpty(); }))
                 << "the modal window stays: " << qPrintable(titles(windowsOf(pid) - known).join(QLatin1Char(',')));
         } else {
             known.insert(window);
             formOf.insert(window, lv::toolbarWindow(row.button));
+            checkShowsPlantData(row.button, pid, window);
+            if (row.button == 2) {
+                // The user clicks today in the event log: the day grid lists the plant's alarm.
+                const QString grid = showDayOf(pid, window, known);
+                ASSERT_FALSE(grid.isEmpty()) << "no day grid opened\n" << qPrintable(lumivolta.readAll());
+                known.insert(grid);
+                formOf.insert(grid, QStringLiteral("Form7"));
+                waitUntilShown(pid, grid, "the plant's alarm", [](const QList<AccessibleNode>& nodes) {
+                    return showsAll(nodes, {QStringLiteral("Roof"), QStringLiteral("Inverter alarm A03")});
+                });
+            }
         }
     }
     // Nothing opened that nobody asked for (a message box waiting for an answer).

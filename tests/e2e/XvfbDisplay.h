@@ -1,13 +1,11 @@
 // A private X display for one test: Xvfb on a display number nobody uses, ended with the test. Windows of
 // the programs under test go there; xdotool clicks and types on it as a user would, and ImageMagick's
-// import takes screenshots of the whole screen. Links with libxcb (LV_XCB_LIBRARY) for closeWindow.
+// import takes screenshots of the whole screen or of one window. Links with libxcb (LV_XCB_LIBRARY) for closeWindow.
 #pragma once
 
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -26,20 +24,19 @@ public:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             return;
-        for (int attempt = 0; attempt < 20 && name_.isEmpty(); ++attempt) {
-            const int number = QRandomGenerator::global()->bounded(200, 30000);
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) || QFile::exists(socket))
-                continue;
-            process_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                    QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
-                                                    QStringLiteral("tcp")});
-            if (QTest::qWaitFor([&] { return QFile::exists(socket) || process_.state() == QProcess::NotRunning; }, 5000)
-                && process_.state() == QProcess::Running)
-                name_ = QStringLiteral(":%1").arg(number);
-            else
-                process_.kill(), process_.waitForFinished(2000); // the number was taken after all
-        }
+        // Xvfb takes the first free display number itself (its lock files are made exclusively, so two
+        // tests starting at once never share one) and writes the number to its output once it accepts
+        // clients.
+        process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
+                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray number;
+        const bool answered = QTest::qWaitFor([&] {
+            number += process_.readAllStandardOutput();
+            return number.endsWith('\n') || process_.state() == QProcess::NotRunning;
+        }, 30000);
+        if (answered && process_.state() == QProcess::Running)
+            name_ = QStringLiteral(":%1").arg(QString::fromLatin1(number.trimmed()));
     }
     ~XvfbDisplay()
     {
@@ -98,7 +95,7 @@ public:
         auto atom = [&](const char* atomName) {
             xcb_intern_atom_reply_t* r =
                 xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(atomName)), atomName), nullptr);
-            const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+            const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
             std::free(r);
             return a;
         };
@@ -119,6 +116,13 @@ public:
     QImage screenshot(const QString& path) const
     {
         run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+        return QImage(path);
+    }
+
+    // One window as it stands on the screen (written to `path` as PNG too).
+    QImage windowPicture(const QString& id, const QString& path) const
+    {
+        run(QStringLiteral("import"), {QStringLiteral("-window"), id, path});
         return QImage(path);
     }
 

@@ -9,6 +9,7 @@
 #include "trends/TrendWindow.h"
 #include "trends/gallery/SampleHistory.h"
 #include "shared/gallery/GalleryRun.h"
+#include "shared/gallery/TextFit.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@ bool save(QWidget& w, const QString& path, QStringList& written)
 {
     if (!w.grab().save(path))
         return false;
+    gallery::reportClippedTexts(w, path);
     written << path;
     return true;
 }

@@ -39,6 +39,19 @@ struct Picker {
     DatePicker picker;
 };
 
+// Every control lies inside the window, and the background panel covers the window to its bottom.
+TEST(TrendDatePicker, TheWindowFitsWhatItShows)
+{
+    for (const char* kind : {"D", "M", "Y"}) {
+        Picker p(QString::fromLatin1(kind), DateTime(2024, 6, 17));
+        const QRect inside = p.picker.rect();
+        EXPECT_GE(p.picker.Picture8.geometry().bottom(), inside.bottom()) << kind;
+        for (const QWidget* child : p.picker.Picture8.findChildren<QWidget*>())
+            if (!child->isHidden())
+                EXPECT_TRUE(inside.contains(child->geometry().translated(p.picker.Picture8.pos()))) << kind;
+    }
+}
+
 TEST(TrendDatePicker, TheDayGridOfAMonth)
 {
     Picker p(QStringLiteral("D"), DateTime(2024, 2, 10));

@@ -71,6 +71,7 @@ TEST_F(TrendWindowTest, StartsOnTodaysMonthAndFliesToTodaysRow)
                         machineLine(QStringLiteral("Barn"), QStringLiteral("W58A"), QStringLiteral("Barn inverter"))}));
     TrendWindow w;
     w.resize(1000, 640);
+    w.show(); // the chart takes the window's size
     ASSERT_TRUE(w.Start(QStringLiteral("7")));
     TrendState& s = w.state();
     EXPECT_TRUE(Messages::shown().empty());
@@ -104,6 +105,29 @@ TEST_F(TrendWindowTest, StartsOnTodaysMonthAndFliesToTodaysRow)
     const QPointF face((front.Corner[0][12].ScreenX + front.Corner[6][12].ScreenX) / 2,
                        (front.Corner[0][12].ScreenY + front.Corner[6][12].ScreenY) / 2);
     EXPECT_EQ(QColor(image.pixel(face.toPoint())), QColor(Qt::white));
+}
+
+// Once the flight to today's row has ended, the whole front row stands on the chart, whatever the
+// window's shape: a wide screen does not cut it off at the bottom.
+TEST_F(TrendWindowTest, TheFrontRowStaysOnTheChartOnEveryShape)
+{
+    writeConfig(config({machineLine(QStringLiteral("Roof"), QStringLiteral("VR1020"), QStringLiteral("Roof"))}));
+    for (const QSize size : {QSize(1000, 640), QSize(1200, 760), QSize(1920, 1080), QSize(800, 600)}) {
+        TrendWindow w;
+        w.resize(size);
+        w.show(); // the chart takes the window's size
+        ASSERT_TRUE(w.Start(QString()));
+        runAnimation(w);
+        const TrendState& s = w.state();
+        ASSERT_EQ(s.BackWidth, size.width());
+        const BarRow& front = s.Bars[size_t(s.FrontRow)];
+        for (const auto& corner : front.Corner)
+            for (const Point3D& p : corner) {
+                EXPECT_LE(p.ScreenY, s.BackHeight) << size.width() << "x" << size.height();
+                EXPECT_GE(p.ScreenX, 0) << size.width() << "x" << size.height();
+                EXPECT_LE(p.ScreenX, s.BackWidth) << size.width() << "x" << size.height();
+            }
+    }
 }
 
 TEST_F(TrendWindowTest, TitleAndTotalFollowThePeriodKind)
