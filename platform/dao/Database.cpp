@@ -187,6 +187,22 @@ void Database::DeleteTableDef(const QString& name)
     c.run(QStringLiteral("DROP TABLE %1").arg(dao::quoteName(name)));
 }
 
+void Database::setStatementCache(int statements)
+{
+    openConnection(connection_);
+    connection_->setStatementCache(statements);
+}
+
+void Database::setSyncEveryCommit()
+{
+    openConnection(connection_).run(QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+void Database::emptyJournal()
+{
+    openConnection(connection_).run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
 void Database::Close()
 {
     if (connection_)
