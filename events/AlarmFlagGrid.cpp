@@ -9,6 +9,7 @@
 namespace lv {
 
 namespace {
+// The mark of a set flag: a fixed text, the same in every language (the read-back compares it exactly).
 const QString kYes = QStringLiteral("YES");
 
 QTableWidgetItem* titleItem(const QString& text)

@@ -80,7 +80,7 @@ EventLogWindow::EventLogWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Form6"));
-    setWindowTitle(QStringLiteral("Event Log"));
+    setWindowTitle(QStringLiteral("Event Log")); // a fixed caption, the same in every language
     setBackground(*this, QColor(255, 255, 192));
     resize(px(kDesignWidth), px(kDesignHeight));
     move(px(3210), px(2010)); // where the window opens on the screen

@@ -40,7 +40,7 @@ SmsSettingsWindow::SmsSettingsWindow(QWidget* parent)
     : NotificationWindow({registryName(), QStringLiteral("title-sms"), 480, false, 5, 3240, 3360, QSize(12675, 9000)}, parent)
 {
     setObjectName(registryName());
-    setWindowTitle(QStringLiteral("SMS"));
+    setWindowTitle(QStringLiteral("SMS")); // a fixed caption, the same in every language
     // Label indexes: 0 gateway, 1 account, 2 api_id, 3 password, 4 phone number.
     placeLabel(0, kLeftLabel, 1440);
     placeLabel(1, kLeftLabel, 1920);
@@ -83,7 +83,7 @@ void SmsSettingsWindow::InitLanguage()
 {
     const LangTextArray& t = language().LangText;
     labels_[0]->setText(t[224]);
-    labels_[2]->setText(QStringLiteral("api_id"));
+    labels_[2]->setText(QStringLiteral("api_id")); // the gateway's own field name: fixed in every language
     labels_[1]->setText(t[225]);
     labels_[3]->setText(t[226]);
     labels_[4]->setText(t[227]);

@@ -15,7 +15,7 @@ Form16::Form16(const AboutFacts& facts, QWidget* parent)
 {
     setObjectName(registryName());
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(QStringLiteral("About")); // a fixed caption, the same in every language
     setBackColor(QColor(192, 255, 255));
     setForeColor(QColor(64, 64, 64));
     resize(kPictureSize);

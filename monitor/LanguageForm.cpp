@@ -2,6 +2,7 @@
 #include "monitor/LanguageForm.h"
 
 #include "platform/Messages.h"
+#include "shared/FontSubstitutes.h"
 #include "shared/Language.h"
 #include "shared/SetFile.h"
 #include "shared/SettingsGlobals.h"
@@ -26,7 +27,7 @@ LanguageForm::LanguageForm(const QString& edition, QWidget* parent)
 {
     setObjectName(registryName());
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Language"));
+    setWindowTitle(QStringLiteral("Language")); // a fixed caption, the same in every language
     setBackColor(QColor(225, 248, 253));
     BackPic = QImage(QStringLiteral(":/monitor/monitor-band.png"));
     resize(kDesignWidth, kDesignHeight);
@@ -70,6 +71,9 @@ void LanguageForm::resizeEvent(QResizeEvent* event)
 void LanguageForm::Picture1_Click(int i)
 {
     settings().LanguageIndex = Integer(i);
+    // Chinese and Korean texts take the Noto CJK face of their language, not the first one fontconfig finds
+    // (the Japanese one, whose Han characters have other forms).
+    installFontSubstitutes(Integer(i));
     // The language change closes this window (it is unloaded, and destroyed once control is back in the
     // event loop); the settings file is written after it.
     ApplyLanguage(Integer(i));

@@ -242,11 +242,13 @@ void ScheduleWindow::buildControls()
     Picture6 = new PictureBox(this);
     Picture6->setObjectName(QStringLiteral("Picture6"));
     Label2 = new QLabel(Picture6);
-    Label2->setFrameShape(QFrame::Box);
+    // White text kept 8 pixels off the band's right end (an indent: a contents margin would move a frame's
+    // right line into the band). The title's single border is drawn on the band, round its edge, in black: a
+    // frame of the label itself would take the text's white.
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2->setAttribute(Qt::WA_TranslucentBackground);
+    Label2->setIndent(8);
     setTextColour(*Label2, Qt::white);
-    Label2->setContentsMargins(0, 0, 8, 0);
+    Label2->setAttribute(Qt::WA_TranslucentBackground);
     for (int k = 0; k < 7; ++k)
         Label1[size_t(k)] = boxedLabel(this, k == 0 || k == 6 ? kWeekendLabel : kWeekdayLabel);
     for (int i = 0; i < 42; ++i) {
@@ -520,6 +522,7 @@ void ScheduleWindow::resizeEvent(QResizeEvent* event)
         const QImage band = builtInPicture(":/schedule/band.png");
         if (!band.isNull())
             Picture6->paintPicture(band, QRectF(0, 0, Picture6->width(), Picture6->height()));
+        Picture6->box(0, 0, Picture6->width() - 1, Picture6->height() - 1, Qt::black);
     });
     passOver([&] {
         Label10->setGeometry(scaled(todayDesign_));
@@ -748,6 +751,7 @@ void ScheduleWindow::activate()
 {
     selectDay(20);
     selectDay(todayCell_);
+    // "Today   " is a fixed text, the same in every language; the date is in the system's short form.
     Label10->setText(QStringLiteral("Today   ") + QLocale::system().toString(lv::now().toQDateTime().date(), QLocale::ShortFormat));
     Combo2->setCurrentIndex(editor_.ShowMonth - 1);
     Combo1->setCurrentIndex(std::clamp(int(editor_.ShowYear), kFirstYear, kLastYear) - kFirstYear);

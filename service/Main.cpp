@@ -6,6 +6,7 @@
 #include "service/Edition.h"
 #include "links/HidLinkObj.h"
 #include "shared/ConfigFile.h"
+#include "shared/FontSubstitutes.h"
 #include "shared/Language.h"
 #include "platform/LvError.h"
 #include "device/DeviceLog.h"
@@ -122,6 +123,9 @@ bool Main::startUp(const QString& commandLine)
     passOver([] { ReadSetFile(); });
     passOver([] { LoadLanguageTable(); });
     passOver([] { ApplyLanguage(settings().LanguageIndex); });
+    // Chinese and Korean take the Han forms of their own Noto face, not the Japanese ones.
+    installFontSubstitutes(settings().LanguageIndex >= 0 && settings().LanguageIndex < kLanguageCount
+                               ? settings().LanguageIndex : 0);
     passOver([&] { ReadConfigFile(); });
     // A stop signal that came during the reading (many devices take a while) ends the program here: the
     // event loop that would read it has not started.

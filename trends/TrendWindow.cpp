@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/WaitingEvents.h"
 #include "platform/gui/ClassicFont.h"
+#include "shared/FontSubstitutes.h"
 #include "shared/Language.h"
 #include "trends/Animate.h"
 #include "trends/BarData.h"
@@ -259,6 +260,7 @@ Integer TrendWindow::languageOf(const QString& commandLine)
 bool TrendWindow::Start(const QString& commandLine)
 {
     const Integer languageIndex = languageOf(commandLine);
+    installFontSubstitutes(languageIndex);
     MyFont = languageIndex == 10 ? japaneseFontName() : latinFontName();
     SetFont(MyFont);
     LoadLanguage(languageIndex);

@@ -4,6 +4,7 @@
 #include "events/MailSettingsWindow.h"
 #include "events/SmsSettingsWindow.h"
 #include "shared/SettingsGlobals.h"
+#include "shared/gallery/TextFit.h"
 
 namespace lv {
 
@@ -25,6 +26,7 @@ QStringList renderNotificationWindows(const QString& folder, const QString& code
             mail.show();
             const QString path = folder + QStringLiteral("/mailsettings-") + suffix;
             written << (mail.grab().save(path) ? path : QString());
+            gallery::reportClippedTexts(mail, path);
         }
         {
             SmsSettingsWindow sms;
@@ -32,6 +34,7 @@ QStringList renderNotificationWindows(const QString& folder, const QString& code
             sms.show();
             const QString path = folder + QStringLiteral("/smssettings-") + suffix;
             written << (sms.grab().save(path) ? path : QString());
+            gallery::reportClippedTexts(sms, path);
         }
     }
     return written;

@@ -1,4 +1,5 @@
-// The gallery of the language picker, the About box and the add-component dialog.
+// The gallery of the language picker, the About box and the add-component dialog. The picker and the
+// dialog can be resized: each is drawn as it opens and larger; the About box keeps its one size.
 #include "monitor/gallery/DialogGallery.h"
 
 #include "monitor/Form16.h"
@@ -6,6 +7,7 @@
 #include "monitor/ObjectLIst.h"
 #include "monitor/gallery/MonitorGallery.h"
 #include "shared/Language.h"
+#include "shared/gallery/TextFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,8 +35,29 @@ bool save(QWidget& window, const QString& path, QStringList& written)
     const bool ok = window.grab().save(path);
     if (ok)
         written << path;
+    gallery::reportClippedTexts(window, path);
     return ok;
 }
+
+} // namespace
+
+QStringList saveAtSizes(QWidget& window, const QString& folder, const QString& name, const QString& language,
+                        const QSize& larger)
+{
+    QStringList written;
+    window.show();
+    for (const QSize& size : {window.size(), larger}) {
+        window.resize(size);
+        const QString path =
+            QStringLiteral("%1/%2-%3-%4x%5.png").arg(folder, name, language).arg(size.width()).arg(size.height());
+        if (window.grab().save(path))
+            written << path;
+        gallery::reportClippedTexts(window, path);
+    }
+    return written;
+}
+
+namespace {
 
 } // namespace
 
@@ -45,7 +68,7 @@ QStringList renderDialogGallery(const QString& folder, const QString& table, con
     QStringList written;
     {
         LanguageForm picker(QStringLiteral("Quintar"));
-        save(picker, QStringLiteral("%1/language-%2.png").arg(folder, language), written);
+        written << saveAtSizes(picker, folder, QStringLiteral("language"), language, QSize(560, 320));
     }
     {
         Form16 about(AboutFacts{QStringLiteral("Quintar"), QStringLiteral("Lumivolta"), false, QString()});
@@ -64,7 +87,7 @@ QStringList renderDialogGallery(const QString& folder, const QString& table, con
             dialog.rowBox(k).click();
         dialog.list(5).setCurrentIndex(3);
         dialog.selectSection(4);
-        save(dialog, QStringLiteral("%1/objectlist-%2.png").arg(folder, language), written);
+        written << saveAtSizes(dialog, folder, QStringLiteral("objectlist"), language, QSize(900, 720));
     }
     return written;
 }

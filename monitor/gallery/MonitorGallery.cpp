@@ -11,6 +11,7 @@
 #include "shared/Language.h"
 #include "shared/Tools.h"
 #include "shared/gallery/GalleryRun.h"
+#include "shared/gallery/TextFit.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ public:
 bool loadGalleryTexts(const QString& table, const QString& languageCode)
 {
     int column = 0;
-    for (const auto& l : gallery::galleryLanguages())
+    for (const auto& l : gallery::tableLanguages())
         if (l.code == languageCode)
             column = int(l.column);
     QFile file(table);
@@ -111,24 +112,24 @@ QStringList renderMonitorGallery(const QString& folder, const QString& table, co
                                          .arg(size.height());
                 if (window.grab().save(path))
                     written << path;
+                gallery::reportClippedTexts(window, path);
             }
         }
         window.UnloadME();
     }
-    // The CSV export window as it loads (both dates today) and its calendar on 10 February 2024.
+    // The CSV export window as it loads (both dates today), as it opens and larger, and its calendar (a fixed
+    // window) on 10 February 2024.
     lv::language().ScheduleWords = scheduleWordsFrom(lv::language().LangText);
     {
         Form2 exportWindow([] { return std::vector<CsvDevice>(); }, [] { return nullptr; });
-        exportWindow.show();
-        const QString path = QStringLiteral("%1/csvexport-%2.png").arg(folder, language);
-        if (exportWindow.grab().save(path))
-            written << path;
+        written << saveAtSizes(exportWindow, folder, QStringLiteral("csvexport"), language, QSize(420, 200));
         Form3 calendar;
         calendar.start(QDate(2024, 2, 10), {});
         calendar.show();
         const QString calendarPath = QStringLiteral("%1/calendar-%2.png").arg(folder, language);
         if (calendar.grab().save(calendarPath))
             written << calendarPath;
+        gallery::reportClippedTexts(calendar, calendarPath);
     }
     ProgramFolder::setPath({});
     Clock::setInstance(nullptr);
@@ -139,7 +140,7 @@ const std::vector<MonitorGalleryWindow>& monitorGalleryWindows()
 {
     static const std::vector<MonitorGalleryWindow> windows = {
         {"monitor", renderMonitorGallery},
-        // The language picker, the About box and the add-component dialog: fixed dialogs, one size.
+        // The language picker and the add-component dialog at two sizes, the About box (fixed) at its one.
         {"dialogs", [](const QString& folder, const QString& table, const QString& language, const QList<QSize>&) {
              return renderDialogGallery(folder, table, language);
          }},

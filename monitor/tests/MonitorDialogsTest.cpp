@@ -22,6 +22,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QFont>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -269,6 +270,10 @@ TEST_F(MonitorDialogsTest, LanguageClickRetextsTheMonitorWindowAndWritesSetQcf)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_EQ(language().LanguageFont, latinFontName());
+
+    // Chinese (simplified): the design's font name stands for the simplified Chinese face from now on.
+    static_cast<LanguageForm*>(WindowRegistry::show(LanguageForm::registryName()))->Picture1_Click(2);
+    EXPECT_EQ(QFont::substitutes(latinFontName()).value(0), QStringLiteral("noto sans cjk sc")); // Qt's lower case
 
     // Japanese: the font of language 10 for the windows opened afterwards.
     auto* picker = static_cast<LanguageForm*>(WindowRegistry::show(LanguageForm::registryName()));

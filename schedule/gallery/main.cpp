@@ -2,8 +2,9 @@
 //
 //   schedulegallery <folder> [language...]     languages: en de ja zh (all when none is given)
 //
-// Each language gives three pictures: the window as it opens (today selected, the day list shown), the
-// window larger with the entry box and the delete choice open, and the hover tip over an icon.
+// Each language gives four pictures: the window as it opens (today selected, the day list shown) at its
+// design size and larger, the larger window with the entry box and the delete choice open, and the hover
+// tip over an icon.
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/PictureBox.h"
@@ -85,10 +86,13 @@ int main(int argc, char** argv)
 
         lv::ScheduleWindow window(store);
         window.show();
-        run.save(window, QStringLiteral("%1/schedule-%2-open.png").arg(folder, code));
+        // As it opens, and larger: the calendar follows the window's size, the panels keep theirs.
+        for (const QSize size : {window.size(), QSize(1000, 720)}) {
+            window.resize(size);
+            run.save(window, QStringLiteral("%1/schedule-%2-open-%3x%4.png").arg(folder, code).arg(size.width()).arg(size.height()));
+        }
 
         // Larger, with the day's third entry chosen for a delete of its series and a new entry begun.
-        window.resize(1000, 720);
         window.MSFlexGrid1->selectRow(2);
         window.Command3->click();
         window.Frame2->move(40, 380);

@@ -1,6 +1,7 @@
 // The schedule window driven through its controls, offscreen, on a copy of the shipped Event.mdb: it opens on
 // the current month with today selected and the icons drawn, adds and deletes entries through the entry box
-// and the delete choice, keeps its panels when the database fails, and scales from its design size.
+// and the delete choice, keeps its panels when the database fails, and scales from its design size with the
+// title band's border round its edge.
 #include "schedule/ScheduleWindow.h"
 
 #include "platform/Clock.h"
@@ -240,6 +241,25 @@ TEST_F(ScheduleWindowTest, ScalesFromTheDesignSize)
     w->resize(60, 40);
     EXPECT_GE(w->IconSize(), 1);
     EXPECT_EQ(w->Frame1->geometry().topLeft(), QPoint(0, 0));
+}
+
+TEST_F(ScheduleWindowTest, TitleBorderRunsRoundTheBandAtEverySize)
+{
+    auto w = open();
+    for (const QSize size : {QSize(741, 560), QSize(1000, 720)}) {
+        w->resize(size);
+        const QImage band = w->Picture6->grab().toImage();
+        ASSERT_EQ(band.size(), w->Picture6->size());
+        // Rows 2 and the one above the bottom edge lie above and below the title's glyphs: there the band shows its
+        // black border at both ends and nothing white between them (a border drawn round the text's indent put a
+        // white line 8 pixels inside the right end).
+        for (const int y : {2, band.height() - 3}) {
+            EXPECT_EQ(band.pixelColor(0, y), QColor(Qt::black)) << size.width() << " y " << y;
+            EXPECT_EQ(band.pixelColor(band.width() - 1, y), QColor(Qt::black)) << size.width() << " y " << y;
+            for (int x = 1; x < band.width() - 1; ++x)
+                ASSERT_NE(band.pixelColor(x, y), QColor(Qt::white)) << size.width() << " x " << x << " y " << y;
+        }
+    }
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "settings/row/SetClass.h"
 #include "platform/Messages.h"
 #include "platform/system/Processes.h"
+#include "shared/gallery/TextFit.h"
 #include "tests/support/DaoFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +96,31 @@ TEST_F(WindowTest, LoadFillsRowsRatesUnitAndCaptions)
     EXPECT_EQ(f.OptSheetObj1().rowsInOrder()[0]->Label1(1).text(), "Name");
     EXPECT_DOUBLE_EQ(f.OptSheetObj1().MoneyRate, 0.25);
     EXPECT_TRUE(Messages::shown().empty());
+}
+
+// The window keeps its one size: the texts along its foot (currency unit, web switch, add button) and the
+// rows' captions fit it in every language of the table.
+TEST_F(WindowTest, EveryTextFitsInEveryLanguage)
+{
+    for (Integer language = 0; language < 11; ++language) {
+        Form2& f = load(language);
+        f.show();
+        const QStringList clipped = gallery::clippedTexts(f);
+        EXPECT_TRUE(clipped.isEmpty()) << "language " << language << ": " << clipped.join(QStringLiteral("; ")).toStdString();
+        form.reset();
+    }
+}
+
+// Han characters take the forms of the chosen language: its own Noto CJK face stands for the design's font.
+TEST_F(WindowTest, LoadChoosesTheFaceOfTheLanguage)
+{
+    const std::pair<Integer, const char*> cases[] = {
+        {1, "Noto Sans CJK TC"}, {2, "Noto Sans CJK SC"}, {3, "Noto Sans CJK KR"}, {7, "DejaVu Sans"}};
+    for (const auto& [language, face] : cases) {
+        load(language);
+        // Qt keeps family names in lower case.
+        EXPECT_EQ(QFont::substitutes(latinFontName()).value(0), QString::fromLatin1(face).toLower()) << language;
+    }
 }
 
 TEST_F(WindowTest, AddTwoDevicesThenOkWritesTheFilesAndKeepsTheTables)

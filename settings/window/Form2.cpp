@@ -11,6 +11,7 @@
 #include "service/Edition.h"
 #include "settings/sheet/OptSheetObj.h"
 #include "shared/ConfigFile.h"
+#include "shared/FontSubstitutes.h"
 #include "shared/Language.h"
 #include "shared/SetFile.h"
 #include "shared/Tools.h"
@@ -37,7 +38,7 @@ QString rateText(double value) { return QString::number(value, 'g', 15); }
 
 Form2::Form2(DeviceTables* tables, QWidget* parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("Config"));
+    setWindowTitle(QStringLiteral("Config")); // a fixed caption, the same in every language
     setFixedSize(kWidth, kHeight);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFont(classicFont(latinFontName(), 8));
@@ -53,11 +54,13 @@ Form2::Form2(DeviceTables* tables, QWidget* parent) : QWidget(parent)
         l->setAlignment(align | Qt::AlignVCenter);
         return l;
     };
-    labels_[0] = label(QStringLiteral("1 kWh = "), QRect(8, 328, 88, 21), Qt::AlignRight);
-    labels_[1] = label(QStringLiteral("kg CO2"), QRect(190, 328, 60, 21), Qt::AlignLeft);
-    labels_[2] = label(QStringLiteral("1 kWh = "), QRect(8, 352, 88, 21), Qt::AlignRight);
-    label2_ = label(QStringLiteral("Label2"), QRect(242, 352, 104, 21), Qt::AlignLeft);
-    const QRect boxes[] = {QRect(96, 328, 90, 21), QRect(96, 352, 90, 21), QRect(190, 352, 48, 21)};
+    // The rate labels are fixed texts, the same in every language. The places leave the currency unit's
+    // label, the web switch and the add button room for their longest text of the eleven languages.
+    labels_[0] = label(QStringLiteral("1 kWh = "), QRect(8, 328, 56, 21), Qt::AlignRight);
+    labels_[1] = label(QStringLiteral("kg CO2"), QRect(158, 328, 60, 21), Qt::AlignLeft);
+    labels_[2] = label(QStringLiteral("1 kWh = "), QRect(8, 352, 56, 21), Qt::AlignRight);
+    label2_ = label(QStringLiteral("Label2"), QRect(210, 352, 116, 21), Qt::AlignLeft);
+    const QRect boxes[] = {QRect(64, 328, 90, 21), QRect(64, 352, 90, 21), QRect(158, 352, 48, 21)};
     const char* designTexts[] = {"0.638", "3.360", ""};
     // Fixed tool tips of the original: the Chinese words for rate and for unit.
     const QString tips[] = {QStringLiteral("費率"), QStringLiteral("費率"), QStringLiteral("單位")};
@@ -70,9 +73,9 @@ Form2::Form2(DeviceTables* tables, QWidget* parent) : QWidget(parent)
         connect(texts_[size_t(i)], &QLineEdit::textChanged, this, [this] { takeRates(); });
     }
     web_ = new QCheckBox(QStringLiteral("Check1"), this);
-    web_->setGeometry(352, 328, 196, 21);
+    web_->setGeometry(330, 328, 218, 21);
     add_ = new QPushButton(QStringLiteral("Command1"), this);
-    add_->setGeometry(352, 351, 118, 24);
+    add_->setGeometry(330, 351, 142, 24);
     ok_ = new QPushButton(QStringLiteral("Command2"), this);
     ok_->setGeometry(476, 351, 72, 24);
     connect(add_, &QPushButton::clicked, this, [this] { guardBoundary("Setting Add", [this] { Command1_Click(); }); });
@@ -96,6 +99,9 @@ void Form2::SetFont(const QString& FontString)
 bool Form2::Form_Load(Integer languageIndex)
 {
     LanguageIndex = languageIndex;
+    // The design's font names stand for the faces of this language (Chinese and Korean take their own Noto
+    // CJK face, whose Han characters have the forms their readers expect).
+    installFontSubstitutes(LanguageIndex >= 0 && LanguageIndex < kLanguageCount ? LanguageIndex : 0);
     const QString font = LanguageIndex == 10 ? japaneseFontName() : latinFontName();
     sheet_->SetFont(font);
     SetFont(font);

@@ -2,6 +2,7 @@
 #include "shared/gallery/GalleryRun.h"
 
 #include "platform/Messages.h"
+#include "shared/gallery/TextFit.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -14,6 +15,15 @@ const std::vector<GalleryLanguage>& galleryLanguages()
 {
     static const std::vector<GalleryLanguage> languages = {
         {QStringLiteral("en"), 0}, {QStringLiteral("de"), 7}, {QStringLiteral("ja"), 10}, {QStringLiteral("zh"), 2}};
+    return languages;
+}
+
+const std::vector<GalleryLanguage>& tableLanguages()
+{
+    static const std::vector<GalleryLanguage> languages = {
+        {QStringLiteral("en"), 0}, {QStringLiteral("tw"), 1}, {QStringLiteral("zh"), 2}, {QStringLiteral("ko"), 3},
+        {QStringLiteral("fr"), 4}, {QStringLiteral("es"), 5}, {QStringLiteral("pt"), 6}, {QStringLiteral("de"), 7},
+        {QStringLiteral("it"), 8}, {QStringLiteral("nl"), 9}, {QStringLiteral("ja"), 10}};
     return languages;
 }
 
@@ -49,13 +59,13 @@ GalleryRun::GalleryRun(int& argc, char** argv, const char* program, const QStrin
     }
     for (const QString& code : args) {
         bool known = false;
-        for (const GalleryLanguage& language : galleryLanguages())
+        for (const GalleryLanguage& language : tableLanguages())
             if (language.code == code) {
                 languages_.push_back(language);
                 known = true;
             }
         if (!known)
-            std::fprintf(stderr, "%s: no language %s (en de ja zh)\n", program, qPrintable(code));
+            std::fprintf(stderr, "%s: no language %s (en tw zh ko fr es pt de it nl ja)\n", program, qPrintable(code));
     }
     if (args.isEmpty())
         languages_ = galleryLanguages();
@@ -80,6 +90,7 @@ bool GalleryRun::save(QWidget& widget, const QString& path)
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return false;
     }
+    reportClippedTexts(widget, path);
     written(path);
     return true;
 }

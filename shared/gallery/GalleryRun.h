@@ -1,7 +1,8 @@
 // The start-up every gallery program shares. A gallery renders windows of the suite with sample data to PNG
 // files for a look (scripts/gallery runs them all into one folder and writes an index page):
 //
-//   <gallery> <folder> [language...]     languages: en de ja zh (all four when none is given)
+//   <gallery> <folder> [language...]     languages: en de ja zh (all four when none is given), or any
+//                                        other of the table's: tw ko fr es pt it nl
 //
 // GalleryRun puts Qt on its offscreen platform unless QT_QPA_PLATFORM says otherwise, makes the
 // application, keeps message boxes in the log, reads the command line, and counts and lists the pictures
@@ -31,6 +32,10 @@ struct GalleryLanguage {
 // The four languages of every gallery: English, German, Japanese and Chinese (simplified).
 const std::vector<GalleryLanguage>& galleryLanguages();
 
+// All eleven languages of the language table, by column: en, tw (Chinese, traditional), zh, ko, fr, es, pt,
+// de, it, nl, ja. A gallery draws any of them when its command line names them.
+const std::vector<GalleryLanguage>& tableLanguages();
+
 // The two sizes a resizable window is rendered at: as it opens on a small screen, and on a large one.
 QList<QSize> gallerySizes();
 
@@ -55,7 +60,8 @@ public:
     // folder()/<name>
     QString file(const QString& name) const;
 
-    // Grabs the widget to the file; true when written (the file's path is listed).
+    // Grabs the widget to the file; true when written (the file's path is listed). Texts the widget cuts off
+    // are listed on stderr ("clipped: ...").
     bool save(QWidget& widget, const QString& path);
     // Lists a file written by other code; empty paths (a failed render) are passed over.
     void written(const QString& path);

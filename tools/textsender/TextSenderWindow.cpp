@@ -15,7 +15,7 @@ constexpr int kLabelPointSize = 9;
 TextSenderWindow::TextSenderWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    setWindowTitle(QStringLiteral("TextSender"));
+    setWindowTitle(QStringLiteral("TextSender")); // a fixed caption, the same in every language
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     Picture6 = new PictureBox(this);

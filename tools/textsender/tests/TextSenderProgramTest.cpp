@@ -1,7 +1,9 @@
 // TextSender as a whole: the real program with its list on standard input or as its argument, and the
 // shown run's window driven in this process.
 #include "platform/ProgramFolder.h"
+#include "shared/FontSubstitutes.h"
 #include "shared/Language.h"
+#include "shared/gallery/TextFit.h"
 #include "tests/support/FakeSmsGateway.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempProgramFolder.h"
@@ -132,6 +134,35 @@ TEST(TextSenderRun, ShownRunTakesItsTextsAndEndsOnOk)
     EXPECT_EQ(window->Picture7->picture(), window->Picture8);
     ASSERT_EQ(ended.count(), 1);
     EXPECT_EQ(ended.front().front().toInt(), 0);
+}
+
+// The status label shows every text it can take whole, in every language, in the language's face: the
+// status at start, the connecting, waiting and time-out states (3..6) alone and with the failure text after
+// them, every result and every gateway error; the OK caption fits its button.
+TEST(TextSenderWindow, EveryOutcomeFitsInEveryLanguage)
+{
+    lv::test::TempProgramFolder home;
+    installLanguageTable(home);
+    for (Integer language = 0; language < kLanguageCount; ++language) {
+        installFontSubstitutes(language);
+        const TextSenderTexts texts = loadTextSenderTexts(language);
+        const QString failed = QLatin1Char('-') + texts.sms.StatusTexts[3];
+        QStringList outcomes{texts.statusCaption.value_or(QString()), texts.statusCaption.value_or(QString()) + failed};
+        for (size_t i = 3; i <= 6; ++i)
+            outcomes << texts.sms.StatusTexts[i] << texts.sms.StatusTexts[i] + failed;
+        for (const QString& result : texts.sms.ResultTexts)
+            outcomes << result;
+        for (const QString& error : texts.sms.ErrorTexts)
+            outcomes << error;
+        TextSenderWindow window;
+        window.SetFont(language == 10 ? japaneseFontName() : latinFontName());
+        window.Label5->setText(texts.okCaption.value_or(QString()));
+        for (const QString& outcome : outcomes) {
+            window.Label2->setText(outcome);
+            const QStringList clipped = gallery::clippedTexts(window);
+            EXPECT_TRUE(clipped.isEmpty()) << "language " << language << ": " << clipped.join(QStringLiteral("; ")).toStdString();
+        }
+    }
 }
 
 TEST(TextSenderRun, LanguageWithoutAColumnKeepsTheDesignCaptionsAndAHiddenRunReadsNoTable)

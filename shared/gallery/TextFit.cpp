@@ -1,0 +1,152 @@
+// The check for cut-off texts.
+#include "shared/gallery/TextFit.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTextDocument>
+#include <cstdio>
+
+namespace lv::gallery {
+
+namespace {
+
+QString describe(const QWidget& widget, const QString& text, const QSize& needs, const QSize& has)
+{
+    const QString name = widget.objectName().isEmpty() ? QString::fromLatin1(widget.metaObject()->className())
+                                                       : widget.objectName();
+    return QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+        .arg(name, text)
+        .arg(needs.width())
+        .arg(needs.height())
+        .arg(has.width())
+        .arg(has.height());
+}
+
+// The room a label's text gets: its contents less its margin and, on the side it is aligned to, its indent
+// (a framed label without an indent of its own keeps half an "x" off its frame).
+QSize labelRoom(const QLabel& label)
+{
+    const QFontMetrics metrics(label.font());
+    int indent = label.indent();
+    if (indent < 0)
+        indent = label.frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    const Qt::Alignment align = label.alignment();
+    const int m = label.margin();
+    int width = label.contentsRect().width() - 2 * m;
+    int height = label.contentsRect().height() - 2 * m;
+    if (align & (Qt::AlignLeft | Qt::AlignRight))
+        width -= indent;
+    if (align & (Qt::AlignTop | Qt::AlignBottom))
+        height -= indent;
+    return {width, height};
+}
+
+// The size a text needs on one line or more (at its line breaks): as wide as it runs; as high as its ink
+// when it is one line (a line's full height holds room above and below the glyphs that may be cut without
+// a loss), else its lines.
+QSize textNeeds(const QFontMetrics& metrics, const QString& text, int flags = 0)
+{
+    const QSize size = metrics.size(flags, text);
+    if (text.contains(QLatin1Char('\n')))
+        return size;
+    return {size.width(), metrics.tightBoundingRect(text).height()};
+}
+
+// An accent over a capital may touch the edge by a pixel without a loss.
+constexpr int kHeightSlack = 1;
+
+bool cut(const QSize& needs, const QSize& has)
+{
+    return needs.width() > has.width() || needs.height() > has.height() + kHeightSlack;
+}
+
+} // namespace
+
+QStringList clippedTexts(const QWidget& root)
+{
+    QStringList found;
+    QList<const QWidget*> widgets{&root};
+    for (const QWidget* child : root.findChildren<QWidget*>())
+        widgets << child;
+    for (const QWidget* widget : widgets) {
+        if (!widget->isVisibleTo(&root) && widget != &root)
+            continue;
+        if (widget->width() <= 0 || widget->height() <= 0)
+            continue;
+        // Views scroll their own texts; what lies inside them is not a control's caption.
+        bool inView = false;
+        for (const QWidget* up = widget->parentWidget(); up && up != &root; up = up->parentWidget())
+            inView = inView || qobject_cast<const QAbstractItemView*>(up);
+        if (inView)
+            continue;
+        const QFontMetrics metrics(widget->font());
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            const QString text = label->text();
+            if (text.isEmpty() || Qt::mightBeRichText(text))
+                continue;
+            QSize has = labelRoom(*label);
+            QSize needs;
+            if (label->wordWrap()) {
+                // Lines break where the label allows (between words, and between the characters of Chinese and
+                // Japanese); the wrapped text needs the label's height for its width.
+                needs = QSize(has.width(), label->heightForWidth(label->width()));
+                has.setHeight(label->height());
+            } else {
+                needs = textNeeds(metrics, text);
+            }
+            if (cut(needs, has))
+                found << describe(*label, text, needs, has);
+        } else if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+            if (button->text().isEmpty())
+                continue;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QSize has = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size();
+            const QString text = QString(button->text()).remove(QLatin1Char('&'));
+            const QSize needs = textNeeds(metrics, text, Qt::TextShowMnemonic);
+            if (cut(needs, has))
+                found << describe(*button, text, needs, has);
+        } else if (const auto* box = qobject_cast<const QCheckBox*>(widget)) {
+            if (box->text().isEmpty())
+                continue;
+            QStyleOptionButton option;
+            option.initFrom(box);
+            option.text = box->text();
+            const QSize has = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).size();
+            const QString text = QString(box->text()).remove(QLatin1Char('&'));
+            const QSize needs = textNeeds(metrics, text, Qt::TextShowMnemonic);
+            if (cut(needs, has))
+                found << describe(*box, text, needs, has);
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+            const QString text = combo->currentText();
+            if (text.isEmpty())
+                continue;
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = combo->isEditable();
+            option.currentText = text;
+            const QSize has =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).size();
+            const QSize needs = textNeeds(metrics, text);
+            if (cut(needs, has))
+                found << describe(*combo, text, needs, has);
+        }
+    }
+    return found;
+}
+
+void reportClippedTexts(const QWidget& root, const QString& picture)
+{
+    for (const QString& line : clippedTexts(root))
+        std::fprintf(stderr, "clipped: %s: %s\n", qPrintable(picture), qPrintable(line));
+}
+
+} // namespace lv::gallery
