@@ -2,7 +2,8 @@
 // table holding a month or a year of 5-second rows; a save-period tick that logs 32 or 100 devices one
 // after the other, each row over a connection of its own; the same tick as the timer makes it, one
 // logging pass over one connection and one transaction, for 32 and 1 000 devices, also with the 5-minute
-// and hourly averages of every device; beside them the plain SQLite loop that opens and closes the file
+// and hourly averages of every device, over a connection of the pass's own and over the one the timer
+// keeps open; beside them the plain SQLite loop that opens and closes the file
 // for each row, as the reference of that pattern's cost; and Add5Min and Add1HourS averaging the slot that
 // just ended at the end of a month's and a year's history. Each device holds the values of a full ASCII
 // reply.
@@ -83,7 +84,9 @@ void LoggingTick(benchmark::State& state)
 }
 
 // One save-period tick as the logging timer makes it: one pass, every device's raw row in it. `days` of
-// history in each raw table (0 for the 1 000-device plant, whose day would take gigabytes).
+// history in each raw table (0 for the 1 000-device plant, whose day would take gigabytes). `kept` 1 runs
+// the passes over the connection the logging timer keeps open from pass to pass; 0 opens and closes one
+// for each pass.
 void LoggingPass(benchmark::State& state)
 {
     const int devices = int(state.range(0));
@@ -93,8 +96,16 @@ void LoggingPass(benchmark::State& state)
     lv::Database keep;
     if (state.range(2))
         keep = lv::Database::OpenDatabase(folder + QStringLiteral("/database/Data1.mdb"));
+    lv::LogConnection data1;
+    lv::LogConnection* kept = state.range(3) ? &data1 : nullptr;
+    // The kept connection is opened once at start-up (the devices' tables are made over it): the passes
+    // measured are those that follow.
+    if (kept) {
+        lv::LogPass startUp(kept);
+        startUp.hasTable(QStringLiteral("base"));
+    }
     for (auto _ : state) {
-        lv::LogPass pass;
+        lv::LogPass pass(kept);
         for (const auto& m : plant.machines)
             m->AddToDataBase();
         pass.finish();
@@ -111,8 +122,14 @@ void LoggingPassWithAverages(benchmark::State& state)
     Plant plant(folder, devices, 1);
     const lv::DateTime fiveMinutesAgo = plant.clock.now().addMinutes(-5);
     const lv::DateTime hourAgo = plant.clock.now().addHours(-1);
+    lv::LogConnection data1;
+    lv::LogConnection* kept = state.range(1) ? &data1 : nullptr;
+    if (kept) {
+        lv::LogPass startUp(kept);
+        startUp.hasTable(QStringLiteral("base"));
+    }
     for (auto _ : state) {
-        lv::LogPass pass;
+        lv::LogPass pass(kept);
         for (const auto& m : plant.machines)
             m->AddToDataBase();
         for (const auto& m : plant.machines)
@@ -188,13 +205,19 @@ BENCHMARK(LoggingTick)
     ->Args({100, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(LoggingPass)
-    ->ArgNames({"devices", "days", "reader"})
-    ->Args({32, 1, 0})
-    ->Args({32, 1, 1})
-    ->Args({1000, 0, 0})
-    ->Args({1000, 0, 1})
+    ->ArgNames({"devices", "days", "reader", "kept"})
+    ->Args({32, 1, 0, 0})
+    ->Args({32, 1, 1, 0})
+    ->Args({32, 1, 0, 1})
+    ->Args({1000, 0, 0, 0})
+    ->Args({1000, 0, 1, 0})
+    ->Args({1000, 0, 0, 1})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(LoggingPassWithAverages)->ArgName("devices")->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoggingPassWithAverages)
+    ->ArgNames({"devices", "kept"})
+    ->Args({32, 0})
+    ->Args({32, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSqliteOpenClosePerRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Add5Min)->ArgName("days")->Arg(30)->Arg(365)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Add1HourS)->ArgName("days")->Arg(30)->Arg(365)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,10 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDebug>
+#include <QFile>
 #include <array>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace lv {
 
@@ -103,12 +106,64 @@ FailureLog g_commitLog;
 
 } // namespace
 
-LogPass::LogPass()
+LogConnection::~LogConnection()
 {
-    if (g_currentPass)
+    close();
+}
+
+Database& LogConnection::database()
+{
+    const QString path = DeviceLog::databasePath();
+    struct stat info {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    if (db_.isOpen() && exists && path == path_ && info.st_dev == device_ && info.st_ino == inode_) {
+        // The journal keeps its disk space between passes. On a disk that is short of room the pass
+        // gets it back first, so that the rows, not the journal, decide when a day has to be purged.
+        struct stat journal {};
+        struct statvfs disk {};
+        if (::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &journal) == 0 && journal.st_size > 0
+            && ::statvfs(QFile::encodeName(path).constData(), &disk) == 0
+            && qint64(disk.f_bavail) * qint64(disk.f_frsize) < Database::freeSpaceReserve() + qint64(journal.st_size))
+            emptyJournal();
+        return db_;
+    }
+    // Rows written into a file that is gone or replaced would reach no reader: the file now at the path
+    // is opened (a missing one fails here, and again at each pass until it is back). The journal the old
+    // file leaves beside the new one is emptied first.
+    emptyJournal();
+    close();
+    Database db = Database::OpenDatabase(path);
+    db.setStatementCache(kStatementCache);
+    db.setSyncEveryCommit();
+    db_ = db;
+    path_ = path;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    return db_;
+}
+
+void LogConnection::emptyJournal()
+{
+    if (db_.isOpen())
+        passOver([&] { db_.emptyJournal(); });
+}
+
+void LogConnection::close()
+{
+    passOver([&] { db_.Close(); });
+    db_ = Database();
+    path_.clear();
+    tables_.reset();
+}
+
+LogPass::LogPass(LogConnection* kept)
+{
+    if (g_currentPass) {
         joined_ = true;
-    else
+    } else {
         g_currentPass = this;
+        kept_ = kept;
+    }
 }
 
 LogPass::~LogPass()
@@ -127,7 +182,7 @@ Database& LogPass::database()
         throw *openFailure_;
     if (!db_.isOpen()) {
         try {
-            db_ = Database::OpenDatabase(DeviceLog::databasePath());
+            db_ = kept_ ? kept_->database() : Database::OpenDatabase(DeviceLog::databasePath());
         } catch (const LvError& e) {
             openFailure_ = e;
             throw;
@@ -138,19 +193,21 @@ Database& LogPass::database()
 
 bool LogPass::hasTable(const QString& name)
 {
-    if (!tables_) {
+    Database& db = database();
+    std::optional<QSet<QString>>& tables = tableList();
+    if (!tables) {
         QSet<QString> names;
-        for (const QString& table : database().TableDefs())
+        for (const QString& table : db.TableDefs())
             names.insert(table.toLower());
-        tables_ = std::move(names);
+        tables = std::move(names);
     }
-    return tables_->contains(name.toLower());
+    return tables->contains(name.toLower());
 }
 
 void LogPass::tableMade(const QString& name)
 {
-    if (tables_)
-        tables_->insert(name.toLower());
+    if (auto& tables = tableList())
+        tables->insert(name.toLower());
 }
 
 void LogPass::begin()
@@ -175,19 +232,12 @@ void LogPass::write(const std::function<void(Database&)>& work, const std::funct
     begin();
     try {
         work(db_);
+    } catch (const LvError& e) {
+        metFull_ = metFull_ || e.number() == DatabaseFull;
+        writeAgainAfterRollback();
+        throw;
     } catch (...) {
-        // The engine may end the whole transaction after a failed write (a full disk, for one): the
-        // writes before this one are made again, each passed over if it fails now.
-        if (!db_.InTransaction() && !written_.empty()) {
-            const auto earlier = written_;
-            written_.clear();
-            passOver([&] {
-                begin();
-                for (const auto& again : earlier)
-                    if (passOver([&] { again(db_); }))
-                        written_.push_back(again);
-            });
-        }
+        writeAgainAfterRollback();
         throw;
     }
     if (!db_.InTransaction()) {
@@ -198,6 +248,24 @@ void LogPass::write(const std::function<void(Database&)>& work, const std::funct
     written_.push_back(work);
     if (whenFull)
         whenFull_.push_back(whenFull);
+}
+
+void LogPass::writeAgainAfterRollback()
+{
+    // The engine may end the whole transaction after a failed write (a full disk, for one): the writes
+    // before this one are made again, each passed over if it fails now.
+    if (db_.InTransaction() || written_.empty())
+        return;
+    // Tables made earlier in the pass are made again or not: the list is read anew.
+    tableList().reset();
+    const auto earlier = written_;
+    written_.clear();
+    passOver([&] {
+        begin();
+        for (const auto& again : earlier)
+            if (passOver([&] { again(db_); }))
+                written_.push_back(again);
+    });
 }
 
 void LogPass::finish()
@@ -216,14 +284,27 @@ void LogPass::finish()
                                    .arg(QString::fromStdString(e.what())));
             passOver([&] { db_.Rollback(); });
             const auto* error = dynamic_cast<const LvError*>(&e);
-            if (error && error->number() == DatabaseFull)
+            if (error && error->number() == DatabaseFull) {
+                metFull_ = true;
                 for (const auto& tell : whenFull_)
                     passOver(tell);
+            }
+            // The next pass starts on a fresh connection with the table list read anew.
+            if (kept_)
+                kept_->close();
         }
     }
     written_.clear();
     whenFull_.clear();
-    passOver([&] { db_.Close(); });
+    if (kept_) {
+        db_ = Database(); // the kept connection stays open
+        if (openFailure_)
+            kept_->close();
+        else if (metFull_)
+            kept_->emptyJournal();
+    } else {
+        passOver([&] { db_.Close(); });
+    }
 }
 
 DeviceLog::~DeviceLog()

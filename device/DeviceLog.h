@@ -23,17 +23,57 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <sys/types.h>
 #include <vector>
 
 namespace lv {
 
+// The logging side's connection to Data1.mdb, kept open from one pass to the next, so that a pass costs
+// its rows alone: the file's schema is read once, its pages stay cached and its statements are prepared
+// once. It is opened again when the file at Data1.mdb's path is no longer the one it holds (deleted,
+// replaced by another program, another program folder) and after an open or a commit failed; the table
+// list read through it goes with it. Every commit is synced to the disk, so the rows of a pass are on the
+// disk when the pass ends, as they were when each pass closed its own connection (which copied the
+// journal into the file). Other connections see a pass's rows as soon as it commits. The journal is
+// emptied before the connection lets go of a file that was replaced or removed (SQLite would leave it
+// beside the new file, which would take its pages for its own), and at the end of a pass that found the
+// database full (its disk space goes to the rows).
+class LogConnection {
+public:
+    LogConnection() = default;
+    ~LogConnection();
+    LogConnection(const LogConnection&) = delete;
+    LogConnection& operator=(const LogConnection&) = delete;
+
+    // The open connection to the program folder's Data1.mdb, opened again first when the file changed;
+    // fails as Database::OpenDatabase does (a missing file with 3024).
+    Database& database();
+    // Closes the connection; the next database() opens it again.
+    void close();
+    // Empties the journal of the kept connection (nothing when closed): its disk space goes back.
+    void emptyJournal();
+    bool isOpen() const { return db_.isOpen(); }
+
+    // Statements kept for reuse: a pass prepares a handful per device (raw row, averages, purge).
+    static constexpr int kStatementCache = 4096;
+
+private:
+    friend class LogPass;
+    Database db_;
+    QString path_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    std::optional<QSet<QString>> tables_; // in lower case
+};
+
 // One stretch of logging work that shares one connection to Data1.mdb: the making of every device's tables
 // at start-up (the table list is read once, not once per device) or one tick of the logging timer (its rows
 // in one transaction). The DeviceLog calls made while a pass lives use its connection; a pass made while
-// another lives joins that one and does nothing of its own.
+// another lives joins that one and does nothing of its own. A pass given a LogConnection works over that
+// connection and leaves it open; a pass without one opens its own and closes it at its end.
 class LogPass {
 public:
-    LogPass();
+    explicit LogPass(LogConnection* kept = nullptr);
     // Commits the pass's writes and closes its connection (finish()).
     ~LogPass();
     LogPass(const LogPass&) = delete;
@@ -55,19 +95,23 @@ public:
     void write(const std::function<void(Database&)>& work, const std::function<void()>& whenFull = {});
     // A table the pass made (kept in the table list).
     void tableMade(const QString& name);
-    // Commits and closes; a commit that fails is logged (once until one succeeds) and rolled back, and
-    // when it failed for a full disk the writers are told.
+    // Commits and closes (a kept connection stays open); a commit that fails is logged (once until one
+    // succeeds) and rolled back, and when it failed for a full disk the writers are told.
     void finish();
 
 private:
     void begin();
+    void writeAgainAfterRollback();
+    std::optional<QSet<QString>>& tableList() { return kept_ ? kept_->tables_ : tables_; }
 
+    LogConnection* kept_ = nullptr;
     bool joined_ = false;
     bool finished_ = false;
     Database db_;
     std::optional<LvError> openFailure_;
     std::optional<LvError> beginFailure_;
     std::optional<QSet<QString>> tables_; // in lower case
+    bool metFull_ = false;
     std::vector<std::function<void(Database&)>> written_;
     std::vector<std::function<void()>> whenFull_;
 };

@@ -41,8 +41,8 @@ void LoggingTimer::tick()
 {
     const Passes passes = takeDuePasses(now());
     const std::vector<Machine*> machines = machines_();
-    // The rows of one tick share one connection and one transaction, committed as the tick ends.
-    LogPass pass;
+    // The rows of one tick share one transaction, committed as the tick ends, over the kept connection.
+    LogPass pass(&Data1);
     // Each device's calls stand alone: a device that fails (one never set up has no link 0) is passed
     // over and the others still log.
     const auto forEachConnected = [&machines](const std::function<void(Machine&)>& call) {

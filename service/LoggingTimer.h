@@ -5,10 +5,12 @@
 // its hourly table once an hour boundary, lie between the previous pass and now. A device writes rows
 // only from values that good replies refreshed (Machine::EveryStepAnswered, Machine::ValuesCurrent). Each pass hands over the
 // time of the previous one (at first the start-up time), so consecutive passes average consecutive slots.
-// The rows of a tick go into Data1.mdb over one connection in one transaction; a raw row that met another
-// process's write lock is written again on the following ticks of its save period.
+// The rows of a tick go into Data1.mdb in one transaction, over the one connection the timer keeps open
+// from tick to tick; a raw row that met another process's write lock is written again on the following
+// ticks of its save period.
 #pragma once
 
+#include "device/DeviceLog.h"
 #include "platform/DateTime.h"
 #include "platform/LvTimer.h"
 #include "service/MachineList.h"
@@ -50,6 +52,10 @@ public:
     // The timing part of a tick at `now`: fixes a save period of 0, decides the passes and moves
     // Last5MinTime and LastHourTime on to `now` for the passes it returns.
     Passes takeDuePasses(const DateTime& now);
+
+    // The logging's connection to Data1.mdb, kept open between ticks (start-up makes the devices' tables
+    // over it too).
+    LogConnection Data1;
 
 private:
     MachineList machines_;

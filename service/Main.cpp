@@ -225,7 +225,7 @@ void Main::ReadConfigFile()
     {
         // The devices' tables are made over one connection that lists the tables once, so start-up grows
         // with the number of devices, not its square. A stop signal ends the work at the next device.
-        LogPass tables;
+        LogPass tables(&logging.Data1);
         for (size_t j = 0; j < file.Devices.size() && !Service::stopSignalled(); ++j) {
             if (read.unreadDevices.count(int(j))) {
                 qWarning("Config.qcf: device %d is not polled: its line cannot be read", int(j));

@@ -1,6 +1,9 @@
-// Logging passes: the rows of a tick over one connection in one transaction, a full database and a full
-// disk met inside a pass, a write lock held by another connection, the start-up's table making, and the
-// table names a device may not take. Every test works on a copy of the shipped Data1.mdb with a frozen clock.
+// Logging passes: the rows of a tick over one connection in one transaction, the connection the logging
+// keeps open between passes (other connections see its rows at once, and it follows Data1.mdb when the file
+// is replaced or removed), a full database and a full disk met inside a pass, a write lock held by another
+// connection, the start-up's table making, and the table names a device may not take. Every test works on
+// a copy of the shipped Data1.mdb with a frozen clock; the ticks run over a kept connection, as the
+// logging timer's do.
 #include "tests/support/DaoFixture.h"
 #include "tests/support/DeviceTestSupport.h"
 
@@ -100,14 +103,14 @@ protected:
     // One save-period tick: every device logs its raw row in one pass.
     void rawTick()
     {
-        LogPass pass;
+        LogPass pass(&data1);
         for (const auto& m : devices)
             m->AddToDataBase();
     }
     // A tick between save periods: kept rows are written again.
     void retryTick()
     {
-        LogPass pass;
+        LogPass pass(&data1);
         for (const auto& m : devices)
             m->RetryRawRow();
     }
@@ -125,9 +128,20 @@ protected:
         return result;
     }
 
+    // A copy of Data1.mdb as it is now (committed rows only), at `target`.
+    void copyDatabase(const QString& target)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray sql = "VACUUM INTO '" + target.toUtf8() + "'";
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+
     ManualClock clock;
     QString path;
     std::vector<std::unique_ptr<Machine>> devices;
+    LogConnection data1; // the logging timer's
 };
 
 } // namespace
@@ -158,6 +172,86 @@ TEST_F(LogPassTest, APassWritesEveryDevicesRowInOneTransactionAndLeavesNoConnect
     }
     EXPECT_EQ(timeText(QStringLiteral("00001SpeedN")), "2024/3/5 08:05:00");
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+}
+
+TEST_F(LogPassTest, TheRowsOfAKeptConnectionAreSeenByOtherConnectionsAsEachPassEnds)
+{
+    device(QStringLiteral("00001"));
+    // Readers that stay open (the web server's) and one that opens later (a trend viewer, an export).
+    Database reader = Database::OpenDatabase(path);
+    const auto rowsSeen = [&](Database& db) {
+        Recordset rs = db.OpenRecordset(QStringLiteral("select * from 00001"), Database::dbOpenForwardOnly);
+        int n = 0;
+        for (; !rs.Eof(); rs.MoveNext())
+            ++n;
+        return n;
+    };
+    ASSERT_EQ(rowsSeen(reader), 0);
+    for (int pass = 1; pass <= 3; ++pass, clock.advanceSeconds(5)) {
+        rawTick();
+        EXPECT_TRUE(data1.isOpen());
+        EXPECT_EQ(rowsSeen(reader), pass);
+        sqlite3* other = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(other, "SELECT COUNT(*) FROM \"00001\"", -1, &count, nullptr);
+        ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(count, 0), pass);
+        sqlite3_finalize(count);
+        sqlite3_close(other);
+        // Between passes the kept connection holds no lock: another program writes at once.
+        WriteLock writer(path);
+    }
+    // Closing the kept connection leaves the rows in the file itself.
+    reader.Close();
+    data1.close();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    EXPECT_EQ(times(QStringLiteral("00001")).size(), 3);
+}
+
+// Data1.mdb replaced by another file (a backup put back) or removed while the logging runs: the next pass
+// writes into the file now at the path, never into the one that went.
+TEST_F(LogPassTest, AKeptConnectionFollowsData1WhenItIsReplacedOrRemoved)
+{
+    device(QStringLiteral("00001"));
+    rawTick(); // 08:07:05
+    const QString backup = folder.file(QStringLiteral("backup.mdb"));
+    copyDatabase(backup);
+    clock.advanceSeconds(5);
+    rawTick(); // 08:07:10, in the file about to be replaced
+
+    // Replaced by rename, as a program that writes a new file does.
+    ASSERT_TRUE(QFile::copy(backup, path + QStringLiteral(".new")));
+    ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(), QFile::encodeName(path).constData()), 0);
+    clock.advanceSeconds(5);
+    rawTick();
+    EXPECT_EQ(timeText(QStringLiteral("00001")), "2024/3/5 08:07:05, 2024/3/5 08:07:15");
+
+    // Removed: each pass fails, logged once, until a file is back.
+    Warnings log;
+    ASSERT_TRUE(QFile::remove(path));
+    for (int i = 0; i < 2; ++i, clock.advanceSeconds(5))
+        rawTick();
+    ASSERT_EQ(log.lines.size(), 1) << log.text();
+    EXPECT_THAT(log.text(), StartsWith("AddToDataBase 00001: write row: error 3024"));
+    ASSERT_TRUE(QFile::copy(backup, path));
+    rawTick(); // 08:07:25
+    EXPECT_EQ(timeText(QStringLiteral("00001")), "2024/3/5 08:07:05, 2024/3/5 08:07:25");
+
+    // A new file without the device's tables: the table list read from the previous file is not trusted,
+    // so the start-up pass makes them in the new one.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LV_SHIPPED_DATABASES "/Data1.mdb"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    devices.clear();
+    {
+        LogPass startUp(&data1);
+        device(QStringLiteral("00001"));
+    }
+    clock.advanceSeconds(5);
+    rawTick();
+    EXPECT_EQ(timeText(QStringLiteral("00001")), "2024/3/5 08:07:30");
+    EXPECT_EQ(integrity(), QStringLiteral("ok"));
 }
 
 TEST_F(LogPassTest, AFullDatabaseInAPassPurgesTheOldestDayAndTheOtherDevicesGoOn)
@@ -297,8 +391,13 @@ TEST_F(LogPassTest, LoggingGoesOnWhenTheDiskIsFull)
         GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
     struct Unmount {
         QString at;
-        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {at}); }
-    } unmount{mount};
+        LogConnection& kept;
+        ~Unmount()
+        {
+            kept.close();
+            QProcess::execute(QStringLiteral("umount"), {at});
+        }
+    } unmount{mount, data1};
     // The program folder's database lives on the small disk.
     const QString database = folder.file(QStringLiteral("database"));
     QDir(database).removeRecursively();
@@ -327,7 +426,7 @@ TEST_F(LogPassTest, LoggingGoesOnWhenTheDiskIsFull)
     const int passes = 300;
     int callsOn6th = 0;
     for (int i = 0; i < passes; ++i) {
-        LogPass pass;
+        LogPass pass(&data1);
         for (int k = 0; k < 20; ++k, clock.advanceSeconds(5)) {
             devices[0]->AddToDataBase();
             callsOn6th += clock.now().day() == 6;

@@ -50,11 +50,53 @@ Connection::~Connection()
 
 void Connection::close()
 {
+    finalizeCached();
     // close_v2 lets statements still held by recordsets finish on their own; the file is released when
     // the last of them is finalized.
     if (db_)
         sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+void Connection::setStatementCache(int statements)
+{
+    cacheCapacity_ = qMax(0, statements);
+    while (int(cached_.size()) > cacheCapacity_) {
+        sqlite3_finalize(cached_.back().second);
+        cachedByText_.erase(cached_.back().first);
+        cached_.pop_back();
+    }
+}
+
+void Connection::finalizeCached() const
+{
+    for (const auto& [text, stmt] : cached_)
+        sqlite3_finalize(stmt);
+    cached_.clear();
+    cachedByText_.clear();
+}
+
+void Connection::release(sqlite3_stmt* stmt) const
+{
+    if (!db_ || cacheCapacity_ == 0) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    // A reset statement holds no lock and no read: it is as idle as a finalized one.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    QByteArray text(sqlite3_sql(stmt));
+    if (cachedByText_.count(text)) {
+        sqlite3_finalize(stmt); // the same text is kept already
+        return;
+    }
+    cached_.emplace_front(std::move(text), stmt);
+    cachedByText_.emplace(cached_.front().first, cached_.begin());
+    if (int(cached_.size()) > cacheCapacity_) {
+        sqlite3_finalize(cached_.back().second);
+        cachedByText_.erase(cached_.back().first);
+        cached_.pop_back();
+    }
 }
 
 void Connection::requireOpen() const
@@ -68,6 +110,14 @@ Statement Connection::prepare(const QString& sql, const QVariantList& params) co
     requireOpen();
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
+    if (const auto kept = cachedByText_.find(text); kept != cachedByText_.end()) {
+        stmt = kept->second->second;
+        cached_.erase(kept->second);
+        cachedByText_.erase(kept);
+        Statement s(this, stmt);
+        s.bind(params);
+        return s;
+    }
     const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
     if (rc != SQLITE_OK)
         fail(rc, sql);

@@ -4,9 +4,12 @@
 
 #include "platform/dao/Statement.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <list>
 #include <memory>
+#include <unordered_map>
 
 struct sqlite3;
 
@@ -26,7 +29,13 @@ public:
     void close();
     const QString& path() const { return path_; }
 
+    // A statement of this text that the cache keeps is handed out again instead of being prepared anew.
     Statement prepare(const QString& sql, const QVariantList& params = {}) const;
+    // Keeps up to `statements` finished statements for reuse by prepare (the least recently used goes
+    // first); 0, the default, finalizes every statement when it goes.
+    void setStatementCache(int statements);
+    // A statement going: reset and kept for reuse, or finalized.
+    void release(sqlite3_stmt* stmt) const;
     // Prepares, binds and steps a statement that returns no rows.
     void run(const QString& sql, const QVariantList& params = {}) const;
     // The row identity given to the last row this connection inserted.
@@ -48,6 +57,12 @@ private:
     QString path_;
     sqlite3* db_ = nullptr;
     qint64 pageBytes_ = 4096;
+
+    void finalizeCached() const;
+    int cacheCapacity_ = 0;
+    // The idle statements by their text, most recently used at the front.
+    mutable std::list<std::pair<QByteArray, sqlite3_stmt*>> cached_;
+    mutable std::unordered_map<QByteArray, decltype(cached_)::iterator> cachedByText_;
 };
 
 } // namespace lv::dao

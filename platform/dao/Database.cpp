@@ -206,6 +206,22 @@ void Database::setCacheKiB(int kib)
     c.run(QStringLiteral("PRAGMA cache_size=-%1").arg(kib));
 }
 
+void Database::setStatementCache(int statements)
+{
+    openConnection(connection_);
+    connection_->setStatementCache(statements);
+}
+
+void Database::setSyncEveryCommit()
+{
+    openConnection(connection_).run(QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+void Database::emptyJournal()
+{
+    openConnection(connection_).run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
 void Database::Close()
 {
     if (connection_)

@@ -76,6 +76,19 @@ public:
     // year's table as from a day's.
     static constexpr int kDefaultCacheKiB = 8000;
 
+    // Keeps up to `statements` prepared statements of this connection for reuse, for a connection that runs
+    // the same statements over and over (the logging's, from one pass to the next). 0, the default, keeps
+    // none. Errors: 3420.
+    void setStatementCache(int statements);
+    // Makes every commit of this connection reach the disk before CommitTrans returns: the journal is
+    // synced at each commit, not only when it is copied into the file (at a checkpoint, or the close of
+    // the file's last connection). Errors: 3420, 3000.
+    void setSyncEveryCommit();
+    // Copies the committed pages of the write-ahead journal into the file and empties the journal, so it
+    // holds no disk space and no page a file put in this one's place could take for its own. A reader
+    // still inside the journal makes it stop short, without error. Errors: 3260, 3420, 3000.
+    void emptyJournal();
+
     // Ends the connection (for every copy of this handle). Closing a closed handle does nothing.
     void Close();
 

@@ -30,8 +30,12 @@ Statement& Statement::operator=(Statement&& other) noexcept
 
 void Statement::finalize()
 {
-    if (stmt_)
-        sqlite3_finalize(stmt_);
+    if (stmt_) {
+        if (connection_)
+            connection_->release(stmt_);
+        else
+            sqlite3_finalize(stmt_);
+    }
     stmt_ = nullptr;
 }
 

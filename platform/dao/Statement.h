@@ -11,7 +11,8 @@ namespace lv::dao {
 
 class Connection;
 
-// A prepared statement, finalized when it goes. Its connection must outlive it.
+// A prepared statement, given back to its connection when it goes (kept for reuse or finalized). Its
+// connection must outlive it.
 class Statement {
 public:
     Statement() = default;

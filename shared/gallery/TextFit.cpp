@@ -103,28 +103,22 @@ QStringList clippedTexts(const QWidget& root)
             }
             if (cut(needs, has))
                 found << describe(*label, text, needs, has);
-        } else if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
-            if (button->text().isEmpty())
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            // Push buttons and check boxes: the caption's room is the style's contents rectangle.
+            const bool box = qobject_cast<const QCheckBox*>(button);
+            if (button->text().isEmpty() || (!box && !qobject_cast<const QPushButton*>(button)))
                 continue;
             QStyleOptionButton option;
             option.initFrom(button);
             option.text = button->text();
-            const QSize has = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size();
+            const QSize has = button->style()
+                                  ->subElementRect(box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents,
+                                                   &option, button)
+                                  .size();
             const QString text = QString(button->text()).remove(QLatin1Char('&'));
             const QSize needs = textNeeds(metrics, text, Qt::TextShowMnemonic);
             if (cut(needs, has))
                 found << describe(*button, text, needs, has);
-        } else if (const auto* box = qobject_cast<const QCheckBox*>(widget)) {
-            if (box->text().isEmpty())
-                continue;
-            QStyleOptionButton option;
-            option.initFrom(box);
-            option.text = box->text();
-            const QSize has = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).size();
-            const QString text = QString(box->text()).remove(QLatin1Char('&'));
-            const QSize needs = textNeeds(metrics, text, Qt::TextShowMnemonic);
-            if (cut(needs, has))
-                found << describe(*box, text, needs, has);
         } else if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
             const QString text = combo->currentText();
             if (text.isEmpty())
