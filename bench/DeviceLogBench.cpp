@@ -87,6 +87,17 @@ void LoggingTick(benchmark::State& state)
 // history in each raw table (0 for the 1 000-device plant, whose day would take gigabytes). `kept` 1 runs
 // the passes over the connection the logging timer keeps open from pass to pass; 0 opens and closes one
 // for each pass.
+// The logging timer's kept connection, opened as at start-up (the devices' tables are made over it), so the
+// passes measured are those that follow; nullptr for passes that open a connection of their own.
+lv::LogConnection* openedAtStartUp(bool keep, lv::LogConnection& data1)
+{
+    if (!keep)
+        return nullptr;
+    lv::LogPass startUp(&data1);
+    startUp.hasTable(QStringLiteral("base"));
+    return &data1;
+}
+
 void LoggingPass(benchmark::State& state)
 {
     const int devices = int(state.range(0));
@@ -97,13 +108,7 @@ void LoggingPass(benchmark::State& state)
     if (state.range(2))
         keep = lv::Database::OpenDatabase(folder + QStringLiteral("/database/Data1.mdb"));
     lv::LogConnection data1;
-    lv::LogConnection* kept = state.range(3) ? &data1 : nullptr;
-    // The kept connection is opened once at start-up (the devices' tables are made over it): the passes
-    // measured are those that follow.
-    if (kept) {
-        lv::LogPass startUp(kept);
-        startUp.hasTable(QStringLiteral("base"));
-    }
+    lv::LogConnection* kept = openedAtStartUp(state.range(3) != 0, data1);
     for (auto _ : state) {
         lv::LogPass pass(kept);
         for (const auto& m : plant.machines)
@@ -123,11 +128,7 @@ void LoggingPassWithAverages(benchmark::State& state)
     const lv::DateTime fiveMinutesAgo = plant.clock.now().addMinutes(-5);
     const lv::DateTime hourAgo = plant.clock.now().addHours(-1);
     lv::LogConnection data1;
-    lv::LogConnection* kept = state.range(1) ? &data1 : nullptr;
-    if (kept) {
-        lv::LogPass startUp(kept);
-        startUp.hasTable(QStringLiteral("base"));
-    }
+    lv::LogConnection* kept = openedAtStartUp(state.range(1) != 0, data1);
     for (auto _ : state) {
         lv::LogPass pass(kept);
         for (const auto& m : plant.machines)

@@ -41,11 +41,6 @@ QStringList galleryLanguages()
     return {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("ja"), QStringLiteral("zh")};
 }
 
-LangTextArray galleryTexts(const QString& tableFile, int column)
-{
-    return languageTableTexts(tableFile, column);
-}
-
 QString galleryFont(const QString& language)
 {
     return language == QLatin1String("ja") ? japaneseFontName() : latinFontName();
@@ -78,7 +73,7 @@ QStringList renderCardGallery(const QString& folder, const QString& tableFile, c
 {
     if (!QDir().mkpath(folder))
         return {};
-    const LangTextArray texts = galleryTexts(tableFile, column);
+    const LangTextArray texts = languageTableTexts(tableFile, column);
     const QStringList table(texts.begin(), texts.end());
     const QString font = galleryFont(language);
     const QList<Single> numbers = galleryNumbers();

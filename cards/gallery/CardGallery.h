@@ -14,8 +14,6 @@ namespace lv {
 
 // "en", "de", "ja", "zh".
 QStringList galleryLanguages();
-// The texts of a language column (0..10) from the table's source file; empty texts when it cannot be read.
-LangTextArray galleryTexts(const QString& tableFile, int column);
 QString galleryFont(const QString& language);
 // Sample values of a running plant by value index (0..50): numbers and their texts.
 QList<Single> galleryNumbers();

@@ -3,6 +3,7 @@
 
 #include "boards/ArrayMap/Area.h"
 #include "cards/gallery/CardGallery.h"
+#include "shared/gallery/LanguageTable.h"
 #include "platform/ProgramFolder.h"
 #include "shared/Tools.h"
 
@@ -57,7 +58,7 @@ int showMap()
     map.move(0, 0);
     map.Initobj(layout);
     LangTextArray texts;
-    texts = galleryTexts(QStringLiteral(LV_LANG_TABLE), 0);
+    texts = languageTableTexts(QStringLiteral(LV_LANG_TABLE), 0);
     map.SetFont(latinFontName());
     map.InitLanguage(texts);
     map.show();

@@ -11,6 +11,7 @@
 #include "shared/Language.h"
 #include "shared/Tools.h"
 #include "shared/gallery/GalleryRun.h"
+#include "shared/gallery/LanguageTable.h"
 #include "shared/gallery/TextFit.h"
 
 #include <QDir>
@@ -52,27 +53,16 @@ public:
 
 } // namespace
 
-// The texts of one gallery language ("en", "de", "ja", "zh") read from the language table's source file
-// (a header line, then the text number and the eleven languages per line, tab separated).
+// The texts of one gallery language ("en", "de", "ja", "zh") read from the language table's source file.
 bool loadGalleryTexts(const QString& table, const QString& languageCode)
 {
     int column = 0;
     for (const auto& l : gallery::tableLanguages())
         if (l.code == languageCode)
             column = int(l.column);
-    QFile file(table);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFile::exists(table))
         return false;
-    LangTextArray& texts = language().LangText;
-    texts.fill(QString());
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (const QString& line : lines.mid(1)) {
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        bool ok = false;
-        const int number = fields.value(0).toInt(&ok);
-        if (ok && number >= 0 && number < kTextCount)
-            texts[size_t(number)] = fields.value(column + 1).trimmed();
-    }
+    language().LangText = languageTableTexts(table, column);
     language().LanguageFont = column == 10 ? japaneseFontName() : latinFontName();
     return true;
 }

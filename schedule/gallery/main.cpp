@@ -10,7 +10,7 @@
 #include "platform/gui/PictureBox.h"
 #include "schedule/ScheduleStore.h"
 #include "schedule/ScheduleWindow.h"
-#include "schedule/gallery/LanguageTable.h"
+#include "shared/gallery/LanguageTable.h"
 #include "shared/Language.h"
 #include "shared/gallery/GalleryRun.h"
 

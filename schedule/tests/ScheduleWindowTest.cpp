@@ -8,7 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/gui/PictureBox.h"
 #include "schedule/ScheduleStore.h"
-#include "schedule/gallery/LanguageTable.h"
+#include "shared/gallery/LanguageTable.h"
 #include "shared/Language.h"
 #include "tests/support/DaoFixture.h"
 
