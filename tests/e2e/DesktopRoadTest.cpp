@@ -235,12 +235,12 @@ protected:
     QString newWindowOf(qint64 pid, const QSet<QString>& known, int timeoutMs = kWindowMs) const
     {
         QString found;
-        QTest::qWaitFor([&] {
+        static_cast<void>(QTest::qWaitFor([&] {
             for (const QString& id : windowsOf(pid))
                 if (!known.contains(id))
                     found = id;
             return !found.isEmpty();
-        }, timeoutMs);
+        }, timeoutMs)); // the id found tells
         return found;
     }
     // The windows' titles, for the messages.

@@ -76,11 +76,11 @@ protected:
     QString waitForWindow()
     {
         QString id;
-        QTest::qWaitFor([&] {
+        static_cast<void>(QTest::qWaitFor([&] {
             id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                                  QStringLiteral("^Lumivolta$")}).section(QLatin1Char('\n'), 0, 0);
             return !id.isEmpty();
-        }, 40000); // a loaded machine with sanitizers starts the program slowly
+        }, 40000)); // the id tells; a loaded machine with sanitizers starts the program slowly
         return id;
     }
     std::unique_ptr<DesktopProgram> lumivolta(const QStringList& arguments)

@@ -84,7 +84,7 @@ QStringList render(const QString& out, const QString& language, int index)
     settle(w);
 
     // The date picker as the date button opens it, for the day view and for the month view.
-    for (const QString kind : {QStringLiteral("D"), QStringLiteral("M")}) {
+    for (const QString& kind : {QStringLiteral("D"), QStringLiteral("M")}) {
         DatePicker picker(w.GetDate, kind);
         picker.ForceDate = DateTime(2024, 6, 17);
         picker.InitLanguage(w.state().LangText);

@@ -46,9 +46,11 @@ TEST(TrendDatePicker, TheWindowFitsWhatItShows)
         Picker p(QString::fromLatin1(kind), DateTime(2024, 6, 17));
         const QRect inside = p.picker.rect();
         EXPECT_GE(p.picker.Picture8.geometry().bottom(), inside.bottom()) << kind;
-        for (const QWidget* child : p.picker.Picture8.findChildren<QWidget*>())
-            if (!child->isHidden())
+        for (const QWidget* child : p.picker.Picture8.findChildren<QWidget*>()) {
+            if (!child->isHidden()) {
                 EXPECT_TRUE(inside.contains(child->geometry().translated(p.picker.Picture8.pos()))) << kind;
+            }
+        }
     }
 }
 
