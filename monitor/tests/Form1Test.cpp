@@ -234,7 +234,7 @@ TEST_F(Form1Test, ReNewBarMarksAnUnhealthyDevicesTab)
     EXPECT_EQ(reds(), 0);
 }
 
-TEST_F(Form1Test, HoverShowsTheHintBelowTheButton)
+TEST_F(Form1Test, HoverShowsTheHintBelowTheButtonUntilThePointerLeavesIt)
 {
     folder.write(QStringLiteral("panel.qcf"), "2,-1,P,0,3,5,350,46,47,48,49");
     language().LangText[483] = QStringLiteral("CSV export");
@@ -246,6 +246,12 @@ TEST_F(Form1Test, HoverShowsTheHintBelowTheButton)
     EXPECT_EQ(window.hintLabel().text(), QLatin1String("CSV export"));
     EXPECT_EQ(window.hintBox().geometry().topLeft(), window.toolbarButton(7).geometry().bottomLeft() + QPoint(0, 1));
     window.surfaceHover();
+    EXPECT_EQ(window.HotButton(), -1);
+    EXPECT_TRUE(window.hintBox().isHidden());
+    // Leaving downwards, over the hint box onto the tab bar, never crosses the window's surface.
+    window.toolbarHover(2);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&window.toolbarButton(2), &leave);
     EXPECT_EQ(window.HotButton(), -1);
     EXPECT_TRUE(window.hintBox().isHidden());
 }
