@@ -273,7 +273,14 @@ void Form1::followLanguage()
 {
     SetFont(language().LanguageFont);
     InitLanguage();
+    // The tab bar is built again: the plant's and the map's captions are language texts, and every caption
+    // is measured in the new font.
+    const int selected = bar_->model().SelectedTab;
+    bar_->reset();
+    QString layout;
+    InitBar(layout);
     guarded("layout", [&] { layoutWindow(); });
+    selectTab(selected);
 }
 
 void Form1::SetFont(const QString& FontString)

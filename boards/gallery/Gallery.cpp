@@ -123,7 +123,7 @@ public:
 
 QList<QSize> gallerySizes()
 {
-    return {QSize(799, 452), QSize(1200, 700), QSize(560, 330)};
+    return {QSize(799, 452), QSize(1200, 700), QSize(560, 330), QSize(1280, 914)};
 }
 
 QStringList renderGallery(const QString& folder, const QString& language, const LangTextArray& texts,

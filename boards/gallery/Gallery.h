@@ -13,7 +13,8 @@
 
 namespace lv {
 
-// The design size and the larger and smaller sizes looked at by default.
+// The design size, a larger and a smaller one, and the size the monitor window gives a board on a 1280 x 1024
+// screen.
 QList<QSize> gallerySizes();
 
 // Writes total-<language>-<w>x<h>.png, single-..., hybrid-... and arraymap-... into `folder` for each
