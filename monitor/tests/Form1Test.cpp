@@ -287,6 +287,7 @@ TEST_F(Form1Test, ALanguageChangeLaysTheWindowOutAsAFreshStartInThatLanguage)
     fresh.setWindowState(Qt::WindowNoState);
     fresh.resize(1000, 700);
     fresh.show();
+    fresh.selectTab(1);
     EXPECT_EQ(switched, shows(fresh));
     EXPECT_EQ(switched.second, QStringLiteral("Anlage gesamt"));
 }

@@ -30,7 +30,8 @@ TEST(ScreenPlacementTest, AFrameKeepsItsPlaceWhereItFitsAndIsMovedOrShrunkIntoTh
         EXPECT_EQ(fitIntoArea(c.frame, area, c.minimum), c.expected) << c.what;
 }
 
-// The offscreen platform has no window manager and one screen: a window is fitted as it is shown.
+// The offscreen platform has one screen and draws no frame but gives each window a frame's margins: a window
+// is fitted as it is shown and again when it is first exposed.
 TEST(ScreenPlacementTest, EveryWindowShownAfterwardsLiesOnTheScreen)
 {
     keepWindowsOnScreen();
@@ -47,8 +48,9 @@ TEST(ScreenPlacementTest, EveryWindowShownAfterwardsLiesOnTheScreen)
     fixedLarge.setFixedSize(area.width() + 40, 50);
     for (QWidget* w : {&placed, &offScreen, &tooLarge, &fixedLarge})
         w->show();
+    QCoreApplication::processEvents(); // their first exposure, with the frame the platform puts around them
 
-    EXPECT_EQ(placed.frameGeometry(), QRect(area.left() + 10, area.top() + 10, 200, 100));
+    EXPECT_EQ(placed.geometry(), QRect(area.left() + 10, area.top() + 10, 200, 100));
     EXPECT_TRUE(area.contains(offScreen.frameGeometry())) << offScreen.frameGeometry().x() << "," << offScreen.frameGeometry().y();
     EXPECT_EQ(offScreen.size(), QSize(300, 200));
     EXPECT_TRUE(area.contains(tooLarge.frameGeometry()));
