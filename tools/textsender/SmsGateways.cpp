@@ -174,7 +174,7 @@ ReplyOutcome gateway1Outcome(const QString& body)
     if (body.size() <= 2)
         return {};
     if (body.trimmed().startsWith(QLatin1String("ID:")))
-        return {ReplyOutcome::Success, ReplyOutcome::Results, 0};
+        return {ReplyOutcome::Success, ReplyOutcome::Results, 0, {}};
     const qsizetype at = body.indexOf(QLatin1String("ERR:"));
     if (at < 0)
         return {};
@@ -185,7 +185,7 @@ ReplyOutcome gateway1Outcome(const QString& body)
     // The code must be three digits: "+12" or " 12" name no code.
     const bool digits = code.size() == 3 && std::all_of(code.begin(), code.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
     if (!digits)
-        return {ReplyOutcome::Unknown, ReplyOutcome::None, 0};
+        return {ReplyOutcome::Unknown, ReplyOutcome::None, 0, {}};
     const int n = code.toInt();
     int text = -1;
     if (n >= 1 && n <= 5)
@@ -210,8 +210,8 @@ ReplyOutcome gateway1Outcome(const QString& body)
 ReplyOutcome gateway2Outcome(const QString& body)
 {
     if (body.contains(QLatin1String("success")))
-        return {ReplyOutcome::Success, ReplyOutcome::Results, 0};
-    return {ReplyOutcome::Rejected, ReplyOutcome::Status, 3};
+        return {ReplyOutcome::Success, ReplyOutcome::Results, 0, {}};
+    return {ReplyOutcome::Rejected, ReplyOutcome::Status, 3, {}};
 }
 
 } // namespace lv

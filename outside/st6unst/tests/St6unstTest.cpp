@@ -5,7 +5,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -78,19 +81,20 @@ TEST(St6unst, AFolderSwappedForALinkLeadsNowhereOutside)
         log += "File: sub/" + name.toUtf8() + "\n";
     }
     write(program + QStringLiteral("/ST6UNST.LOG"), log);
+    // The folder and the link trade places in one step, so "sub" is always one or the other.
     const QByteArray sub = QFile::encodeName(program + QStringLiteral("/sub"));
-    const QByteArray subAside = QFile::encodeName(program + QStringLiteral("/sub.real"));
-    const QByteArray linkAside = QFile::encodeName(program + QStringLiteral("/sub.link"));
-    ASSERT_TRUE(QFile::link(decoy, QString::fromLocal8Bit(linkAside)));
+    const QByteArray link = QFile::encodeName(program + QStringLiteral("/sub.link"));
+    ASSERT_TRUE(QFile::link(decoy, QString::fromLocal8Bit(link)));
+    const auto swap = [&] { return ::renameat2(AT_FDCWD, sub.constData(), AT_FDCWD, link.constData(), RENAME_EXCHANGE) == 0; };
+    if (!swap() || !swap())
+        GTEST_SKIP() << "this file system cannot exchange two names: " << std::strerror(errno);
 
     std::atomic<bool> stop{false};
     std::thread swapper([&] {
-        while (!stop) {
-            std::rename(sub.constData(), subAside.constData());
-            std::rename(linkAside.constData(), sub.constData());
-            std::rename(sub.constData(), linkAside.constData());
-            std::rename(subAside.constData(), sub.constData());
-        }
+        while (!stop)
+            swap();
+        if (!QFileInfo(QString::fromLocal8Bit(link)).isSymLink())
+            swap();
     });
     const int exitCode = runSt6unst(program, {QStringLiteral("-n"), program + QStringLiteral("/ST6UNST.LOG")}).first;
     stop = true;

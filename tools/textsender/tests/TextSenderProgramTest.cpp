@@ -160,8 +160,9 @@ TEST(TextSenderProgram, OnlyAWholeReplyInTheSuccessFormCountsAsSent)
         const Ended ended = runTextSender("[1][plant][pw][447700900123][Alarm 3][3311][F][0]", true, gateway.port());
         EXPECT_EQ(ended.exitCode, c.exitCode) << c.reply.constData() << "\n" << qPrintable(ended.output);
         EXPECT_EQ(gateway.requests().size(), 1) << c.reply.constData();
-        if (c.reason)
+        if (c.reason) {
             EXPECT_TRUE(ended.output.contains(QString::fromUtf8(c.reason))) << c.reply.constData() << "\n" << qPrintable(ended.output);
+        }
     }
 }
 
