@@ -49,6 +49,8 @@ public:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType())
             shown(*static_cast<QWidget*>(watched));
+        else if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            awaitingFrame_.remove(static_cast<QWidget*>(watched)->windowHandle()); // hidden before it was exposed
         else if (event->type() == QEvent::Expose && watched->isWindowType())
             exposed(static_cast<QWindow*>(watched));
         return false;
