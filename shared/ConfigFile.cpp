@@ -207,7 +207,7 @@ ConfigRead readConfigText(const QString& text)
             read.intervalRead = true;
         } else {
             lines.problem(0, QStringLiteral("interval"),
-                          LvError(Overflow, QStringLiteral("%1 ms is outside 0..%2").arg(*interval, 0, 'f', 0).arg(std::numeric_limits<Long>::max())));
+                          LvError(Overflow, QStringLiteral("%1 ms is outside 0..%2").arg(*interval).arg(std::numeric_limits<Long>::max())));
         }
     }
     if (const auto period = lines.numberLine(QStringLiteral("save period"))) {

@@ -227,16 +227,30 @@ ConfigLines OptSheetObj::setupLines() const
     out.Devices.clear();
     for (const Placed& p : rows) {
         const QStringList reference = p.loaded ? p.loaded->fields[5].split(QLatin1Char(',')) : QStringList();
+        // The list that pair `first` of the reference as read names by its type word, and the position.
+        auto readPair = [&](int first) -> std::pair<const QStringList*, double> {
+            const auto list = outLists.find(reference.value(first + 1));
+            return {list == outLists.end() ? nullptr : list->second.second, leadingNumber(reference.value(first))};
+        };
         // A link the operator did not change keeps its pair of the reference as read while its entry keeps
-        // its place.
+        // its place, and a pair that named no entry while it still names none.
+        auto same = [&](bool kept, const Slot& s, int first) {
+            if (!kept)
+                return false;
+            if (s.second >= 0)
+                return position(s) == s.second;
+            const auto [list, at] = readPair(first);
+            return !list || at < 0 || at != std::floor(at) || at >= list->size();
+        };
         auto pair = [&](bool kept, const Slot& s, int first) {
-            if (kept && position(s) == s.second)
+            if (same(kept, s, first))
                 return reference.mid(first, 2).join(QLatin1Char(','));
+            if (kept && s.second < 0) // an entry added since stands where it pointed: past the end again
+                return QStringLiteral("%1,%2").arg(readPair(first).first->size()).arg(reference.value(first + 1));
             return QStringLiteral("%1,%2").arg(position(s)).arg(s.first);
         };
         const bool sensor = !p.now.sensorType.isEmpty();
-        const bool keptPairs = p.keptLink && position(p.link) == p.link.second && p.keptSensor &&
-                               (!sensor || position(p.sensor) == p.sensor.second);
+        const bool keptPairs = same(p.keptLink, p.link, 0) && p.keptSensor && (!sensor || same(p.keptSensor, p.sensor, 2));
         QStringList fields;
         for (int k = 0; k < kDeviceFieldCount; ++k)
             fields << writtenField(p.loaded, p.now, k);

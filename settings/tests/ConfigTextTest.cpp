@@ -113,6 +113,18 @@ TEST_F(ConfigText, EditsChangeOnlyWhatTheyTouch)
     }
 }
 
+// A device whose link names no list entry still names none once an added row's link makes the list longer.
+TEST_F(ConfigText, ALinkThatNamesNoEntryNamesNoneAfterAnAdd)
+{
+    sheet.LoadSet(crlf({"500", "10", "2", "00000&1&F&1&1&1,RS232&VR1020&Missing&0.25&0.638&-1",
+                        "00001&2&F&1&1&0,RS232&VR1020&Present&0.25&0.638&-1", "1", "1&9600,n,8,1", "0", "0"}));
+    sheet.AddPanel(3, "00002", "New", "VR1020", "RS232", "2&9600,n,8,1", "F", 1, 1, "RS232", "COM1", 33);
+    EXPECT_EQ(sheet.GetSetupString(), crlf({"3", "00000&1&F&1&1&2,RS232&VR1020&Missing&0.25&0.638&-1",
+                                            "00001&2&F&1&1&0,RS232&VR1020&Present&0.25&0.638&-1",
+                                            "00002&3&F&1&1&1,RS232&VR1020&New&0&0&-1", "2", "1&9600,n,8,1",
+                                            "2&9600,n,8,1", "0", "0"}));
+}
+
 TEST_F(ConfigText, NoDevicesGiveFourZeros)
 {
     sheet.LoadSet(crlf({"500", "5", "0", "0", "0", "0"}));
