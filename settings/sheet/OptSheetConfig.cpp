@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace lv {
 
@@ -16,7 +17,6 @@ namespace {
 const QString kRS232 = QStringLiteral("RS232");
 const QString kUSB = QStringLiteral("USB");
 const QString kRJ45 = QStringLiteral("RJ45");
-const QString kLinkTypes[] = {kRS232, kUSB, kRJ45};
 
 // The three link lists as the rows are handed them: one link string per entry, e.g. "2&9600,n,8,1".
 struct LinkLists {
@@ -75,6 +75,121 @@ QString countLine(const QString& read, qsizetype count)
 }
 
 } // namespace
+
+// A row as `setupLines` writes it: what it makes now, what it was loaded with, and the list entries of its
+// links (position -1: none).
+struct OptSheetObj::PlacedRow {
+    RowLine now;
+    const LoadedLine* loaded = nullptr;
+    Slot link{QString(), -1};
+    Slot sensor{QString(), -1};
+    bool keptLink = false;   // the link is the one loaded
+    bool keptSensor = false; // so is the sensor link, or there was and is none
+};
+
+// The three link lists as written: the entries as read, in their order, each kept while a row names it or
+// when no loaded row ever named it; then the entries of links changed or new.
+class OptSheetObj::WrittenLists {
+public:
+    WrittenLists(const ConfigLines& read, const std::set<Slot>& namedAtLoad)
+    {
+        const std::pair<QString, const QStringList*> lists[] = {
+            {kRS232, &read.SerialLinks}, {kUSB, &read.UsbLinks}, {kRJ45, &read.TcpLinks}};
+        for (const auto& [type, lines] : lists)
+            for (int i = 0; i < lines->size(); ++i)
+                entries_[type].push_back({(*lines)[i], false, !namedAtLoad.count({type, i})});
+    }
+
+    // The entry that a kept link names, now named again.
+    Slot name(const Slot& s)
+    {
+        if (s.second >= 0)
+            entries_[s.first][size_t(s.second)].named = true;
+        return s;
+    }
+    // The entry of a changed or new link: the first that holds its link string, else a new one at the end.
+    Slot place(const QString& type, const QString& link)
+    {
+        std::vector<Entry>& list = entries_[type];
+        auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.text == link; });
+        if (it == list.end())
+            it = list.insert(list.end(), Entry{link});
+        it->named = true;
+        return {type, int(it - list.begin())};
+    }
+
+    // The lists and their counts into `out` (a count stays as read while it is the same); entries that a
+    // loaded row named and no row names any more go.
+    void writeTo(ConfigLines& out)
+    {
+        const std::tuple<QString, QString*, QStringList*> lists[] = {{kRS232, &out.SerialCount, &out.SerialLinks},
+                                                                     {kUSB, &out.UsbCount, &out.UsbLinks},
+                                                                     {kRJ45, &out.TcpCount, &out.TcpLinks}};
+        for (const auto& [type, count, lines] : lists) {
+            lines->clear();
+            for (const Entry& e : entries_[type]) {
+                moved_[type].push_back(e.named || e.keep ? int(lines->size()) : -1);
+                if (e.named || e.keep)
+                    lines->append(e.text);
+            }
+            *count = countLine(*count, lines->size());
+            written_[type] = lines->size();
+        }
+    }
+
+    // Field 5 of a row, the link reference, once the lists are written. A link the operator did not change
+    // keeps its pair of the reference as read while its entry keeps its place, and so does a pair that
+    // named no entry while it still names none; the whole field stays as read while both pairs do.
+    QString reference(const PlacedRow& p) const
+    {
+        const QStringList read = p.loaded ? p.loaded->fields[5].split(QLatin1Char(',')) : QStringList();
+        const bool sensor = !p.now.sensorType.isEmpty();
+        if (same(read, p.keptLink, p.link, 0) && p.keptSensor && (!sensor || same(read, p.keptSensor, p.sensor, 2)))
+            return p.loaded->fields[5];
+        QString reference = pair(read, p.keptLink, p.link, 0);
+        if (sensor)
+            reference += QLatin1Char(',') + pair(read, p.keptSensor, p.sensor, 2);
+        return reference;
+    }
+
+private:
+    struct Entry {
+        QString text;
+        bool named = false; // a row names it
+        bool keep = false;  // no loaded row named it: the rows cannot show it, it stays
+    };
+
+    int position(const Slot& s) const
+    {
+        const auto moved = moved_.find(s.first);
+        return s.second >= 0 && moved != moved_.end() ? moved->second[size_t(s.second)] : s.second;
+    }
+    // Whether pair `first` of the reference as read names an entry of the lists as written.
+    bool namesAnEntry(const QStringList& read, int first) const
+    {
+        const auto size = written_.find(read.value(first + 1));
+        const double at = leadingNumber(read.value(first));
+        return size != written_.end() && at >= 0 && at == std::floor(at) && at < size->second;
+    }
+    bool same(const QStringList& read, bool kept, const Slot& s, int first) const
+    {
+        if (!kept)
+            return false;
+        return s.second >= 0 ? position(s) == s.second : !namesAnEntry(read, first);
+    }
+    QString pair(const QStringList& read, bool kept, const Slot& s, int first) const
+    {
+        if (same(read, kept, s, first))
+            return read.mid(first, 2).join(QLatin1Char(','));
+        if (kept && s.second < 0) // an entry added since stands where it pointed: past the end again
+            return QStringLiteral("%1,%2").arg(written_.at(read.value(first + 1))).arg(read.value(first + 1));
+        return QStringLiteral("%1,%2").arg(position(s)).arg(s.first);
+    }
+
+    std::map<QString, std::vector<Entry>> entries_;
+    std::map<QString, std::vector<int>> moved_;  // position as written of each entry; -1: gone
+    std::map<QString, qsizetype> written_;       // entries written per list
+};
 
 void OptSheetObj::LoadSet(const QString& ConfigTxt)
 {
@@ -159,105 +274,28 @@ QString OptSheetObj::writtenField(const LoadedLine* loaded, const RowLine& now, 
 
 ConfigLines OptSheetObj::setupLines() const
 {
-    // The list entries as read; one that a loaded row named and no row names now goes at the end.
-    struct Entry {
-        QString text;
-        bool named = false;
-        bool keep = false;
-    };
-    std::map<QString, std::vector<Entry>> lists;
-    const std::map<QString, const QStringList*> readLists{
-        {kRS232, &read_.SerialLinks}, {kUSB, &read_.UsbLinks}, {kRJ45, &read_.TcpLinks}};
-    for (const auto& [type, lines] : readLists)
-        for (int i = 0; i < lines->size(); ++i)
-            lists[type].push_back({(*lines)[i], false, !namedAtLoad_.count({type, i})});
-    // The entry of a link that the row changed or that a new row has: the first that holds the link
-    // string, else a new one at the end.
-    auto place = [&lists](const QString& type, const QString& link) -> Slot {
-        std::vector<Entry>& list = lists[type];
-        auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.text == link; });
-        if (it == list.end())
-            it = list.insert(list.end(), Entry{link});
-        return {type, int(it - list.begin())};
-    };
-
-    struct Placed {
-        RowLine now;
-        const LoadedLine* loaded;
-        Slot link, sensor;
-        bool keptLink, keptSensor;
-    };
-    std::vector<Placed> rows;
+    WrittenLists lists(read_, namedAtLoad_);
+    std::vector<PlacedRow> rows;
     for (SetClass* r : rowsInOrder()) {
-        Placed p{rowLine(*r), loadedLine(*r), {QString(), -1}, {QString(), -1}, false, false};
+        PlacedRow p{rowLine(*r), loadedLine(*r)};
         p.keptLink = p.loaded && p.now.linkType == p.loaded->shown.linkType && p.now.link == p.loaded->shown.link;
-        p.link = p.keptLink ? p.loaded->link : place(p.now.linkType, p.now.link);
+        p.link = p.keptLink ? lists.name(p.loaded->link) : lists.place(p.now.linkType, p.now.link);
         p.keptSensor = p.loaded && p.now.sensorType == p.loaded->shown.sensorType &&
                        p.now.sensorLink == p.loaded->shown.sensorLink;
         if (!p.now.sensorType.isEmpty())
-            p.sensor = p.keptSensor ? p.loaded->sensor : place(p.now.sensorType, p.now.sensorLink);
-        for (const Slot& s : {p.link, p.sensor})
-            if (s.second >= 0 && lists.count(s.first))
-                lists[s.first][size_t(s.second)].named = true;
+            p.sensor = p.keptSensor ? lists.name(p.loaded->sensor) : lists.place(p.now.sensorType, p.now.sensorLink);
         rows.push_back(p);
     }
 
-    // Positions once the entries no row names any more are gone.
-    std::map<QString, std::vector<int>> moved;
     ConfigLines out = read_;
-    const std::map<QString, std::pair<QString*, QStringList*>> outLists{
-        {kRS232, {&out.SerialCount, &out.SerialLinks}}, {kUSB, {&out.UsbCount, &out.UsbLinks}},
-        {kRJ45, {&out.TcpCount, &out.TcpLinks}}};
-    for (const QString& type : kLinkTypes) {
-        const auto [count, lines] = outLists.at(type);
-        const QString readCount = *count;
-        lines->clear();
-        for (const Entry& e : lists[type]) {
-            moved[type].push_back(e.named || e.keep ? int(lines->size()) : -1);
-            if (e.named || e.keep)
-                lines->append(e.text);
-        }
-        *count = countLine(readCount, lines->size());
-    }
-    auto position = [&moved](const Slot& s) {
-        return s.second >= 0 && moved.count(s.first) ? moved[s.first][size_t(s.second)] : s.second;
-    };
-
+    lists.writeTo(out);
     out.DeviceCount = countLine(read_.DeviceCount, qsizetype(rows.size()));
     out.Devices.clear();
-    for (const Placed& p : rows) {
-        const QStringList reference = p.loaded ? p.loaded->fields[5].split(QLatin1Char(',')) : QStringList();
-        // The list that pair `first` of the reference as read names by its type word, and the position.
-        auto readPair = [&](int first) -> std::pair<const QStringList*, double> {
-            const auto list = outLists.find(reference.value(first + 1));
-            return {list == outLists.end() ? nullptr : list->second.second, leadingNumber(reference.value(first))};
-        };
-        // A link the operator did not change keeps its pair of the reference as read while its entry keeps
-        // its place, and a pair that named no entry while it still names none.
-        auto same = [&](bool kept, const Slot& s, int first) {
-            if (!kept)
-                return false;
-            if (s.second >= 0)
-                return position(s) == s.second;
-            const auto [list, at] = readPair(first);
-            return !list || at < 0 || at != std::floor(at) || at >= list->size();
-        };
-        auto pair = [&](bool kept, const Slot& s, int first) {
-            if (same(kept, s, first))
-                return reference.mid(first, 2).join(QLatin1Char(','));
-            if (kept && s.second < 0) // an entry added since stands where it pointed: past the end again
-                return QStringLiteral("%1,%2").arg(readPair(first).first->size()).arg(reference.value(first + 1));
-            return QStringLiteral("%1,%2").arg(position(s)).arg(s.first);
-        };
-        const bool sensor = !p.now.sensorType.isEmpty();
-        const bool keptPairs = same(p.keptLink, p.link, 0) && p.keptSensor && (!sensor || same(p.keptSensor, p.sensor, 2));
+    for (const PlacedRow& p : rows) {
         QStringList fields;
         for (int k = 0; k < kDeviceFieldCount; ++k)
             fields << writtenField(p.loaded, p.now, k);
-        if (keptPairs)
-            fields[5] = p.loaded->fields[5];
-        else
-            fields[5] = pair(p.keptLink, p.link, 0) + (sensor ? QLatin1Char(',') + pair(p.keptSensor, p.sensor, 2) : QString());
+        fields[5] = lists.reference(p);
         // Fields behind the eleventh are no reader's: they stay as read.
         if (p.loaded)
             fields += p.loaded->fields.mid(kDeviceFieldCount);

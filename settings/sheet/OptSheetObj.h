@@ -153,6 +153,8 @@ private:
         RowLine shown;
         Slot link, sensor;
     };
+    struct PlacedRow;
+    class WrittenLists;
     RowLine rowLine(const SetClass& row) const;
     const LoadedLine* loadedLine(const SetClass& row) const;
     // Field `k` (not 5) as written: as read when the row still makes of it what it made at loading.
