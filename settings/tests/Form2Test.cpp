@@ -280,6 +280,8 @@ struct AcceptedFile {
     QByteArray text;
 };
 
+void PrintTo(const AcceptedFile& file, std::ostream* out) { *out << file.name; }
+
 class OkWithoutAnEdit : public WindowTest, public ::testing::WithParamInterface<AcceptedFile> {};
 
 TEST_P(OkWithoutAnEdit, WritesConfigBackByteForByte)
