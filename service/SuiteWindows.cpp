@@ -84,7 +84,7 @@ void defineSuiteWindows(Main& main, Shell& shell)
     });
     LanguageListeners::set(LanguageListeners::Listener::MonitorWindow, [] {
         if (Form1* window = monitorWindow())
-            window->InitLanguage();
+            window->followLanguage();
     });
 }
 

@@ -3,6 +3,7 @@
 // started, 1 when the suite stays installed.
 #include "platform/ProgramFolder.h"
 #include "platform/gui/DesktopMessages.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "service/Edition.h"
 #include "tools/setup/Uninstaller.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     } else {
         app = std::make_unique<QApplication>(argc, argv);
         lv::DesktopMessages::install();
+        lv::keepWindowsOnScreen();
     }
     lv::UninstallOptions options;
     options.programFolder = lv::ProgramFolder::path();
