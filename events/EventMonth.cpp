@@ -1,10 +1,10 @@
 // Loading a month of event rows.
 #include "events/EventMonth.h"
 
+#include "platform/dao/Database.h"
+#include "platform/DateTime.h"
 #include "platform/LvError.h"
 #include "platform/ProgramFolder.h"
-#include "platform/dao/Database.h"
-#include "schedule/ScheduleCalendar.h"
 
 namespace lv {
 

@@ -3,9 +3,9 @@
 
 #include "platform/Clock.h"
 #include "platform/dao/Database.h"
+#include "platform/DateTime.h"
 #include "platform/LvError.h"
 #include "platform/ProgramFolder.h"
-#include "schedule/ScheduleCalendar.h"
 #include "web/Data1Link.h"
 #include "web/WebTexts.h"
 

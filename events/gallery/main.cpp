@@ -6,6 +6,7 @@
 #include "events/EventLogWindow.h"
 #include "events/gallery/GalleryWindows.h"
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/dao/Database.h"
 #include "platform/gui/PictureBox.h"

@@ -3,7 +3,7 @@
 // started, 1 when the suite stays installed.
 #include "platform/ProgramFolder.h"
 #include "platform/gui/DesktopMessages.h"
-#include "service/Edition.h"
+#include "shared/Edition.h"
 #include "tools/setup/Uninstaller.h"
 
 #include <QApplication>
