@@ -4,6 +4,7 @@
 
 #include "boards/ArrayMap/Area.h"
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "boards/hybrid/HybridObj.h"
 #include "boards/plant/NewSingle.h"
 #include "boards/ArrayMap/PanelLayout.h"

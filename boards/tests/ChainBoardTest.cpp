@@ -1,5 +1,6 @@
 #include "boards/tests/BoardTestData.h"
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "boards/tests/MouseEvents.h"
 #include "boards/plant/NewSingle.h"
 #include "tests/support/TempProgramFolder.h"

@@ -9,6 +9,7 @@
 #include "events/MailSettingsWindow.h"
 #include "events/gallery/GalleryWindows.h"
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/dao/Database.h"
 #include "platform/gui/PictureBox.h"

@@ -4,6 +4,7 @@
 #include "events/EventLogRules.h"
 #include "events/EventLogWindow.h"
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/Messages.h"
 #include "platform/gui/ClassicFont.h"
 #include "platform/gui/PictureBox.h"

@@ -7,6 +7,7 @@
 #include "monitor/gallery/DialogGallery.h"
 #include "monitor/tests/FakeDevice.h"
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/ProgramFolder.h"
 #include "shared/Language.h"
 #include "shared/Tools.h"

@@ -6,6 +6,7 @@
 // design size and larger, the larger window with the entry box and the delete choice open, and the hover
 // tip over an icon.
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/PictureBox.h"
 #include "schedule/ScheduleStore.h"

@@ -6,7 +6,7 @@
 #include "platform/gui/ScreenPlacement.h"
 #include "platform/system/Processes.h"
 #include "platform/system/SingleInstance.h"
-#include "service/Edition.h"
+#include "shared/Edition.h"
 #include "settings/sheet/MachineTables.h"
 #include "settings/window/Form2.h"
 

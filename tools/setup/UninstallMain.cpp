@@ -4,7 +4,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/gui/DesktopMessages.h"
 #include "platform/gui/ScreenPlacement.h"
-#include "service/Edition.h"
+#include "shared/Edition.h"
 #include "tools/setup/Uninstaller.h"
 
 #include <QApplication>
