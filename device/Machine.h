@@ -61,6 +61,10 @@ public:
     // caller with the steps before it done.
     void PotocalToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong);
 
+    // Bytes that came on link LinkMun after the read of their request, discarded by the poll loop before
+    // its next send: a bad reply of the link, like a failed check (they brought no values).
+    void LateReply(Integer LinkMun);
+
     // Logging into Data1.mdb (DeviceLog.h). These never fail to the caller; a failure is logged and its row
     // lost (the raw row), or passed over step by step (averages and events).
     // One raw row of the current values, stamped lv::now(); a full database loses the oldest raw day.

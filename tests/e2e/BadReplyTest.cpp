@@ -293,4 +293,57 @@ TEST(LogEverySaveSlot, FourDevicesWithAPollCycleLongerThanTheSavePeriod)
     EXPECT_TRUE(lumivolta.readAll().contains(QStringLiteral("Device 00001 link 0: good replies again after")));
 }
 
+// Replies 700 ms late at a poll interval of 500 ms: each comes after its read and waits on the line.
+// Before the next request goes out it is discarded and counted as a bad reply of its device, so the
+// hybrid's UPS status reply (bit 0 set) is never read as the reply to its alarm request (a false UPS
+// alarm 17) and
+// the ASCII inverter logs no row from late replies. Both drop their link, and come back once on time.
+TEST(LateReplies, AreDiscardedBeforeTheNextSendAndNeverReadAsAnotherRequestsReply)
+{
+    lv::test::TempProgramFolder home;
+    const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
+    const QString database = home.file(QStringLiteral("database/Data1.mdb"));
+    QDir().mkpath(home.file(QStringLiteral("database")));
+    ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("database/Data1.mdb")), database));
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    const QString control = home.file(QStringLiteral("control.txt"));
+    home.write(QStringLiteral("control.txt"), "# on time\n");
+    Program sim(QStringLiteral(PLANTSIM_PATH),
+                QStringList{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0", "--control", control,
+                            "serial", "1", "hybrid", "4", "ups=33", "ups-status=0", "serial", "2", "ascii", "7"},
+                home.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000))
+        << qPrintable(sim.output);
+    lv::ConfigFile config;
+    config.Interval = 500;
+    config.TimeSpend = 1;
+    config.Devices = {
+        {.TableName = "00000", .Number = 4, .Links = "0,RS232", .Model = "Hybrid", .HumanName = "Hybrid", .UPSNum = 33},
+        {.TableName = "00001", .Number = 7, .Links = "1,RS232", .Model = "W58A", .HumanName = "Garage", .UPSNum = -1}};
+    config.SerialLinks = {{1, "9600,n,8,1"}, {2, "9600,n,8,1"}};
+    home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
+    Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), QStringList{}, home.path());
+    const auto number = [&](const QString& sql) { return queryNumber(database, sql); };
+    const auto rows = [&](const char* table) { return number(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows("00000") > 0 && rows("00001") > 0; }, 30000)) << qPrintable(lumivolta.readAll());
+
+    const qsizetype switched = lumivolta.readAll().size();
+    home.write(QStringLiteral("control.txt"), "4 slow=700\n7 slow=700\n");
+    QTest::qWait(15000);
+    const QDateTime lateUntil = QDateTime::currentDateTime();
+    const QString log = lumivolta.readAll().mid(switched);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Event WHERE EventMun = 17")), 0) << "no false UPS alarm";
+    // The ASCII inverter's values are its own until its first late reply; from then on it logs no row.
+    const QRegularExpression started(QStringLiteral("Device 00001 link 0: bad replies from (\\S+ \\S+) \\(reply after its read\\)"));
+    const QRegularExpressionMatch runStart = started.match(log);
+    ASSERT_TRUE(runStart.hasMatch()) << qPrintable(log);
+    const QDateTime firstLate = QDateTime::fromString(runStart.captured(1), QStringLiteral("yyyy/M/d HH:mm:ss"));
+    EXPECT_EQ(rowsBetween(database, "00001", firstLate.addSecs(1), lateUntil), 0) << "rows from late replies";
+
+    home.write(QStringLiteral("control.txt"), "# on time again\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowsBetween(database, "00001", lateUntil, QDateTime::currentDateTime()) > 0; }, 30000))
+        << qPrintable(lumivolta.readAll());
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Event WHERE EventMun = 17")), 0);
+}
+
 } // namespace
