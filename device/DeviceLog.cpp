@@ -375,28 +375,42 @@ void DeviceLog::AddToDataBase(const DeviceValues& values)
 {
     if (!tableAccepted_)
         return;
-    if (keptRow_) {
-        keptRow_.reset();
-        rawNotes_.note(table_, "database still locked at the next save period: a raw row is lost");
-        rawNotes_.endCall();
-    }
     // A purge that could not be made (it met a lock, or the disk), or that a full disk at the end of the
     // previous pass calls for, is made before the next row.
     if (purgeDue_)
         DelOldestDay();
-    writeRawRow(RawRow{now(), values});
+    keptRows_.push_back(RawRow{now(), values});
+    writeKeptRows();
 }
 
 void DeviceLog::RetryRawRow()
 {
-    if (!keptRow_)
-        return;
-    const RawRow row = *keptRow_;
-    keptRow_.reset();
-    writeRawRow(row);
+    if (!keptRows_.empty())
+        writeKeptRows();
 }
 
-void DeviceLog::writeRawRow(const RawRow& row)
+void DeviceLog::writeKeptRows()
+{
+    const DateTime oldestKept = now().addMinutes(-kLockBoundMinutes);
+    int dropped = 0;
+    for (; !keptRows_.empty() && keptRows_.front().time < oldestKept; ++dropped)
+        keptRows_.pop_front();
+    if (dropped > 0 && !lockLossLogged_) {
+        lockLossLogged_ = true;
+        qWarning().noquote() << QStringLiteral("AddToDataBase %1: Data1.mdb locked by another program for more than %2 "
+                                               "minutes: raw rows older than that are lost")
+                                    .arg(table_).arg(kLockBoundMinutes);
+    }
+    // Oldest first; a row that meets the lock stops the rest, which keep their order behind it.
+    while (!keptRows_.empty()) {
+        if (writeRawRow(keptRows_.front()) == DatabaseLocked)
+            return;
+        keptRows_.pop_front();
+    }
+    lockLossLogged_ = false;
+}
+
+int DeviceLog::writeRawRow(const RawRow& row)
 {
     int failure = 0;
     // One step: the first failure ends the call.
@@ -423,12 +437,10 @@ void DeviceLog::writeRawRow(const RawRow& row)
         }, &failure);
     }
     rawNotes_.endCall();
-    // A lock held elsewhere passes: the row is written again on a later tick of its save period.
-    if (failure == DatabaseLocked)
-        keptRow_ = row;
     // Only the raw table is purged: it is the one that grows without bound.
     if (failure == DatabaseFull)
         DelOldestDay();
+    return failure;
 }
 
 void DeviceLog::AddToDataBase1()

@@ -69,8 +69,8 @@ public:
     // lost (the raw row), or passed over step by step (averages and events).
     // One raw row of the current values, stamped lv::now(); a full database loses the oldest raw day.
     void AddToDataBase();
-    // Writes again a raw row that met another process's write lock, with its own time and values; nothing
-    // when there is none. The logging timer calls it between save periods.
+    // Writes the raw rows that met another program's write lock, with their own times and values, oldest
+    // first; nothing when there are none. The logging timer calls it on every tick, before the raw rows.
     void RetryRawRow();
     // One Event row: InTime, InMachineMun, this device's HumanName, EventMun (AlarmWord number), InType
     // (True raised, False cleared).

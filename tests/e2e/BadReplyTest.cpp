@@ -4,6 +4,7 @@
 // them, and the program's log says once when the run of bad replies starts and once when it ends. Healthy
 // devices log a row in every save slot, also when the plant's poll cycle is longer than the save period.
 #include "shared/ConfigFile.h"
+#include "tests/e2e/Data1Rows.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -13,28 +14,13 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
 using lv::test::Program;
-
-// One number from Data1.mdb, -1 while the database cannot be read.
-int queryNumber(const QString& database, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    int result = -1;
-    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW)
-            result = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return result;
-}
+using lv::test::queryNumber;
+using lv::test::rowsBetween;
+using lv::test::slotsBetween;
 
 class BadReplies : public ::testing::Test {
 protected:
@@ -42,10 +28,7 @@ protected:
     // stands at noon, so every device serves constant values.
     void SetUp() override
     {
-        const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
-        QDir().mkpath(home.file(QStringLiteral("database")));
-        ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("database/Data1.mdb")), home.file(QStringLiteral("database/Data1.mdb"))));
-        QFile::setPermissions(home.file(QStringLiteral("database/Data1.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_FALSE(lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH)).isEmpty());
         control(QString());
 
         sim = std::make_unique<Program>(
@@ -199,23 +182,6 @@ TEST_F(BadReplies, LateRepliesAreOneRunAndNeverAnotherInvertersRow)
     EXPECT_EQ(number(power), 1);
 }
 
-// The rows of a table whose DateAndTime lies in [from, to], each time counted once.
-int rowsBetween(const QString& database, const char* table, const QDateTime& from, const QDateTime& to)
-{
-    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    return queryNumber(database, QStringLiteral("SELECT COUNT(DISTINCT DateAndTime) FROM \"%1\" WHERE DateAndTime BETWEEN '%2' AND '%3'")
-                                     .arg(QLatin1String(table), from.toString(format), to.toString(format)));
-}
-
-// The save slots in [from, to]: the seconds that are a multiple of the save period.
-int slotsBetween(const QDateTime& from, const QDateTime& to, int period)
-{
-    int count = 0;
-    for (QDateTime t = from; t <= to; t = t.addSecs(1))
-        count += t.time().second() % period == 0;
-    return count;
-}
-
 // A plant of four devices polled at 500 ms a tick takes about 13 s a cycle, longer than the save period
 // of 5 s: every healthy device still logs a row in (nearly) every save slot of a minute. One of them
 // garbles its replies for 20 s of that minute: from its first garbled reply until good replies come back
@@ -223,11 +189,8 @@ int slotsBetween(const QDateTime& from, const QDateTime& to, int period)
 TEST(LogEverySaveSlot, FourDevicesWithAPollCycleLongerThanTheSavePeriod)
 {
     lv::test::TempProgramFolder home;
-    const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
-    const QString database = home.file(QStringLiteral("database/Data1.mdb"));
-    QDir().mkpath(home.file(QStringLiteral("database")));
-    ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("database/Data1.mdb")), database));
-    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    const QString database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
     const QString control = home.file(QStringLiteral("control.txt"));
     home.write(QStringLiteral("control.txt"), "# healthy\n");
 
@@ -301,11 +264,8 @@ TEST(LogEverySaveSlot, FourDevicesWithAPollCycleLongerThanTheSavePeriod)
 TEST(LateReplies, AreDiscardedBeforeTheNextSendAndNeverReadAsAnotherRequestsReply)
 {
     lv::test::TempProgramFolder home;
-    const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
-    const QString database = home.file(QStringLiteral("database/Data1.mdb"));
-    QDir().mkpath(home.file(QStringLiteral("database")));
-    ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("database/Data1.mdb")), database));
-    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    const QString database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
     const QString control = home.file(QStringLiteral("control.txt"));
     home.write(QStringLiteral("control.txt"), "# on time\n");
     Program sim(QStringLiteral(PLANTSIM_PATH),
