@@ -123,7 +123,8 @@ Database& LogConnection::database()
         struct statvfs disk {};
         if (::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &journal) == 0 && journal.st_size > 0
             && ::statvfs(QFile::encodeName(path).constData(), &disk) == 0
-            && qint64(disk.f_bavail) * qint64(disk.f_frsize) < Database::freeSpaceReserve() + qint64(journal.st_size))
+            && qint64(disk.f_bavail) * qint64(disk.f_frsize)
+                   < Database::freeSpaceReserveOn(qint64(disk.f_blocks) * qint64(disk.f_frsize)) + qint64(journal.st_size))
             emptyJournal();
         return db_;
     }
@@ -378,7 +379,7 @@ void DeviceLog::AddToDataBase(const DeviceValues& values)
     // A purge that could not be made (it met a lock, or the disk), or that a full disk at the end of the
     // previous pass calls for, is made before the next row.
     if (purgeDue_)
-        DelOldestDay();
+        purgeForRoom();
     keptRows_.push_back(RawRow{now(), values});
     writeKeptRows();
 }
@@ -437,10 +438,39 @@ int DeviceLog::writeRawRow(const RawRow& row)
         }, &failure);
     }
     rawNotes_.endCall();
+    if (failure == 0)
+        rowSincePurge_ = true;
     // Only the raw table is purged: it is the one that grows without bound.
     if (failure == DatabaseFull)
-        DelOldestDay();
+        purgeForRoom();
     return failure;
+}
+
+void DeviceLog::purgeForRoom()
+{
+    // Days are deleted while each makes room towards the reserve of free space. A purge that gained none,
+    // or after which the reserve was met and rows still found the disk full (other files have taken it,
+    // and not even the journal can grow), would only lose more history: the older days are kept and rows
+    // are lost until there is room. Purging starts again once a row has been written.
+    if (!rowSincePurge_ && !purgeMayHelpAgain_) {
+        purgeDue_ = false;
+        // A purge that found nothing to delete has said so already.
+        if (purgeDeleted_)
+            purgeNotes_.note(table_, "database still full after deleting the oldest day, and deleting more would not "
+                                     "make room: older days are kept and raw rows are lost until there is room");
+        purgeNotes_.endCall();
+        return;
+    }
+    CallDatabase call;
+    int64_t before = 0;
+    int64_t after = 0;
+    passOver([&] { before = call.get().RoomShortfall(); });
+    DelOldestDay();
+    if (purgeDue_)
+        return; // the purge failed: it is made again before the next row
+    passOver([&] { after = call.get().RoomShortfall(); });
+    rowSincePurge_ = false;
+    purgeMayHelpAgain_ = purgeDeleted_ && after > 0 && after < before;
 }
 
 void DeviceLog::AddToDataBase1()
@@ -463,7 +493,8 @@ void DeviceLog::DelOldestDay()
 {
     purgeDue_ = false;
     const DateTime oldest = GetOldestTime(table_);
-    if (oldest != NoOldestTime())
+    purgeDeleted_ = oldest != NoOldestTime();
+    if (purgeDeleted_)
         DelDayData(oldest, table_);
     else if (!purgeDue_)
         purgeNotes_.note(table_, "database full and no raw row to delete: raw rows are lost");

@@ -132,7 +132,9 @@ public:
     void CreateDeviceTables(const QString& TableName);
 
     // Appends one raw row: the current time (lv::now()) and the device's latest values. When the database
-    // is full (3036) the oldest day of the raw table is deleted; the row of this call is lost either way.
+    // is full (3036) the oldest day of the raw table is deleted, while each such purge gains room towards
+    // the reserve of free space (then purging stops, with one line, until a row is written again); the row
+    // of this call is lost either way.
     // A purge that failed is made again before the next row. A row that meets another program's write
     // lock (3260) is kept, with its own time and values, and the rows after it wait behind it: they are
     // written in order once the lock ends, here or at RetryRawRow. Kept rows older than kLockBoundMinutes
@@ -178,6 +180,8 @@ private:
     };
     // Writes one raw row; returns the error number of its failure, 0 when it was written.
     int writeRawRow(const RawRow& row);
+    // The purge of a full database, unless the previous purge made no room for a single row.
+    void purgeForRoom();
     void writeKeptRows();
     void addAverage(FailureNotes& notes, const QString& suffix, const DateTime& start, const DateTime& end,
                     double counter);
@@ -196,6 +200,9 @@ private:
     std::deque<RawRow> keptRows_;
     bool lockLossLogged_ = false;
     bool purgeDue_ = false;
+    bool rowSincePurge_ = true;
+    bool purgeDeleted_ = false;
+    bool purgeMayHelpAgain_ = false;
 
     FailureNotes tableNotes_{"CreateDeviceTables"};
     FailureNotes rawNotes_{"AddToDataBase"};
