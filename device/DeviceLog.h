@@ -167,8 +167,6 @@ public:
     void DelDayData(const DateTime& day, const QString& table);
     static DateTime NoOldestTime() { return DateTime(1980, 1, 1); }
 
-    static QString databasePath();
-
     // Closes the recordset and the database a failed raw call left open, and releases both. Any number of
     // calls, also without a logging call before, complete without error.
     void TerminateMe();
@@ -180,10 +178,10 @@ private:
     };
     // Writes one raw row; returns the error number of its failure, 0 when it was written.
     int writeRawRow(const RawRow& row);
-    // The purge of a full database, unless the previous purge made no room for a single row.
+    // The purge of a full database, while purging makes room.
     void purgeForRoom();
     void writeKeptRows();
-    void addAverage(FailureNotes& notes, const QString& suffix, const DateTime& start, const DateTime& end,
+    void addAverage(FailureNotes& notes, const QString& targetTable, const DateTime& start, const DateTime& end,
                     double counter);
     void writeAverage(FailureNotes& notes, Database& db, const QString& targetTable, const DateTime& start,
                       const DateTime& end, double counter);
