@@ -6,7 +6,7 @@
 
 namespace lv {
 
-HttpRequestReader::Status HttpRequestReader::add(const QByteArray& bytes)
+HttpRequestReader::Status HttpRequestReader::add(QByteArrayView bytes)
 {
     if (status_ != Status::Incomplete)
         return status_;
@@ -25,6 +25,20 @@ HttpRequestReader::Status HttpRequestReader::add(const QByteArray& bytes)
     if (buffer_.size() >= headerLength_ + bodyLength_)
         status_ = Status::Complete;
     return status_;
+}
+
+HttpRequestReader::Status HttpRequestReader::next()
+{
+    // Removing from the front keeps the buffer's room, where a new buffer would be allocated.
+    buffer_.remove(0, status_ == Status::Complete ? headerLength_ + bodyLength_ : buffer_.size());
+    status_ = Status::Incomplete;
+    headerLength_ = -1;
+    searched_ = 0;
+    bodyLength_ = 0;
+    // Room taken by an unusually large request is given back; the usual few hundred bytes stay.
+    if (buffer_.capacity() > kKeptRoom && buffer_.size() <= kKeptRoom)
+        buffer_.squeeze();
+    return buffer_.isEmpty() ? status_ : add({});
 }
 
 bool HttpRequestReader::findHeaderEnd()
