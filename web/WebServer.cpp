@@ -23,6 +23,9 @@ constexpr QByteArrayView kArgumentKey = "MachineIndexArgu=";
 constexpr quint32 kListenerKey = 0;
 // What one read takes at most: more than a whole header, and a body comes in a few reads.
 constexpr qsizetype kReadBytes = 16 * 1024;
+// The most connections accepted in one round of the event loop: under a steady stream of clients the
+// loop still turns, for the kept connections, the timers and the windows.
+constexpr int kAcceptsPerRound = 64;
 // The most whole replies kept; past it they are all dropped and made anew.
 constexpr qsizetype kMostKeptReplies = 512;
 
@@ -168,7 +171,7 @@ void WebServer::acceptWaiting()
     acceptDue_ = false;
     if (listener_ < 0)
         return;
-    for (;;) {
+    for (int accepted = 0; accepted < kAcceptsPerRound; ++accepted) {
         if (open_ >= limits_.connections) {
             // The next client stays in the system's queue; hearing of it tells kept connections to share.
             clientsWaiting_ = false;
@@ -191,6 +194,9 @@ void WebServer::acceptWaiting()
         }
         openConnection(fd);
     }
+    // More may wait: the listening socket reports again in the next round (or, at the cap, tells that
+    // clients wait).
+    setListenerWait(open_ >= limits_.connections ? SocketPoll::Wait::OnceReadable : SocketPoll::Wait::Readable);
 }
 
 void WebServer::setListenerWait(SocketPoll::Wait wait)
