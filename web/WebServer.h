@@ -59,7 +59,7 @@ public:
         HttpRequestReader::Limits request;
         int requestMs = 10000; // from the connection's accept until its request is whole
         int idleMs = 10000;    // without a byte received or sent
-        int slotShareMs = 250; // while clients wait at the cap: how long a kept connection holds its slot
+        int slotShareMs = 100; // while clients wait at the cap: how long a kept connection holds its slot
     };
 
     // Loads the server (FormOpen(8) set); it does not listen until StartWebServer.
