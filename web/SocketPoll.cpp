@@ -16,6 +16,8 @@ namespace {
 
 // The most ready sockets taken from the set per wake-up; more wait for the next round of the loop.
 constexpr int kEventsPerRound = 256;
+// The most wake-ups taken in one turn of the event loop, so that its timers and windows still run.
+constexpr int kRoundsPerTurn = 8;
 
 uint32_t eventsOf(SocketPoll::Wait wait)
 {
@@ -65,11 +67,17 @@ void SocketPoll::watch(int fd, quint32 key, Wait wait, bool inSet)
 
 void SocketPoll::dispatch()
 {
+    // Under load more sockets are ready by the time one wake-up's have been handled: they are taken at
+    // once, for a few wake-ups, before the event loop turns again.
     epoll_event events[kEventsPerRound];
-    const int count = ::epoll_wait(epoll_, events, kEventsPerRound, 0);
-    for (int i = 0; i < count; ++i)
-        handler_(events[i].data.u32);
-    roundDone_();
+    for (int round = 0; round < kRoundsPerTurn; ++round) {
+        const int count = ::epoll_wait(epoll_, events, kEventsPerRound, 0);
+        for (int i = 0; i < count; ++i)
+            handler_(events[i].data.u32);
+        roundDone_();
+        if (count <= 0)
+            return;
+    }
 }
 
 int SocketPoll::listen(quint16 port, QString& error)
