@@ -1,6 +1,7 @@
 // The program Lumivolta: the main window Main and its event loop. Without a display, or when it runs as
 // a service, the program runs on Qt's offscreen platform and every message goes to the log. The shell
 // handles the switches, the hand-over to a running copy, the service's signals and the tray icon.
+#include "platform/LogLines.h"
 #include "platform/gui/DesktopMessages.h"
 #include "service/Main.h"
 #include "platform/system/Processes.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    lv::LogLines::install();
     lv::Processes::keepRunningWhenOutputReaderGoes();
     const bool headless = lv::Service::runsAsService()
                           || (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
