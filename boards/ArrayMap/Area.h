@@ -36,9 +36,10 @@ public:
     static constexpr int kBarThickness = 18;
     static constexpr int kGlideIntervalMs = 30;
     // The most panels the map holds, those taken out of their rows included. Every panel is a widget
-    // with its own pictures (a few hundred KB), so a layout of thousands of lines would take gigabytes;
-    // 500 fill the ten rows 50 panels deep, more than a plant has devices and cards to show.
-    static constexpr int kMaxPanels = 500;
+    // with its own pictures (a few hundred KB), so a layout of thousands of lines would take gigabytes.
+    // The largest plant the suite is measured with, 1 000 devices, lays out 1 001 panels by default
+    // (one per device and the plant's), with room left for panels added by hand.
+    static constexpr int kMaxPanels = 1024;
 
     explicit Area(QWidget* parent = nullptr);
 
