@@ -5,8 +5,8 @@
 #include "monitor/Form3.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
-#include "platform/ProgramFolder.h"
 #include "platform/gui/WindowRegistry.h"
+#include "shared/Data1Tables.h"
 #include "shared/Language.h"
 #include "shared/Tools.h"
 
@@ -116,7 +116,7 @@ void Form2::exportClicked()
     if (path.isEmpty())
         return; // cancelled: nothing is written and the window stays
     std::vector<CsvDevice> devices = devices_ ? devices_() : std::vector<CsvDevice>();
-    QByteArray text = csvExportText(ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb")), devices, StartDate,
+    QByteArray text = csvExportText(Data1::path(), devices, StartDate,
                                        EndDate, language().LangText);
     // A file that cannot be written (a read-only folder, a full disk) is said, and the window stays for
     // another place; the writer has logged why.

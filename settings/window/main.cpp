@@ -4,9 +4,10 @@
 // editor's), and every way out starts the launcher that brings the main program back.
 #include "platform/LogLines.h"
 #include "platform/gui/DesktopMessages.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "platform/system/Processes.h"
 #include "platform/system/SingleInstance.h"
-#include "service/Edition.h"
+#include "shared/Edition.h"
 #include "settings/sheet/MachineTables.h"
 #include "settings/window/Form2.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     lv::Processes::keepRunningWhenOutputReaderGoes();
     QApplication app(argc, argv);
     lv::DesktopMessages::install();
+    lv::keepWindowsOnScreen();
 
     lv::SingleInstance self(QStringLiteral("Setting"));
     if (!self.listen()) {

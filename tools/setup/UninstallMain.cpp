@@ -4,7 +4,8 @@
 #include "platform/LogLines.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/DesktopMessages.h"
-#include "service/Edition.h"
+#include "platform/gui/ScreenPlacement.h"
+#include "shared/Edition.h"
 #include "tools/setup/Uninstaller.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     } else {
         app = std::make_unique<QApplication>(argc, argv);
         lv::DesktopMessages::install();
+        lv::keepWindowsOnScreen();
     }
     lv::UninstallOptions options;
     options.programFolder = lv::ProgramFolder::path();

@@ -7,6 +7,7 @@
 // Exit status: 0 the gateway took the message, 1 it did not (or the list was incomplete).
 #include "platform/LogLines.h"
 #include "platform/gui/DesktopMessages.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "tools/textsender/SmsCommandLine.h"
 #include "tools/textsender/TextSenderRun.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     if (fields.show) {
         app = std::make_unique<QApplication>(argc, argv);
         lv::DesktopMessages::install();
+        lv::keepWindowsOnScreen();
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
