@@ -8,7 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ClassicFont.h"
 #include "platform/system/Processes.h"
-#include "service/Edition.h"
+#include "shared/Edition.h"
 #include "settings/sheet/OptSheetObj.h"
 #include "shared/ConfigFile.h"
 #include "shared/FontSubstitutes.h"
