@@ -188,6 +188,12 @@ bool Main::startUp(const QString& commandLine)
     } else if (settings().FirstRun || settings().ShowOnStart || commandLine == QLatin1String("\\show")) {
         qInfo("Start-up: no monitor window or first-run steps in this build");
     }
+    // A stop that came while start-up waited on a box (the first start's, a failure's) ends it here.
+    if (shell_ && shell_->stopRequested()) {
+        qInfo("Start-up: a stop came during start-up; the program shuts down");
+        passOver([&] { shell_->ShutdownProgram(); });
+        return false;
+    }
     // 16, 17
     enableTimers();
     passOver([&] { StartTime = now(); });

@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     shell.attach(window);
     lv::defineSuiteWindows(window, shell);
     shell.catchServiceSignals();
-    if (!window.startUp(arguments.join(QLatin1Char(' '))))
-        return 0;
-    return QApplication::exec();
+    const int code = window.startUp(arguments.join(QLatin1Char(' '))) ? shell.run() : 0;
+    // The windows that the shutdown unloaded go before the process ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
 }

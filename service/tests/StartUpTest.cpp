@@ -183,6 +183,8 @@ class FakeShell : public lv::StartupShell {
 public:
     QStringList calls;
     bool running = false;
+    bool stopped = false;
+    bool stopWhileShowing = false; // a stop comes while the monitor window's first box waits
     void setServiceDisplayName(const QString& name) override { calls << "name " + name; }
     bool ProcessCommandLine(const QString& commandLine, bool exitAllowed) override
     {
@@ -192,7 +194,12 @@ public:
     bool otherCopyRunning() override { return running; }
     void SendToRunningInstance(const QString& command) override { calls << "send " + command; }
     void ShutdownProgram() override { calls << "shutdown"; }
-    void ShowMonitorWindow() override { calls << "show"; }
+    void ShowMonitorWindow() override
+    {
+        calls << "show";
+        stopped = stopped || stopWhileShowing;
+    }
+    bool stopRequested() const override { return stopped; }
 };
 
 TEST_F(StartUpTest, StepsInOrderAndTheTimerOnlyAtTheEnd)
@@ -224,6 +231,20 @@ TEST_F(StartUpTest, FirstRunAndShowOnStartGoThroughTheShell)
     EXPECT_EQ(shell.calls.mid(2), QStringList({"switches \\install 0", "show", "show"}));
     EXPECT_FALSE(lv::settings().FirstRun);
     EXPECT_FALSE(lv::settings().ShowOnStart);
+}
+
+TEST_F(StartUpTest, AStopWhileTheFirstStartWaitsEndsTheStartWithTheShutdown)
+{
+    FakeShell shell;
+    shell.stopWhileShowing = true;
+    lv::Main main(&shell);
+    QStringList set(18, QString());
+    set[16] = QStringLiteral("T");
+    folder.write(QStringLiteral("Set.qcf"), lines(set));
+    EXPECT_FALSE(main.startUp(QString()));
+    EXPECT_EQ(shell.calls.mid(2), QStringList({"switches \\install 0", "show", "shutdown"}));
+    EXPECT_FALSE(main.poll.Timer1.enabled());
+    EXPECT_FALSE(main.logging.Timer2.enabled());
 }
 
 TEST_F(StartUpTest, RunningCopyTakesOver)
