@@ -1,6 +1,8 @@
 // The refresh run per kind of tab.
 #include "monitor/MonitorRefresh.h"
 
+#include "device/ModelTable.h"
+
 #include <QDebug>
 
 namespace lv {
@@ -59,12 +61,17 @@ void MonitorRefresh::plantTotal(const MonitorDeviceList& devices)
     displays_.totalInData(values.TxtData, values.ErrorOut, true);
 }
 
+bool MonitorRefresh::showsHybridBoard(const MonitorDevice& device)
+{
+    return protocolOf(readOr<Integer>([&] { return device.GetMachine_Type(); })).hasUpsPart();
+}
+
 void MonitorRefresh::deviceBoard(const MonitorDevice& device)
 {
     ValueArrays values;
     const QString name = readOr<QString>([&] { return device.GetHumanName(); });
     const Integer adjunct = readOr<Integer>([&] { return device.AdjunctNum(); });
-    if (readOr<Integer>([&] { return device.GetMachine_Type(); }) == kMachineTypeHybrid) {
+    if (showsHybridBoard(device)) {
         displays_.hybridInitMachine(name, adjunct);
         fillHybridDevice(device, values);
         displays_.hybridInData(values.TxtData, values.ErrorOut, values.UPSError,
