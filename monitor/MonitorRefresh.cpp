@@ -40,15 +40,13 @@ bool MonitorRefresh::Tick(Integer SelectedMachineIndex)
 void MonitorRefresh::arrayMap(const MonitorDeviceList& devices)
 {
     ValueArrays values;
-    PlantSums sums;
     // The arrays are not cleared between devices: each device fills again what the one before filled.
     for (const auto& device : devices) {
-        addMapSums(*device, sums);
         fillMapDevice(*device, values);
         const Integer number = readOr<Integer>([&] { return toInteger(device->GetMachineMun()); });
         displays_.areaInData(number, values.MunData, values.TxtData, 100, values.ErrorOut);
     }
-    fillPlantSumTexts(sums, values);
+    fillPlantSumTexts(monitorPlantSums(devices), values);
     displays_.areaInData(kArrayMap, values.MunData, values.TxtData, 100, values.ErrorOut);
 }
 
