@@ -163,6 +163,12 @@ DeviceAddresses Machine::Addresses() const
     return DeviceAddresses{double(setup_.MachineMun), setup_.TempatureNum, setup_.IlluminationNum, setup_.UPSNum, setup_.HaveSensor};
 }
 
+void Machine::LateReply(Integer LinkMun)
+{
+    badReplyRun(LinkMun, QStringLiteral("reply after its read"));
+    countBadReply(LinkMun);
+}
+
 void Machine::countBadReply(Integer LinkMun)
 {
     ConnectObj& link = this->link(LinkMun);

@@ -1,6 +1,7 @@
 // The program Lumivolta: the main window Main and its event loop. Without a display, or when it runs as
 // a service, the program runs on Qt's offscreen platform and every message goes to the log. The shell
 // handles the switches, the hand-over to a running copy, the service's signals and the tray icon.
+#include "platform/EventLoop.h"
 #include "platform/gui/DesktopMessages.h"
 #include "platform/gui/ScreenPlacement.h"
 #include "service/Main.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
                           || (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
     if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    lv::useQtEventLoop(); // the web server answers many short connections
     QApplication app(argc, argv);
     lv::WindowRegistry::keepRunningWithoutWindows();
     lv::DesktopMessages::install();
