@@ -2,6 +2,7 @@
 // a service, the program runs on Qt's offscreen platform and every message goes to the log. The shell
 // handles the switches, the hand-over to a running copy, the service's signals and the tray icon.
 #include "platform/EventLoop.h"
+#include "platform/LogLines.h"
 #include "platform/gui/DesktopMessages.h"
 #include "platform/gui/ScreenPlacement.h"
 #include "service/Main.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    lv::LogLines::install();
     lv::Processes::keepRunningWhenOutputReaderGoes();
     const bool headless = lv::Service::runsAsService()
                           || (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
@@ -37,7 +39,8 @@ int main(int argc, char** argv)
     shell.attach(window);
     lv::defineSuiteWindows(window, shell);
     shell.catchServiceSignals();
-    if (!window.startUp(arguments.join(QLatin1Char(' '))))
-        return 0;
-    return QApplication::exec();
+    const int code = window.startUp(arguments.join(QLatin1Char(' '))) ? shell.run() : 0;
+    // The windows that the shutdown unloaded go before the process ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
 }
