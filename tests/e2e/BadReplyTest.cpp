@@ -51,8 +51,7 @@ protected:
                         home.file(QStringLiteral("control.txt")), "serial", "1", "inverter", "1", "kw=5", "inverter", "3", "kw=15",
                         "serial", "2", "ascii", "7"},
             home.path());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sim->readAll().contains(QStringLiteral("plantsim: ready")); }, 10000))
-            << qPrintable(sim->output);
+        ASSERT_TRUE(sim->waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim->report());
 
         lv::ConfigFile config;
         config.Interval = 40;
