@@ -6,7 +6,6 @@
 #include "platform/Values.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace lv {
@@ -39,16 +38,6 @@ bool isGoodAsciiReply(const QByteArray& reply)
         return false;
     const int last = int(reply.size()) - 1;
     return XorRange(reply, 1, last - 1) == uint8_t(reply[last]);
-}
-
-QByteArray asciiReplyDigits(Integer number)
-{
-    return QByteArray::number(std::abs(int(number)) % 100).rightJustified(2, '0');
-}
-
-bool asciiReplyFromDevice(const QByteArray& reply, Integer number)
-{
-    return reply.size() > 4 && reply.mid(3, 2) == asciiReplyDigits(number);
 }
 
 bool isAsciiNoiseReply(const QByteArray& reply)

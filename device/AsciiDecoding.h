@@ -15,11 +15,8 @@ namespace lv {
 // and a check byte is never good.
 bool isGoodAsciiReply(const QByteArray& reply);
 
-// The header of a reply: STX, the two reply characters tested below, the device number's last two digits,
-// "Ra". True when bytes 3 and 4 are the last two digits of `number` ("07" for 7, "23" for 123).
-bool asciiReplyFromDevice(const QByteArray& reply, Integer number);
-// The two digits of `number` that its replies carry.
-QByteArray asciiReplyDigits(Integer number);
+// The header of a reply is STX, the two reply characters tested below and four bytes that nothing reads:
+// devices put the device number and "Ra" there in either order ("00", "07Ra" or "07", "31Ra").
 
 // True for the reply marked as noise: header characters "3" and "1".
 bool isAsciiNoiseReply(const QByteArray& reply);

@@ -371,10 +371,10 @@ void DeviceLog::CreateDeviceTables(const QString& TableName)
     tableNotes_.endCall();
 }
 
-bool DeviceLog::AddToDataBase(const DeviceValues& values)
+void DeviceLog::AddToDataBase(const DeviceValues& values)
 {
     if (!tableAccepted_)
-        return false;
+        return;
     if (keptRow_) {
         keptRow_.reset();
         rawNotes_.note(table_, "database still locked at the next save period: a raw row is lost");
@@ -384,7 +384,7 @@ bool DeviceLog::AddToDataBase(const DeviceValues& values)
     // previous pass calls for, is made before the next row.
     if (purgeDue_)
         DelOldestDay();
-    return writeRawRow(RawRow{now(), values});
+    writeRawRow(RawRow{now(), values});
 }
 
 void DeviceLog::RetryRawRow()
@@ -396,20 +396,19 @@ void DeviceLog::RetryRawRow()
     writeRawRow(row);
 }
 
-bool DeviceLog::writeRawRow(const RawRow& row)
+void DeviceLog::writeRawRow(const RawRow& row)
 {
     int failure = 0;
-    bool written = false;
     // One step: the first failure ends the call.
     if (LogPass::current()) {
-        written = rawNotes_.attempt(table_, "write row", [&] {
+        rawNotes_.attempt(table_, "write row", [&] {
             // A commit that finds the disk full loses the row like a full insert, and purges before the next.
             LogPass::current()->write([table = table_, row](Database& db) { insertRawRow(db, table, row.time, row.values); },
                                       [this] { purgeDue_ = true; });
         }, &failure);
     } else {
         // Outside a pass a failed call keeps its handles (the marker row writes into them).
-        written = rawNotes_.attempt(table_, "write row", [&] {
+        rawNotes_.attempt(table_, "write row", [&] {
             db_ = Database::OpenDatabase(databasePath());
             raw_ = db_.OpenRecordset(QStringLiteral("select * from ") + table_);
             raw_.AddNew();
@@ -430,7 +429,6 @@ bool DeviceLog::writeRawRow(const RawRow& row)
     // Only the raw table is purged: it is the one that grows without bound.
     if (failure == DatabaseFull)
         DelOldestDay();
-    return written || failure == DatabaseLocked;
 }
 
 void DeviceLog::AddToDataBase1()

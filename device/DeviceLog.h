@@ -135,8 +135,8 @@ public:
     // A purge that failed is made again before the next row. A row that meets a write lock (3260) is kept
     // for RetryRawRow; the next AddToDataBase gives up a row still kept (its save period is over) and logs
     // it. A call outside a LogPass that fails keeps its database and recordset until the next raw call or
-    // TerminateMe. Returns whether the row was written, or kept to be written within its save period.
-    bool AddToDataBase(const DeviceValues& values);
+    // TerminateMe.
+    void AddToDataBase(const DeviceValues& values);
     // Writes again, with its own time and values, a raw row that met a write lock. Does nothing without one.
     void RetryRawRow();
     bool HasKeptRawRow() const { return keptRow_.has_value(); }
@@ -173,7 +173,7 @@ private:
         DateTime time;
         DeviceValues values;
     };
-    bool writeRawRow(const RawRow& row);
+    void writeRawRow(const RawRow& row);
     void addAverage(FailureNotes& notes, const QString& suffix, const DateTime& start, const DateTime& end,
                     double counter);
     void writeAverage(FailureNotes& notes, Database& db, const QString& targetTable, const DateTime& start,

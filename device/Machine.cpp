@@ -94,7 +94,6 @@ void Machine::Init(const QString& TableName, Integer Machinemun, const QString& 
     Links.assign(size_t(setup_.AdjunctNum) + 1, ConnectObj{});
     answered_.assign(Links.size(), {});
     badRuns_.assign(Links.size(), {});
-    rowValuesCurrent_ = false;
     fillLinks(SetStr);
 
     // Not connected until every link has answered; both copies set, so this raises no event.
@@ -184,12 +183,6 @@ void Machine::AsciiToData(const QByteArray& InData, Integer LinkMun)
         countBadReply(LinkMun);
         return;
     }
-    if (!asciiReplyFromDevice(InData, setup_.MachineMun)) {
-        badReplyRun(LinkMun, QStringLiteral("from device number %1, not %2")
-                                 .arg(QString::fromLatin1(InData.mid(3, 2)), QString::fromLatin1(asciiReplyDigits(setup_.MachineMun))));
-        countBadReply(LinkMun);
-        return;
-    }
     countGoodReply(LinkMun);
 
     QStringList fields;
@@ -230,7 +223,6 @@ void Machine::countBadReply(Integer LinkMun)
 void Machine::badReplyRun(Integer LinkMun, const QString& why)
 {
     checkLink(LinkMun);
-    rowValuesCurrent_ = false;
     BadRun& run = badRuns_[size_t(LinkMun)];
     ++run.replies;
     run.goodInARow.clear();
@@ -320,13 +312,7 @@ void Machine::CheckAlarmChange()
 
 void Machine::AddToDataBase()
 {
-    const bool fresh = EveryStepAnswered();
-    if (!log_.AddToDataBase(values_))
-        return;
-    // The row took the values: the next one waits until good replies have refreshed every step again.
-    for (auto& steps : answered_)
-        steps.clear();
-    rowValuesCurrent_ = fresh;
+    log_.AddToDataBase(values_);
 }
 
 void Machine::RetryRawRow()
@@ -387,7 +373,6 @@ void Machine::DisConnect(Integer LinkMun)
 {
     link(LinkMun).IsConnect = false;
     answered_[size_t(LinkMun)].clear();
-    rowValuesCurrent_ = false;
     AlarmBits[kUnconnectedAlarm] = true;
     ClearLinkData(LinkMun);
     emit MachineDisConnect(LinkMun);
@@ -584,19 +569,14 @@ int Machine::readStepsOfLink(Integer LinkMun) const
     }
 }
 
-bool Machine::ValuesCurrent() const
-{
-    return rowValuesCurrent_ || EveryStepAnswered();
-}
-
-bool Machine::EveryStepAnswered() const
+bool Machine::ValuesKnownWrong() const
 {
     if (Links.empty())
-        return false;
+        return true; // never set up
     for (size_t k = 0; k < Links.size(); ++k)
-        if (Links[k].IsConnect && int(answered_[k].size()) < readStepsOfLink(Integer(k)))
-            return false;
-    return true;
+        if (Links[k].IsConnect && (badRuns_[k].running || int(answered_[k].size()) < readStepsOfLink(Integer(k))))
+            return true;
+    return false;
 }
 
 } // namespace lv

@@ -53,9 +53,9 @@ public:
 
     // Decodes one reply of link LinkMun: Modbus for types 0 and 3, ASCII for 1 and 2. Adress is the
     // request's address code (where a register read lands in the image), AnticipateLong the expected
-    // data byte count (-1 for any). A reply that passes its check but comes from another device (another
-    // Modbus address than the one polled on that link and step, another ASCII device number) is a bad
-    // reply: on a shared line a late answer of another device must never become this one's values.
+    // data byte count (-1 for any). A Modbus reply that passes its check but comes from another address
+    // than the one polled on that link and step is a bad reply: on a shared line a late answer of another
+    // device must never become this one's values. An ASCII reply is judged by its check byte alone.
     // May raise MachineNoise, MachineConnect and EventAlarm. Error 9 for a
     // link outside 0..AdjunctNum; a decoding failure (error 6 or 9, see the decoders) goes back to the
     // caller with the steps before it done.
@@ -64,7 +64,6 @@ public:
     // Logging into Data1.mdb (DeviceLog.h). These never fail to the caller; a failure is logged and its row
     // lost (the raw row), or passed over step by step (averages and events).
     // One raw row of the current values, stamped lv::now(); a full database loses the oldest raw day.
-    // A row written uses up the values: EveryStepAnswered waits again for every step.
     void AddToDataBase();
     // Writes again a raw row that met another process's write lock, with its own time and values; nothing
     // when there is none. The logging timer calls it between save periods.
@@ -138,13 +137,11 @@ public:
     // Whether a reply passes its own protocol's check: the Modbus CRC for types 0 and 3, the ASCII check
     // byte for types 1 and 2 (the debug view's judgement; decoding judges on its own).
     bool ReplyPassesCheck(const QByteArray& reply) const;
-    // True once a good reply has refreshed every read step of each connected link since the device's
-    // previous raw row (or since the link (re)connected): the values a raw row would log are measured ones.
-    // A link whose replies go bad keeps its last values, and they are not to be logged again as measured.
-    bool EveryStepAnswered() const;
-    // Whether the values held now may go into an average row: every step refreshed since the previous raw
-    // row, or that row was written from them and no bad reply (nor a lost link) has come since.
-    bool ValuesCurrent() const;
+    // True while the device's values are known to be wrong, and no row is to be logged from them: on a
+    // connected link, from the first bad reply of a run to the good reply that ends it, and after the link
+    // (re)connected until each of its read steps has answered once (the steps not read yet are zeros).
+    // A slow poll cycle is no fault: the last good values stay the device's values.
+    bool ValuesKnownWrong() const;
     bool GetHaveBattery() const { return setup_.HaveBattery; }
     // 2 when an error flag is set, else 1 when an alarm flag is set (16: some link not connected), else 0.
     Integer GetHealth() const;
@@ -209,8 +206,9 @@ private:
     const ConnectObj& link(Integer LinkMun) const;
     void countBadReply(Integer LinkMun);
     void countGoodReply(Integer LinkMun);
-    // A reply that brought no values (failed check, another device's, ASCII noise): starts or extends the
-    // link's run of bad replies, logged once as it starts, and the values held are no longer current.
+    // A reply that brought no values (failed check or length, another Modbus address, ASCII noise): starts
+    // or extends the link's run of bad replies, logged once as it starts; the device's values are known
+    // wrong until the run ends.
     void badReplyRun(Integer LinkMun, const QString& why);
     // A good reply refreshed values of the link. A run of bad replies ends, with one log line, once good
     // replies have refreshed every read step of the link in a row: a device that answers late or out of
@@ -228,11 +226,8 @@ private:
 
     Setup setup_;
     std::vector<ConnectObj> Links;
-    // Per link, the replies (by reply address) that refreshed values since the previous raw row or since
-    // the link last (re)connected.
+    // Per link, the replies (by reply address) that refreshed values since the link last (re)connected.
     std::vector<std::set<Long>> answered_;
-    // True while the values held are those of the previous raw row and no bad reply came since.
-    bool rowValuesCurrent_ = false;
     // Per link, the current run of replies that brought no values.
     struct BadRun {
         bool running = false;

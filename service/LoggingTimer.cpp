@@ -52,13 +52,14 @@ void LoggingTimer::tick()
                     call(*m);
             });
     };
-    // A device logs a raw row only when good replies refreshed each of its poll steps since its previous
-    // row: after a (re)connect the steps not read yet are zeros, and while its replies go bad (garbled,
-    // noise, another device's) it keeps its last values, which are no new measurements. Its averages
-    // likewise wait while a bad reply has overtaken the values of its last row.
+    // A device logs its row in every save slot, however long the plant's poll cycle: its last good values
+    // are its values. Only values known to be wrong are held back: while its replies go bad (garbled,
+    // noise, another address), and after a (re)connect until every poll step has answered (the steps not
+    // read yet are zeros). Its averages follow the same rule.
+    const auto logs = [](Machine& m) { return !m.ValuesKnownWrong(); };
     if (passes.raw)
-        forEachConnected([](Machine& m) {
-            if (m.EveryStepAnswered())
+        forEachConnected([&](Machine& m) {
+            if (logs(m))
                 m.AddToDataBase();
         });
     else
@@ -72,12 +73,12 @@ void LoggingTimer::tick()
     });
     if (passes.fiveMinute)
         forEachConnected([&](Machine& m) {
-            if (m.ValuesCurrent())
+            if (logs(m))
                 m.Add5Min(*passes.fiveMinute);
         });
     if (passes.hour)
         forEachConnected([&](Machine& m) {
-            if (m.ValuesCurrent())
+            if (logs(m))
                 m.Add1HourS(*passes.hour);
         });
 }

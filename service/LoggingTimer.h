@@ -2,8 +2,8 @@
 // connected device (link 0 connected) log a raw row when the clock's seconds are a multiple of the save
 // period, writes the data board AUTOLED.txt when no "AUTOLED" file lies in the program folder, and has
 // every connected device average its rows into its 5-minute table once five minute boundaries, and into
-// its hourly table once an hour boundary, lie between the previous pass and now. A device writes rows
-// only from values that good replies refreshed (Machine::EveryStepAnswered, Machine::ValuesCurrent). Each pass hands over the
+// its hourly table once an hour boundary, lie between the previous pass and now. A device whose values
+// are known to be wrong (Machine::ValuesKnownWrong) writes no raw or average row. Each pass hands over the
 // time of the previous one (at first the start-up time), so consecutive passes average consecutive slots.
 // The rows of a tick go into Data1.mdb in one transaction, over the one connection the timer keeps open
 // from tick to tick; a raw row that met another process's write lock is written again on the following

@@ -41,10 +41,15 @@ int AsciiDevice::requestedNumber(const QByteArray& request)
     return digits.toInt();
 }
 
-QByteArray AsciiDevice::frame(int number, const QByteArray& code, const QByteArray& fields)
+QByteArray AsciiDevice::frame(int number, AsciiHeader header, const QByteArray& fields)
 {
+    const QByteArray digits = QByteArray::number(number % 100).rightJustified(2, '0');
     QByteArray reply;
-    reply.append(STX).append(code).append(QByteArray::number(number % 100).rightJustified(2, '0')).append("Ra");
+    reply.append(STX);
+    if (header == AsciiHeader::Request)
+        reply.append(digits).append("31Ra");
+    else
+        reply.append("00").append(digits).append("Ra");
     reply.append(fields).append(ETX);
     reply.append(char(asciiCheckByte(reply, 1, reply.size() - 1)));
     return reply;
@@ -83,7 +88,7 @@ QByteArray AsciiDevice::answer(const QByteArray&, double t)
     f[28] = number(w.ambient * 10);
     f[29] = number(w.irradiance * 0.9 * 1000);
     f[30] = number(p.internalTemp * 1000);
-    return frame(setup_.address, "00", f.join(','));
+    return frame(setup_.address, setup_.header, f.join(','));
 }
 
 } // namespace lv::sim

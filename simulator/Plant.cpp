@@ -199,7 +199,8 @@ void Plant::respond(const QString& portName, const std::vector<SimDevice*>& devi
 
     QStringList notes;
     if (ascii) {
-        // Header: STX, reply code (2), device number (2), "Ra"; the check byte covers everything after STX.
+        // Header: STX, then the reply code and the device number in the order of the device's header form;
+        // the check byte covers everything after STX.
         if (b.noise) {
             reply[1] = '3';
             reply[2] = '1';
@@ -207,8 +208,9 @@ void Plant::respond(const QString& portName, const std::vector<SimDevice*>& devi
         }
         if (b.answerAs >= 0) {
             const QByteArray digits = QByteArray::number(b.answerAs % 100).rightJustified(2, '0');
-            reply[3] = digits[0];
-            reply[4] = digits[1];
+            const int at = AsciiDevice::numberAt(device->setup().header);
+            reply[at] = digits[0];
+            reply[at + 1] = digits[1];
             notes << QStringLiteral("as %1").arg(b.answerAs);
         }
         reply[reply.size() - 1] = char(asciiCheckByte(reply, 1, reply.size() - 2));

@@ -129,6 +129,9 @@ bool PlantConfig::applyOption(const QString& word, DeviceSpec& device, QString& 
         ok = readNumber(value, 0.0, 2e9, device.energyKwh);
     } else if (key == QLatin1String("model")) {
         device.model = value.left(11);
+    } else if (key == QLatin1String("header")) {
+        ok = value == QLatin1String("code") || value == QLatin1String("request");
+        device.header = value == QLatin1String("request") ? AsciiHeader::Request : AsciiHeader::Code;
     } else if (key == QLatin1String("ups")) {
         ok = readNumber(value, 1, 247, device.upsAddress);
     } else {

@@ -25,6 +25,13 @@ struct Behaviour {
 
 enum class DeviceKind { Inverter, Hybrid, Ascii, AsciiBattery, Sensor };
 
+// Where an ASCII reply's header puts the device number. Only bytes 1 and 2 have a meaning for the suite;
+// devices in the field fill the header either way.
+enum class AsciiHeader {
+    Code,    // STX, reply code "00", number, "Ra"
+    Request, // STX, number, "31Ra", as the request
+};
+
 struct DeviceSpec {
     DeviceKind kind = DeviceKind::Inverter;
     int address = 1;        // Modbus address, or the ASCII device number
@@ -32,6 +39,7 @@ struct DeviceSpec {
     double ratedKw = 5.0;   // peak AC power of an inverter
     double energyKwh = -1;  // energy counter at start; -1 picks one from the address
     QString model;          // model text in the register image; empty picks one from the kind
+    AsciiHeader header = AsciiHeader::Code;
     Behaviour behaviour;
 };
 

@@ -28,6 +28,7 @@ The plant is a list of words, from --config and then from the command line:
 Options of the device named last:
   kw=<kW>             rated power (5)            energy=<kWh>   energy counter at start
   model=<text>        model name in the registers (11 characters)
+  header=code|request ASCII reply header: "00", number, "Ra" (code) or number, "31Ra" (request)
   slow=<ms>           reply this many ms late    silent         never reply
   garble              spoil the CRC or check     answer-as=<n>  reply as address (number) n
   noise               ASCII: reply with the noise header "31"

@@ -1,5 +1,5 @@
-// ASCII replies: the check byte, the fields and their scaling, the noise reply, the status byte and the
-// replies whose fields run short.
+// ASCII replies: the check byte, the header forms, the fields and their scaling, the noise reply, the
+// status byte and the replies whose fields run short.
 #include "tests/support/DeviceTestSupport.h"
 
 #include "device/AsciiDecoding.h"
@@ -65,6 +65,35 @@ TEST_P(AsciiCheck, CoversBytesOneToTheEndByte)
 INSTANTIATE_TEST_SUITE_P(Bytes, AsciiCheck,
     ::testing::Values(CheckCase{"start_byte_not_covered", 0, true}, CheckCase{"end_byte_covered", 2, false},
                       CheckCase{"check_byte", 1, false}, CheckCase{"field_text", 10, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct HeaderCase {
+    const char* name;
+    QByteArray header; // bytes 1..6
+};
+
+class AsciiHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+// Bytes 3..6 of the header carry nothing the decoder reads: devices put their number there, or "31Ra"
+// after a number in bytes 1..2 as the request has it, or anything else. Each reply decodes with its status.
+TEST_P(AsciiHeader, BytesThreeToSixAreNotRead)
+{
+    QByteArray reply = bytes({0x02}) + GetParam().header
+                       + asciiFields(QStringLiteral("04"), {{14, QStringLiteral("728")}}).join(QLatin1Char(',')).toLatin1()
+                       + bytes({0x03});
+    reply.append(char(XorRange(reply, 1, int(reply.size()) - 1)));
+    Machine m;
+    initAscii(m);
+    m.PotocalToData(reply, 0, 0, -1);
+    EXPECT_TRUE(m.GetIsConnect(0));
+    EXPECT_FLOAT_EQ(m.GetOutput_power(), 7.28f);
+    EXPECT_TRUE(alarmFlags(m)[33]);
+    EXPECT_FALSE(m.ValuesKnownWrong());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, AsciiHeader,
+    ::testing::Values(HeaderCase{"code_then_own_number", "0001Ra"}, HeaderCase{"number_then_request_code", "0131Ra"},
+                      HeaderCase{"another_number", "0099Ra"}, HeaderCase{"any_bytes", QByteArray("00\xff\x00?!", 6)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AsciiDecode, EndByteChangedIsABadReply)

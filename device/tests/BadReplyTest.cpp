@@ -1,5 +1,5 @@
-// Replies that bring no values: another device's answer with a good check, and the log lines of a run of
-// bad replies (its start, its noise, its end).
+// Replies that bring no values: another Modbus address's answer with a good CRC, and the log lines of a
+// run of bad replies (its start, its noise, its end).
 #include "platform/Clock.h"
 #include "tests/support/DeviceTestSupport.h"
 #include "tests/support/WarningCatcher.h"
@@ -31,18 +31,10 @@ void hybrid(Machine& m)
 {
     initHybrid(m); // device 4, UPS part 33
 }
-void ascii(Machine& m)
-{
-    initAscii(m); // device 1
-}
-void ascii123(Machine& m)
-{
-    m.Init(QStringLiteral("00123"), 123, QStringLiteral("F"), 0, 0, QStringLiteral("0,RS232"), QStringLiteral("W58A"));
-}
 
 class ForeignReply : public ::testing::TestWithParam<ForeignCase> {};
 
-// A reply that passes its check but carries another address or device number is a bad reply: nothing is
+// A reply that passes its check but carries another Modbus address is a bad reply: nothing is
 // decoded, the link does not connect, and it counts towards noise like a failed check.
 TEST_P(ForeignReply, IsABadReply)
 {
@@ -72,16 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignCase{"temperature_from_the_illuminance_sensor", jbusWithSensors, readReply(words({25}), 3), 0xD000, 1, 2},
         ForeignCase{"illuminance_from_the_temperature_sensor", jbusWithSensors, readReply(words({0, 1000}), 2), 0xD002, 1, 4},
         ForeignCase{"ups_block_from_the_inverter_address", hybrid, readReply(QByteArray(8, '\x01'), 4), 0x1040, 1, 8},
-        ForeignCase{"write_echo_from_the_inverter_address", hybrid, withCrc(bytes({4, 6, 0x15, 0xB0, 1, 0})), 0x10C0, 1, 96},
-        ForeignCase{"ascii_reply_of_device_2", ascii, asciiReply(asciiFields(QStringLiteral("00"), {{14, QStringLiteral("728")}}), "00", 2),
-                    0, 0, -1},
-        ForeignCase{"ascii_noise_reply_of_device_2", ascii, asciiReply(asciiFields(QStringLiteral("00")), "31", 2), 0, 0, -1},
-        ForeignCase{"ascii_reply_of_device_124_to_device_123", ascii123,
-                    asciiReply(asciiFields(QStringLiteral("00"), {{14, QStringLiteral("728")}}), "00", 124), 0, 0, -1}),
+        ForeignCase{"write_echo_from_the_inverter_address", hybrid, withCrc(bytes({4, 6, 0x15, 0xB0, 1, 0})), 0x10C0, 1, 96}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The reply of the device polled passes: the sensors each at their own step, the UPS part at its own
-// address, and an ASCII device of three digits by the last two that its replies carry.
+// address.
 TEST(OwnReply, PassesTheAddressTest)
 {
     Machine modbus;
@@ -96,12 +83,6 @@ TEST(OwnReply, PassesTheAddressTest)
     ups.AddCommand(QStringLiteral("T"));
     ups.PotocalToData(fixture("hybrid-write-echo-8-bytes.bin"), 0x10C0, 1, 96);
     EXPECT_EQ(ups.GetCommandNum(), 0);
-
-    Machine big;
-    ascii123(big);
-    big.PotocalToData(asciiReply(asciiFields(QStringLiteral("00"), {{14, QStringLiteral("728")}}), "00", 123), 0, 0, -1);
-    EXPECT_FLOAT_EQ(big.GetOutput_power(), 7.28f);
-    EXPECT_TRUE(big.GetIsConnect(0));
 }
 
 // A run of bad replies is logged when it starts and when good replies of every step end it, its noise

@@ -229,29 +229,32 @@ TEST_F(LoggingTimerTick, AConnectedDeviceLogsOnlyOnceEachOfItsPollStepsHasAnswer
     EXPECT_EQ(stamps(QStringLiteral("00003")).size(), 1);
 }
 
-// Garbled replies leave a device showing its last good values: they are not logged again as measured.
-// Each raw row needs every poll step refreshed by a good reply since the previous one; an average waits
-// while a bad reply has overtaken the values of the last row, and goes on when good replies come back.
-TEST_F(LoggingTimerTick, RowsComeOnlyFromValuesThatGoodRepliesRefreshed)
+// A device logs a row in every save slot while its values are its last good ones, also when no reply came
+// since the previous row (a poll cycle longer than the save period). Rows and averages are held back only
+// from the first bad reply of a run to the good replies that end it; an average over a period with fewer
+// rows is written from the rows there are.
+TEST_F(LoggingTimerTick, ARowInEverySlotUnlessTheValuesAreKnownWrong)
 {
     Machine modbus;
     modbus.Init(QStringLiteral("00003"), 1, QStringLiteral("F"), 2, 3, QStringLiteral("0,RS232"), QStringLiteral("VR1020"));
     LoggingTimer own{[&] { return std::vector<Machine*>{&modbus}; }};
     own.setTimeSpend(60);
     own.setPassTimes(startUp);
-    const auto answer = [&](int power) {
-        modbus.PotocalToData(test::readReply(QByteArray(40, '\0')), 0xC000, 0, 40);
+    const auto valuesReply = [](int power) {
         QByteArray values(34, '\0');
         values[0] = char(power >> 8);
         values[1] = char(power & 0xFF);
-        modbus.PotocalToData(test::readReply(values), 0xC040, 0, 34);
+        return test::readReply(values);
+    };
+    const auto answer = [&](int power) {
+        modbus.PotocalToData(test::readReply(QByteArray(40, '\0')), 0xC000, 0, 40);
+        modbus.PotocalToData(valuesReply(power), 0xC040, 0, 34);
         modbus.PotocalToData(test::readReply(QByteArray(8, '\0')), 0xC062, 0, 8);
     };
     const auto garbled = [&] {
-        QByteArray reply = test::readReply(QByteArray(34, '\x07'));
+        QByteArray reply = valuesReply(999);
         reply[5] = char(reply[5] ^ 0x10);
-        for (int i = 0; i < 10; ++i)
-            modbus.PotocalToData(reply, 0xC040, 0, 34);
+        modbus.PotocalToData(reply, 0xC040, 0, 34);
     };
     const auto tickOwnAt = [&](int hour, int minute) {
         clock.set(DateTime(2024, 3, 5, hour, minute, 0));
@@ -270,27 +273,27 @@ TEST_F(LoggingTimerTick, RowsComeOnlyFromValuesThatGoodRepliesRefreshed)
 
     answer(725);
     tickOwnAt(10, 3);
+    tickOwnAt(10, 4); // no reply since 10:03: the same values are still the device's
     garbled();
-    tickOwnAt(10, 4); // nothing refreshed since 10:03
     tickOwnAt(10, 5);
-    tickOwnAt(10, 7); // the 5-minute pass, during the garbled run
-    EXPECT_EQ(powers(QStringLiteral("00003")), QStringList{QStringLiteral("2024/3/5 10:03:00 7.25")});
-    EXPECT_TRUE(powers(QStringLiteral("00003SpeedN")).isEmpty());
-
-    // Good replies again: a row at once, and the averages with it.
-    answer(850);
+    tickOwnAt(10, 7); // the 5-minute pass, during the run of bad replies
+    // One good step does not end the run: the other steps' values are still those before it.
+    modbus.PotocalToData(valuesReply(850), 0xC040, 0, 34);
     tickOwnAt(10, 8);
-    tickOwnAt(10, 9); // no reply since 10:08: no second row of the same values
-    answer(875);
+    answer(850);
+    tickOwnAt(10, 9);
+    tickOwnAt(10, 10);
     tickOwnAt(10, 12); // raw row and 5-minute pass in one tick
-    answer(900);
-    tickOwnAt(10, 13);
-    tickOwnAt(11, 0); // both average passes after quiet minutes: the values are still those of the last row
     EXPECT_EQ(powers(QStringLiteral("00003")),
-              (QStringList{QStringLiteral("2024/3/5 10:03:00 7.25"), QStringLiteral("2024/3/5 10:08:00 8.5"),
-                           QStringLiteral("2024/3/5 10:12:00 8.75"), QStringLiteral("2024/3/5 10:13:00 9")}));
-    EXPECT_EQ(powers(QStringLiteral("00003SpeedN")).size(), 2);
+              (QStringList{QStringLiteral("2024/3/5 10:03:00 7.25"), QStringLiteral("2024/3/5 10:04:00 7.25"),
+                           QStringLiteral("2024/3/5 10:09:00 8.5"), QStringLiteral("2024/3/5 10:10:00 8.5"),
+                           QStringLiteral("2024/3/5 10:12:00 8.5")}));
+    // The pass of 10:07 found the values wrong; the next averages the slot of 10:07 from its two rows.
+    EXPECT_EQ(powers(QStringLiteral("00003SpeedN")), QStringList{QStringLiteral("2024/3/5 10:05:00 8.5")});
+
+    tickOwnAt(11, 0);
     EXPECT_EQ(powers(QStringLiteral("00003SpeedH")).size(), 1);
+    EXPECT_EQ(powers(QStringLiteral("00003")).size(), 6);
 }
 
 TEST_F(LoggingTimerTick, BoardIsWrittenWhileNoAutoledFileLiesInTheFolder)

@@ -115,18 +115,21 @@ TEST(DecodedByMachine, HybridWithUpsPart)
 TEST(DecodedByMachine, AsciiInverters)
 {
     test::TempProgramFolder home;
-    Machine plain;
-    plain.Init(QStringLiteral("00007"), 7, QStringLiteral("F"), 0, 0, QStringLiteral("1,RS232"), QStringLiteral("W58A"));
-    AsciiDevice inverter(device(DeviceKind::Ascii, 7, QStringLiteral("flags=15,33")));
-    plain.PotocalToData(inverter.answer(asciiRequest("07"), midsummer(12.5)), 0, 0, -1);
-    EXPECT_TRUE(plain.GetIsConnect(0));
-    EXPECT_EQ(raised(flagsOf(plain)), (std::vector<int> {15, 33}));
-    EXPECT_GT(plain.GetOutput_power(), 1.0f);
-    EXPECT_NEAR(plain.GetAC_voltage_phase_R(), 230.0f, 2.5f);
-    for (Integer i = 0; i < 3; ++i) {
-        EXPECT_GT(plain.GetIllumination(i), 200.0f) << i;
-        EXPECT_GT(plain.GetTemperature(i), 10.0f) << i;
-        EXPECT_LT(plain.GetTemperature(i), 90.0f) << i;
+    // Both header forms of the reply decode alike: the number after "00", or before "31Ra" as in the request.
+    for (const char* header : {"header=code", "header=request"}) {
+        Machine plain;
+        plain.Init(QStringLiteral("00007"), 7, QStringLiteral("F"), 0, 0, QStringLiteral("1,RS232"), QStringLiteral("W58A"));
+        AsciiDevice inverter(device(DeviceKind::Ascii, 7, QStringLiteral("flags=15,33 ") + QLatin1String(header)));
+        plain.PotocalToData(inverter.answer(asciiRequest("07"), midsummer(12.5)), 0, 0, -1);
+        EXPECT_TRUE(plain.GetIsConnect(0)) << header;
+        EXPECT_EQ(raised(flagsOf(plain)), (std::vector<int> {15, 33})) << header;
+        EXPECT_GT(plain.GetOutput_power(), 1.0f) << header;
+        EXPECT_NEAR(plain.GetAC_voltage_phase_R(), 230.0f, 2.5f) << header;
+        for (Integer i = 0; i < 3; ++i) {
+            EXPECT_GT(plain.GetIllumination(i), 200.0f) << i;
+            EXPECT_GT(plain.GetTemperature(i), 10.0f) << i;
+            EXPECT_LT(plain.GetTemperature(i), 90.0f) << i;
+        }
     }
 
     Machine battery;

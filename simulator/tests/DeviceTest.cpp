@@ -206,6 +206,13 @@ TEST(AsciiDevice, ReplyLayout)
     AsciiDevice withBattery(device(DeviceKind::AsciiBattery, 2));
     const QList<QByteArray> batteryFields = withBattery.answer(asciiRequest("02"), midsummer(12)).split(',');
     EXPECT_GT(batteryFields[22].toInt(), 470);
+
+    // The header form of the request: the number first, then "31Ra"; the rest of the frame alike.
+    AsciiDevice asRequest(device(DeviceKind::Ascii, 1, QStringLiteral("flags=15,33 header=request")));
+    const QByteArray requestForm = asRequest.answer(asciiRequest("01"), midsummer(12));
+    EXPECT_EQ(requestForm.left(7), QByteArray("\x02" "0131Ra"));
+    EXPECT_EQ(requestForm.mid(7, 3), QByteArray("14,"));
+    EXPECT_EQ(uint8_t(requestForm.back()), XorRange(requestForm, 1, int(requestForm.size()) - 2));
 }
 
 TEST(FrameSplitter, CutsKnownFramesAndKeepsTheRest)

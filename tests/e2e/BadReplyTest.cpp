@@ -1,13 +1,16 @@
 // Bad replies from outside: Lumivolta polls a plantsim plant whose devices are told, through its control
 // file, to garble their replies, to send ASCII noise replies, to answer as another device on a shared line,
 // or to answer late. While they do, their last good values stay on show but no raw row is logged from
-// them, and the program's log says once when the run of bad replies starts and once when it ends.
+// them, and the program's log says once when the run of bad replies starts and once when it ends. Healthy
+// devices log a row in every save slot, also when the plant's poll cycle is longer than the save period.
 #include "shared/ConfigFile.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/support/TempProgramFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -156,16 +159,17 @@ TEST_F(BadReplies, GarbledNoisyAndForeignRepliesLogNoRowsAndTheirRunsAreLoggedOn
     EXPECT_EQ(lumivolta->process.state(), QProcess::Running);
 }
 
-TEST_F(BadReplies, AnAsciiReplyOfAnotherDeviceNumberIsNotLogged)
+// An ASCII reply is judged by its check byte alone: the header bytes after the reply code are not read,
+// whatever number they carry.
+TEST_F(BadReplies, AnAsciiReplyCarryingAnotherNumberIsLogged)
 {
+    ASSERT_TRUE(noRunOpen()) << qPrintable(lumivolta->output);
+    const qsizetype switched = mark();
     control(QStringLiteral("7 answer-as=8\n"));
-    EXPECT_TRUE(logSays(QStringLiteral("Device 00002 link 0: bad replies from"))) << qPrintable(lumivolta->output);
-    EXPECT_TRUE(lumivolta->output.contains(QStringLiteral("(from device number 08, not 07)"))) << qPrintable(lumivolta->output);
     run(1500);
     const int before = rows("00002");
-    run(3000);
-    EXPECT_EQ(rows("00002"), before);
-    EXPECT_GT(rows("00000"), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows("00002") >= before + 3; }, 10000));
+    EXPECT_EQ(linesSince(switched, runStarts("00002")), 0) << qPrintable(lumivolta->output);
 }
 
 // Replies later than the poll interval reach the program out of step with its requests, on a line that
@@ -192,6 +196,100 @@ TEST_F(BadReplies, LateRepliesAreOneRunAndNeverAnotherInvertersRow)
     const QString whileSlow = lumivolta->readAll().mid(switched, lumivolta->output.indexOf(runEnds("00000"), cleared) - switched);
     EXPECT_EQ(int(whileSlow.count(started)), 1) << qPrintable(lumivolta->output);
     EXPECT_EQ(number(power), 1);
+}
+
+// The rows of a table whose DateAndTime lies in [from, to], each time counted once.
+int rowsBetween(const QString& database, const char* table, const QDateTime& from, const QDateTime& to)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    return queryNumber(database, QStringLiteral("SELECT COUNT(DISTINCT DateAndTime) FROM \"%1\" WHERE DateAndTime BETWEEN '%2' AND '%3'")
+                                     .arg(QLatin1String(table), from.toString(format), to.toString(format)));
+}
+
+// The save slots in [from, to]: the seconds that are a multiple of the save period.
+int slotsBetween(const QDateTime& from, const QDateTime& to, int period)
+{
+    int count = 0;
+    for (QDateTime t = from; t <= to; t = t.addSecs(1))
+        count += t.time().second() % period == 0;
+    return count;
+}
+
+// A plant of four devices polled at 500 ms a tick takes about 13 s a cycle, longer than the save period
+// of 5 s: every healthy device still logs a row in (nearly) every save slot of a minute. One of them
+// garbles its replies for 20 s of that minute: from its first garbled reply until good replies come back
+// it logs no row, and then it logs again. The ASCII inverter answers with the request's header form.
+TEST(LogEverySaveSlot, FourDevicesWithAPollCycleLongerThanTheSavePeriod)
+{
+    lv::test::TempProgramFolder home;
+    const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
+    const QString database = home.file(QStringLiteral("database/Data1.mdb"));
+    QDir().mkpath(home.file(QStringLiteral("database")));
+    ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("database/Data1.mdb")), database));
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    const QString control = home.file(QStringLiteral("control.txt"));
+    home.write(QStringLiteral("control.txt"), "# healthy\n");
+
+    Program sim(QStringLiteral(PLANTSIM_PATH),
+                QStringList{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0", "--control", control,
+                            "serial", "1", "inverter", "1", "sensor", "2", "inverter", "3",
+                            "serial", "2", "hybrid", "4", "ups=33",
+                            "serial", "3", "ascii", "7", "header=request"},
+                home.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000))
+        << qPrintable(sim.output);
+
+    lv::ConfigFile config;
+    config.Interval = 500;
+    config.TimeSpend = 5;
+    config.Devices = {
+        {.TableName = "00000", .Number = 1, .HaveSensor = "T", .TemperatureNum = 2, .IlluminationNum = 2,
+         .Links = "0,RS232,0,RS232", .Model = "VR1020", .HumanName = "East", .UPSNum = -1},
+        {.TableName = "00001", .Number = 3, .Links = "0,RS232", .Model = "VR1020", .HumanName = "West", .UPSNum = -1},
+        {.TableName = "00002", .Number = 4, .Links = "1,RS232", .Model = "Hybrid", .HumanName = "Hybrid", .UPSNum = 33},
+        {.TableName = "00003", .Number = 7, .Links = "2,RS232", .Model = "W58A", .HumanName = "Garage", .UPSNum = -1}};
+    config.SerialLinks = {{1, "9600,n,8,1"}, {2, "9600,n,8,1"}, {3, "9600,n,8,1"}};
+    home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
+    Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), QStringList{}, home.path());
+    const auto rows = [&](const char* table) {
+        return queryNumber(database, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows("00000") > 0 && rows("00001") > 0 && rows("00002") > 0 && rows("00003") > 0; },
+                                60000))
+        << qPrintable(lumivolta.readAll());
+
+    const QDateTime from = QDateTime::currentDateTime().addSecs(1);
+    QTest::qWait(20000);
+    const qsizetype switched = lumivolta.readAll().size();
+    home.write(QStringLiteral("control.txt"), "3 garble\n");
+    QTest::qWait(20000);
+    home.write(QStringLiteral("control.txt"), "# healthy again\n");
+    const QDateTime garbledUntil = QDateTime::currentDateTime();
+    QTest::qWait(20000);
+    const QDateTime to = QDateTime::currentDateTime().addSecs(-1);
+
+    const int saveSlots = slotsBetween(from, to, 5);
+    for (const char* table : {"00000", "00002", "00003"}) {
+        const int logged = rowsBetween(database, table, from, to);
+        std::printf("%s: rows in %d of %d save slots\n", table, logged, saveSlots);
+        EXPECT_GE(logged * 10, saveSlots * 9) << table << ": " << logged << " rows in " << saveSlots << " slots";
+        EXPECT_LE(logged, saveSlots) << table;
+    }
+
+    // The garbled inverter: no row from its first bad reply to the end of the garbled time.
+    const QRegularExpression started(QStringLiteral("Device 00001 link 0: bad replies from (\\S+ \\S+)"));
+    const QRegularExpressionMatch runStart = started.match(lumivolta.readAll(), switched);
+    ASSERT_TRUE(runStart.hasMatch()) << qPrintable(lumivolta.output);
+    const QDateTime firstBad = QDateTime::fromString(runStart.captured(1), QStringLiteral("yyyy/M/d HH:mm:ss"));
+    ASSERT_TRUE(firstBad.isValid()) << qPrintable(runStart.captured(1));
+    EXPECT_LT(firstBad, garbledUntil);
+    EXPECT_EQ(rowsBetween(database, "00001", firstBad.addSecs(1), garbledUntil), 0);
+    std::printf("00001: rows in %d of %d save slots, garbled from %s to %s\n", rowsBetween(database, "00001", from, to), saveSlots,
+                qPrintable(firstBad.toString(Qt::ISODate)), qPrintable(garbledUntil.toString(Qt::ISODate)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowsBetween(database, "00001", garbledUntil, QDateTime::currentDateTime()) > 0; },
+                                30000))
+        << qPrintable(lumivolta.readAll());
+    EXPECT_TRUE(lumivolta.readAll().contains(QStringLiteral("Device 00001 link 0: good replies again after")));
 }
 
 } // namespace

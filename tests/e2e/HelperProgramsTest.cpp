@@ -1,6 +1,7 @@
 // The helper programs from outside, with the real main program: an alarm raised in plantsim makes
 // Lumivolta start TextSender, whose request reaches a loopback SMS gateway, with the password never on a
-// command line; and "Lumivolta \install" followed by Uninstall leaves no autostart and no running copy.
+// command line; "Lumivolta \install" followed by Uninstall leaves no autostart and no running copy; and
+// Uninstall handed a log of another folder removes nothing outside the program folder.
 #include "platform/system/Registry.h"
 #include "platform/system/SingleInstance.h"
 #include "tests/e2e/E2eProcess.h"
@@ -42,6 +43,25 @@ QProcessEnvironment ownFolders(const QTemporaryDir& config)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     env.insert(QStringLiteral("HOME"), config.path());
     return env;
+}
+
+// Starts a program of the program folder `home` without a display, with the environment `env` on top of
+// this process's.
+std::unique_ptr<QProcess> startInFolder(const QString& program, const QStringList& arguments, const QString& home,
+                                        const QProcessEnvironment& env)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment full = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        full.insert(name, env.value(name));
+    full.insert(QStringLiteral("LUMIVOLTA_HOME"), home);
+    full.remove(QStringLiteral("DISPLAY"));
+    full.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    full.remove(QStringLiteral("LUMIVOLTA_SERVICE"));
+    process->setProcessEnvironment(full);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start(program, arguments);
+    return process;
 }
 
 TEST(HelperPrograms, AnAlarmIsTextedThroughTheGatewayWithoutThePasswordOnACommandLine)
@@ -118,20 +138,7 @@ TEST(HelperPrograms, UninstallAfterInstallLeavesNoAutostartAndNoRunningCopy)
 
     QProcessEnvironment env = ownFolders(config);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    const auto run = [&](const QString& program, const QStringList& arguments) {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment full = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : env.keys())
-            full.insert(name, env.value(name));
-        full.insert(QStringLiteral("LUMIVOLTA_HOME"), home.path());
-        full.remove(QStringLiteral("DISPLAY"));
-        full.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        full.remove(QStringLiteral("LUMIVOLTA_SERVICE"));
-        process->setProcessEnvironment(full);
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(program, arguments);
-        return process;
-    };
+    const auto run = [&](const QString& program, const QStringList& arguments) { return startInFolder(program, arguments, home.path(), env); };
 
     auto running = run(home.file(QStringLiteral("Lumivolta")), {});
     ASSERT_TRUE(QTest::qWaitFor([] { return lv::SingleInstance::isRunning(QStringLiteral("Lumivolta")); }, 20000));
@@ -153,6 +160,41 @@ TEST(HelperPrograms, UninstallAfterInstallLeavesNoAutostartAndNoRunningCopy)
     EXPECT_EQ(home.read(QStringLiteral("st6unst-runs.txt")), "\"-n\" \"" + home.file(QStringLiteral("ST6UNST.LOG")).toUtf8() + "\"\n");
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(HelperPrograms, UninstallHandedALogOfAnotherFolderRemovesOnlyFilesOfTheProgramFolder)
+{
+    lv::test::TempProgramFolder home;
+    QTemporaryDir config;
+    QTemporaryDir runtime;
+    QTemporaryDir decoy;
+    QFile::link(QStringLiteral(ST6UNST_PATH), home.file(QStringLiteral("st6unst")));
+    home.write(QStringLiteral("Net/index.htm"), "x");
+    home.write(QStringLiteral("database/Data1.mdb"), "x");
+    QDir().mkpath(decoy.filePath(QStringLiteral("sub")));
+    for (const QString& name : {QStringLiteral("canary.txt"), QStringLiteral("sub/inner.txt")}) {
+        QFile file(decoy.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    // The log lies in the decoy folder: its own files first, then two of the program folder, the last last.
+    QFile log(decoy.filePath(QStringLiteral("ST6UNST.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("File: canary.txt\nFile: sub/inner.txt\nFile: " + decoy.filePath(QStringLiteral("canary.txt")).toUtf8() + "\nFile: "
+              + home.file(QStringLiteral("Net/index.htm")).toUtf8() + "\nFile: " + home.file(QStringLiteral("database/Data1.mdb")).toUtf8()
+              + "\n");
+    log.close();
+
+    QProcessEnvironment env = ownFolders(config);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    auto uninstall = startInFolder(QStringLiteral(UNINSTALL_PATH), {QStringLiteral("-n"), log.fileName()}, home.path(), env);
+    ASSERT_TRUE(uninstall->waitForFinished(30000));
+    EXPECT_EQ(uninstall->exitCode(), 0) << uninstall->readAll().constData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(home.file(QStringLiteral("database/Data1.mdb"))); }, 10000));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Net/index.htm"))));
+    EXPECT_TRUE(QFile::exists(decoy.filePath(QStringLiteral("canary.txt"))));
+    EXPECT_TRUE(QFile::exists(decoy.filePath(QStringLiteral("sub/inner.txt"))));
+    EXPECT_TRUE(QFile::exists(log.fileName()));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The uninstall entry fixer.
 #include "tools/setup/UninstallEntry.h"
 
+#include "platform/ProgramFolder.h"
+
 namespace lv {
 
 namespace {
@@ -95,7 +97,7 @@ QString newUninstallString(const QString& oldValue, const QString& programFolder
             headEnd = oldValue.size();
     }
     const QString tail = oldValue.mid(headEnd);
-    QString path = CalKXPath(programFolder) + QStringLiteral("\\Uninstall.exe");
+    QString path = resolveCaseInsensitive(CalKXPath(programFolder) + QStringLiteral("/Uninstall"));
     if (path.contains(QLatin1Char(' ')))
         path = QLatin1Char('"') + path + QLatin1Char('"');
     return path + tail;

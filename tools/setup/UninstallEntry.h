@@ -33,9 +33,10 @@ QString ValueOutput(const RegistryValue& value);
 // Types 1 and 2 as text with environment names expanded; empty for every other type.
 QString TurnString(const RegistryValue& value);
 
-// The new UninstallString: the path of Uninstall in the program folder (CalKXPath applied), then the old
-// value's arguments. The old value's program ends at its first blank, or, when it begins with a double
-// quote, after its closing quote; a new path with blanks is written in double quotes.
+// The new UninstallString: the path of the program Uninstall in the program folder (CalKXPath applied),
+// as it lies there, then the old value's arguments. The old value's program ends at its first blank, or,
+// when it begins with a double quote, after its closing quote; a new path with blanks is written in double
+// quotes.
 QString newUninstallString(const QString& oldValue, const QString& programFolder);
 
 // The whole run: finds the suite's entry ("Lumivolta") and points it to Uninstall. True when the entry

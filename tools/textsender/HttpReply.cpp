@@ -107,14 +107,36 @@ bool HttpReply::complete() const
         return finished;
     }
     const qsizetype length = contentLength();
-    return length >= 0 && data_.size() - end >= length;
+    return length >= 0 ? data_.size() - end >= length : closed_;
+}
+
+QString HttpReply::fault() const
+{
+    if (data_.isEmpty())
+        return QStringLiteral("no reply");
+    if (!data_.startsWith("HTTP/"))
+        return QStringLiteral("not an HTTP reply");
+    if (tooLarge_)
+        return QStringLiteral("a reply of more than %1 bytes").arg(MaxBytes);
+    const qsizetype end = headerEnd();
+    if (end < 0)
+        return QStringLiteral("the reply's header did not end");
+    if (!complete()) {
+        if (chunked())
+            return QStringLiteral("the reply's last chunk did not come");
+        const qsizetype length = contentLength();
+        if (length >= 0)
+            return QStringLiteral("only %1 of the reply's %2 body bytes came").arg(data_.size() - end).arg(length);
+        return QStringLiteral("the reply did not end");
+    }
+    if (status() / 100 != 2)
+        return QStringLiteral("status %1").arg(status());
+    return {};
 }
 
 QByteArray HttpReply::body() const
 {
     const qsizetype end = headerEnd();
-    if (!data_.startsWith("HTTP/"))
-        return data_;
     if (end < 0)
         return {};
     if (chunked()) {

@@ -3,6 +3,7 @@
 
 #include <QUrlQuery>
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
 
 namespace lv {
@@ -88,11 +89,12 @@ QString UrlEncodeText(const QString& text)
 
 QByteArray gateway0Body(SmsCommandLine& fields, const QString& encodedMsg, bool* needsCountryCode)
 {
-    if (fields.PhoneMun.startsWith(QLatin1Char('+')))
-        fields.PhoneMun.remove(0, 1);
+    const bool plus = fields.PhoneMun.startsWith(QLatin1Char('+'));
     if (needsCountryCode)
         *needsCountryCode = fields.PhoneMun.startsWith(QLatin1Char('0'));
-    if (!fields.PhoneMun.startsWith(QLatin1Char('8')))
+    if (plus)
+        fields.PhoneMun.remove(0, 1);
+    else if (!fields.PhoneMun.startsWith(QLatin1Char('8')))
         return {};
     return (QStringLiteral("WR=1&MT=0&UID=") + UrlEncodeText(fields.name) + QStringLiteral("&PW=") + UrlEncodeText(fields.PASS)
             + QStringLiteral("&DA=%2B") + UrlEncodeText(fields.PhoneMun) + QStringLiteral("&SM=") + encodedMsg)
@@ -163,16 +165,16 @@ ReplyOutcome gateway0Outcome(const QString& body)
     static const int codes[] = {0, -1, -2, -3, -5, -7, -100, -101, -201, -202, -203};
     for (int i = 0; i < int(std::size(codes)); ++i)
         if (*number == codes[i])
-            return {i == 0 ? ReplyOutcome::Success : ReplyOutcome::Rejected, ReplyOutcome::Results, i};
-    return {ReplyOutcome::Unknown, ReplyOutcome::None, 0};
+            return {i == 0 ? ReplyOutcome::Success : ReplyOutcome::Rejected, ReplyOutcome::Results, i, QString::number(*number)};
+    return {ReplyOutcome::Unknown, ReplyOutcome::None, 0, QString::number(*number)};
 }
 
 ReplyOutcome gateway1Outcome(const QString& body)
 {
     if (body.size() <= 2)
         return {};
-    if (body.contains(QLatin1String("ID:")))
-        return {ReplyOutcome::Success, ReplyOutcome::Results, 0};
+    if (body.trimmed().startsWith(QLatin1String("ID:")))
+        return {ReplyOutcome::Success, ReplyOutcome::Results, 0, {}};
     const qsizetype at = body.indexOf(QLatin1String("ERR:"));
     if (at < 0)
         return {};
@@ -180,37 +182,36 @@ ReplyOutcome gateway1Outcome(const QString& body)
     if (end < 0)
         end = body.size();
     const QString code = body.mid(at, end - at).mid(5, 3);
-    bool ok = false;
-    const int n = code.size() == 3 ? code.toInt(&ok) : -1;
-    int text = -1;
-    if (ok && n >= 1 && n <= 5)
-        text = n - 1;
-    else if (ok && n >= 101 && n <= 116)
-        text = n - 101 + 5;
-    else if (ok && n == 120)
-        text = 21;
-    else if (ok && n == 201)
-        text = 22;
-    else if (ok && n == 202)
-        text = 23;
-    else if (ok && n == 301)
-        text = 24;
-    else if (ok && n == 302)
-        text = 25;
     // The code must be three digits: "+12" or " 12" name no code.
-    for (const QChar c : code)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            text = -1;
+    const bool digits = code.size() == 3 && std::all_of(code.begin(), code.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (!digits)
+        return {ReplyOutcome::Unknown, ReplyOutcome::None, 0, {}};
+    const int n = code.toInt();
+    int text = -1;
+    if (n >= 1 && n <= 5)
+        text = n - 1;
+    else if (n >= 101 && n <= 116)
+        text = n - 101 + 5;
+    else if (n == 120)
+        text = 21;
+    else if (n == 201)
+        text = 22;
+    else if (n == 202)
+        text = 23;
+    else if (n == 301)
+        text = 24;
+    else if (n == 302)
+        text = 25;
     if (text < 0)
-        return {ReplyOutcome::Unknown, ReplyOutcome::None, 0};
-    return {ReplyOutcome::Rejected, ReplyOutcome::Errors, text};
+        return {ReplyOutcome::Unknown, ReplyOutcome::None, 0, code};
+    return {ReplyOutcome::Rejected, ReplyOutcome::Errors, text, code};
 }
 
 ReplyOutcome gateway2Outcome(const QString& body)
 {
     if (body.contains(QLatin1String("success")))
-        return {ReplyOutcome::Success, ReplyOutcome::Results, 0};
-    return {ReplyOutcome::Rejected, ReplyOutcome::Status, 3};
+        return {ReplyOutcome::Success, ReplyOutcome::Results, 0, {}};
+    return {ReplyOutcome::Rejected, ReplyOutcome::Status, 3, {}};
 }
 
 } // namespace lv

@@ -33,9 +33,10 @@ std::optional<QUrl> httpsGateway();
 // "*" stay, every other character becomes "%" and two upper-case hexadecimal digits per UTF-8 byte.
 QString UrlEncodeText(const QString& text);
 
-// Gateway 0's body, "WR=1&MT=0&UID=..&PW=..&DA=%2B<number>&SM=<encodedMsg>". A leading "+" is first
-// removed from fields.PhoneMun; a number that then begins with "8" gets the body, any other an empty one.
-// `needsCountryCode` tells whether the number began with "0" (the user is asked to write the country code).
+// Gateway 0's body, "WR=1&MT=0&UID=..&PW=..&DA=%2B<number>&SM=<encodedMsg>", chosen by the number's first
+// character: a "+" is removed from fields.PhoneMun and the body built; an "8" gets the body as it is; any
+// other number, an empty one too, gets none (the message cannot go out). `needsCountryCode` tells whether
+// the number began with "0" (the user is asked to write the country code).
 QByteArray gateway0Body(SmsCommandLine& fields, const QString& encodedMsg, bool* needsCountryCode);
 
 // The complete request texts. `encodedMsg` is the message already passed through UrlEncodeText; the other
@@ -54,11 +55,13 @@ struct ReplyOutcome {
     } kind = NoAnswer;
     enum Table { None, Status, Results, Errors } table = None;
     int text = 0; // index into StatusTexts, ResultTexts or ErrorTexts
+    QString code; // the gateway's code as it came ("-101", "114"), for the log
 };
 
 // Gateway 0: the number in the last four characters of the body (-1 .. -203 pick ResultTexts 1..10).
 ReplyOutcome gateway0Outcome(const QString& body);
-// Gateway 1: "ID:" is success; "ERR:", one character, then a three-digit code picks ErrorTexts.
+// Gateway 1: a body that begins with "ID:" is success; else "ERR:", one character, then a three-digit code
+// picks ErrorTexts (an "ID:" later in such a body, as in "ERR: 001, ... (session ID: 9)", is no success).
 ReplyOutcome gateway1Outcome(const QString& body);
 // Gateway 2: the word "success", letter case included; without it the status is the failure text.
 ReplyOutcome gateway2Outcome(const QString& body);

@@ -29,6 +29,18 @@ QSslConfiguration httpsConfiguration()
     return configuration;
 }
 
+// Why gateway 0 takes no body for `number`, for the log (the number's first character only).
+QString unsendableNumber(const QString& number)
+{
+    if (number.isEmpty())
+        return QStringLiteral("the number is empty");
+    if (number.startsWith(QLatin1Char('0')))
+        return QStringLiteral("this one begins with \"0\" and needs the country code");
+    const QChar first = number.front();
+    return first.isPrint() ? QStringLiteral("this one begins with \"%1\"").arg(first)
+                           : QStringLiteral("this one begins with U+%1").arg(first.unicode(), 4, 16, QLatin1Char('0'));
+}
+
 } // namespace
 
 SmsSender::SmsSender(const SmsTexts& texts, bool shown, QObject* parent)
@@ -38,7 +50,10 @@ SmsSender::SmsSender(const SmsTexts& texts, bool shown, QObject* parent)
     connect(&timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     replyTimer_.setInterval(ReplyTimeoutMs);
     replyTimer_.setSingleShot(true);
-    connect(&replyTimer_, &QTimer::timeout, this, [this] { handleSocketReply(); });
+    connect(&replyTimer_, &QTimer::timeout, this, [this] {
+        qWarning("TextSender: gateway %d: the reply did not come whole within %d ms", int(severmun_), replyTimer_.interval());
+        handleSocketReply();
+    });
     connect(&socket_, &QTcpSocket::readyRead, this, [this] { readSocket(); });
     connect(&socket_, &QTcpSocket::disconnected, this, [this] { socketClosed(); });
     connect(&socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) { socketError(e); });
@@ -81,14 +96,18 @@ void SmsSender::SendMsg(SmsCommandLine& fields)
         return;
     }
     if (severmun_ == 0) {
+        const QString number = fields.PhoneMun;
         bool needsCountryCode = false;
         const QByteArray body = gateway0Body(fields, fields.msg, &needsCountryCode);
-        if (needsCountryCode) {
-            // A hidden run has nobody to press OK: it only logs.
-            if (shown_)
-                Messages::show(texts_.StatusTexts[0], texts_.StatusTexts[1], MessageButtons::Ok);
-            else
-                qWarning("TextSender: the phone number begins with 0; it needs the country code");
+        // A shown run asks for the country code; a hidden one has nobody to press OK.
+        if (needsCountryCode && shown_)
+            Messages::show(texts_.StatusTexts[0], texts_.StatusTexts[1], MessageButtons::Ok);
+        if (body.isEmpty()) {
+            // Without a body the request would carry no message: nothing goes out.
+            qWarning("TextSender: gateway 0 takes phone numbers that begin with \"+\" or \"8\"; %s; the message cannot be sent",
+                     qPrintable(unsendableNumber(number)));
+            SendFailed();
+            return;
         }
         request_ = gateway0Request(*endpoint, body);
     } else {
@@ -139,6 +158,7 @@ void SmsSender::readSocket()
 
 void SmsSender::socketClosed()
 {
+    reply_.close();
     if (requestSent_)
         handleSocketReply();
 }
@@ -161,12 +181,9 @@ void SmsSender::handleSocketReply()
     replyTimer_.stop();
     reply_.append(socket_.readAll());
     emit progress(100);
-    const int status = reply_.status();
-    if (reply_.empty() || (status != 0 && status / 100 != 2)) {
-        if (!reply_.empty())
-            qWarning("TextSender: gateway %d answered with status %d", int(severmun_), status);
-        else
-            qWarning("TextSender: gateway %d sent no reply", int(severmun_));
+    const QString fault = reply_.fault();
+    if (!fault.isEmpty()) {
+        qWarning("TextSender: gateway %d: %s; the message counts as not sent", int(severmun_), qPrintable(fault));
         SendFailed();
         return;
     }
@@ -217,13 +234,24 @@ void SmsSender::apply(const ReplyOutcome& outcome)
     case ReplyOutcome::None:
         break;
     }
-    if (outcome.kind == ReplyOutcome::NoAnswer) {
-        qWarning("TextSender: gateway %d: the reply is not one the gateway gives", int(severmun_));
+    switch (outcome.kind) {
+    case ReplyOutcome::NoAnswer:
+        qWarning("TextSender: gateway %d: the reply is not one the gateway gives; the message counts as not sent", int(severmun_));
         SendFailed();
         return;
+    case ReplyOutcome::Rejected:
+        if (outcome.code.isEmpty())
+            qWarning("TextSender: gateway %d did not take the message", int(severmun_));
+        else
+            qWarning("TextSender: gateway %d did not take the message: code %s", int(severmun_), qPrintable(outcome.code));
+        break;
+    case ReplyOutcome::Unknown:
+        qWarning("TextSender: gateway %d answered with a code this program does not know (%s)", int(severmun_),
+                 outcome.code.isEmpty() ? "no code" : qPrintable(outcome.code));
+        break;
+    case ReplyOutcome::Success:
+        break;
     }
-    if (outcome.kind == ReplyOutcome::Unknown)
-        qWarning("TextSender: gateway %d answered with a code this program does not know", int(severmun_));
     closeConnections();
     finish(outcome.kind == ReplyOutcome::Success);
 }

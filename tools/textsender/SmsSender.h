@@ -3,8 +3,10 @@
 // No window here: the program's window (or a test) follows the signals.
 //
 // Gateways 0 and 1: a plain TCP connection; a timer ticks every 300 ms while it connects and sends the
-// request once the socket is connected; the 31st tick without a connection gives up. The reply is read
-// until it is complete (its length, its last chunk, the gateway's close, or ReplyTimeoutMs after sending).
+// request once the socket is connected; the 31st tick without a connection gives up. Gateway 0 sends
+// nothing for a number it has no body for. The reply is read until it is complete (its length, its last
+// chunk, or the gateway's close); only a whole HTTP reply with a 2xx status is judged by its body, and one
+// still incomplete ReplyTimeoutMs after sending is a failure.
 // Gateway 2: one HTTPS GET with the system's certificate authorities (plus those of the file named by
 // SSL_CERT_FILE); certificate errors are never ignored.
 #pragma once

@@ -57,12 +57,12 @@ TEST_F(UninstallEntryTest, RewritesTheEntryToRunUninstallWithTheSameArguments)
         const char* rewritten;
     } cases[] = {
         {{RegText, "C:\\WINDOWS\\st6unst.exe -n \"C:\\Program Files\\Lumivolta\\ST6UNST.LOG\""}, "/opt/lumivolta",
-         "/opt/lumivolta\\Uninstall.exe -n \"C:\\Program Files\\Lumivolta\\ST6UNST.LOG\""},
-        {{RegText, "\"C:\\Program Files\\Setup\\st6unst.exe\" -n log"}, "/opt/lumivolta", "/opt/lumivolta\\Uninstall.exe -n log"},
-        {{RegExpandText, "%WINDIR%\\st6unst.exe -n %WINDIR%\\x.log"}, "/opt/lumivolta", "/opt/lumivolta\\Uninstall.exe -n C:\\WINDOWS\\x.log"},
-        {{RegText, "st6unst.exe"}, "/opt/lumivolta", "/opt/lumivolta\\Uninstall.exe"},
-        {{RegText, "st6unst.exe -n log"}, "/opt/My Plant/QLN", "\"/opt/My Plant\\Uninstall.exe\" -n log"},
-        {{RegText, "st6unst.exe -n log"}, "/opt/qln", "/opt/qln\\Uninstall.exe -n log"},
+         "/opt/lumivolta/Uninstall -n \"C:\\Program Files\\Lumivolta\\ST6UNST.LOG\""},
+        {{RegText, "\"C:\\Program Files\\Setup\\st6unst.exe\" -n log"}, "/opt/lumivolta", "/opt/lumivolta/Uninstall -n log"},
+        {{RegExpandText, "%WINDIR%\\st6unst.exe -n %WINDIR%\\x.log"}, "/opt/lumivolta", "/opt/lumivolta/Uninstall -n C:\\WINDOWS\\x.log"},
+        {{RegText, "st6unst.exe"}, "/opt/lumivolta", "/opt/lumivolta/Uninstall"},
+        {{RegText, "st6unst.exe -n log"}, "/opt/My Plant/QLN", "\"/opt/My Plant/Uninstall\" -n log"},
+        {{RegText, "st6unst.exe -n log"}, "/opt/qln", "/opt/qln/Uninstall -n log"},
     };
     for (const Case& c : cases) {
         entry(4, QStringLiteral("Lumivolta 2.1"), c.old);

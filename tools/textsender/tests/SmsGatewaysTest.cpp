@@ -140,7 +140,8 @@ TEST(SmsGateways, RepliesMapToTheirTexts)
         {0, "", K::NoAnswer, K::None, 0},
         {1, "ID: 5e8f3a", K::Success, K::Results, 0},
         {1, "ERR: 114, Cannot route message", K::Rejected, K::Errors, 18},
-        {1, "ERR: 001, Authentication failed", K::Rejected, K::Errors, 0},
+        {1, "ERR: 001, Authentication failed (session ID: 9)", K::Rejected, K::Errors, 0}, // "ID:" inside an error
+        {1, "Your ID: 5", K::NoAnswer, K::None, 0},
         {1, "ERR: 120", K::Rejected, K::Errors, 21},
         {1, "ERR: 302", K::Rejected, K::Errors, 25},
         {1, "ERR: 999, what", K::Unknown, K::None, 0},
@@ -176,13 +177,12 @@ TEST(HttpReply, IsCompleteOnlyWhenItsBodyIsAllThere)
     EXPECT_TRUE(chunked.complete());
     EXPECT_EQ(chunked.body(), "ID: abc");
 
-    // Without a length the reply ends with the peer's close; a bare answer without a header is all body.
+    // Without a length the reply ends with the peer's close.
     HttpReply open;
     open.append("HTTP/1.0 200 OK\r\n\r\n-2");
     EXPECT_FALSE(open.complete());
+    open.close();
+    EXPECT_TRUE(open.complete());
+    EXPECT_EQ(open.fault(), QString());
     EXPECT_EQ(open.body(), "-2");
-    HttpReply bare;
-    bare.append("-3");
-    EXPECT_EQ(bare.status(), 0);
-    EXPECT_EQ(bare.body(), "-3");
 }

@@ -118,6 +118,7 @@ TEST(SmsSender, Gateway1OutcomesFromTheGatewaysReply)
 
 TEST(SmsSender, AReplyThatNeverEndsTimesOut)
 {
+    // The body stops short of its length: what came holds "ID:", yet the message counts as not sent.
     FakeSmsGateway gateway;
     gateway.answer({"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\nID:"}, 0, false);
     const ScopedEnvironment env("LUMIVOLTA_SMS_GATEWAY1", portVariable(gateway.port()));
@@ -125,8 +126,8 @@ TEST(SmsSender, AReplyThatNeverEndsTimesOut)
     run.sender.setTickInterval(20);
     run.sender.setReplyTimeout(300);
     ASSERT_TRUE(run.send(message(1)));
-    // What arrived before the time-out is read; it holds "ID:".
-    EXPECT_TRUE(run.sender.succeeded());
+    EXPECT_FALSE(run.sender.succeeded());
+    EXPECT_EQ(run.sender.label(), QStringLiteral("status5-status3"));
 
     FakeSmsGateway silent;
     silent.answer({}, 0, false);
@@ -176,25 +177,24 @@ TEST(SmsSender, RefusedConnectionAndUnknownGatewayEndAtOnce)
     EXPECT_EQ(unknown.sender.label(), QStringLiteral("start")); // nothing sent, the label unchanged
 }
 
-TEST(SmsSender, NumberBeginningWith0IsToldInAShownRunAndLoggedInAHiddenOne)
+TEST(SmsSender, NumberBeginningWith0IsToldInAShownRunAndNeverSent)
 {
     FakeSmsGateway gateway;
-    gateway.answer({FakeSmsGateway::httpReply("-3")});
+    gateway.answer({FakeSmsGateway::httpReply("0")});
     const ScopedEnvironment env("LUMIVOLTA_SMS_GATEWAY0", portVariable(gateway.port()));
     for (const bool shown : {true, false}) {
         Messages::clearShown();
         SendRun run(shown);
-        run.sender.setTickInterval(20);
         ASSERT_TRUE(run.send(message(0, "0912345678")));
         EXPECT_EQ(Messages::shown().size(), shown ? 1u : 0u);
         if (shown) {
             EXPECT_EQ(Messages::shown().front().text, QStringLiteral("status0"));
             EXPECT_EQ(Messages::shown().front().title, QStringLiteral("status1"));
         }
-        // The request still goes out, with an empty body.
-        EXPECT_TRUE(gateway.requests().back().contains("\r\nContent-Length:2\r\n"));
-        EXPECT_EQ(run.sender.label(), QStringLiteral("result3"));
+        EXPECT_FALSE(run.sender.succeeded());
+        EXPECT_EQ(run.sender.label(), QStringLiteral("start-status3"));
     }
+    EXPECT_EQ(gateway.connections(), 0);
 }
 
 TEST(SmsSender, Gateway2OverHttpsTrustsOnlyVerifiedCertificates)

@@ -27,12 +27,14 @@ struct Ended {
     QString output;
 };
 
-// Runs the program with `list` as its argument or on standard input.
+// Runs the program with `list` as its argument or on standard input; gateways 0 and 1 are both the loopback
+// gateway at `gatewayPort`.
 Ended runTextSender(const QByteArray& list, bool onStandardInput, quint16 gatewayPort)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LUMIVOLTA_SMS_GATEWAY1"), QStringLiteral("127.0.0.1:%1").arg(gatewayPort));
+    for (const char* gateway : {"LUMIVOLTA_SMS_GATEWAY0", "LUMIVOLTA_SMS_GATEWAY1"})
+        env.insert(QString::fromLatin1(gateway), QStringLiteral("127.0.0.1:%1").arg(gatewayPort));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -94,6 +96,74 @@ TEST(TextSenderProgram, EndsWithFailureAndSendsNothing)
     // A gateway that rejects the message: failure too.
     EXPECT_EQ(runTextSender("[1][plant][pw][447700900123][text][3311][F][0]", true, gateway.port()).exitCode, 1);
     EXPECT_EQ(gateway.requests().size(), 1);
+}
+
+// Gateway 0 sends every number that begins with "+" (without it) or "8"; any other number would go out
+// without a body, so it is not sent at all and the run ends with failure.
+TEST(TextSenderProgram, Gateway0SendsOnlyNumbersItHasABodyFor)
+{
+    const struct Case {
+        const char* number;
+        const char* sentAs; // nullptr: nothing sent
+        const char* reason;
+    } cases[] = {
+        {"+447700900123", "447700900123", nullptr},
+        {"+886912345678", "886912345678", nullptr},
+        {"886912345678", "886912345678", nullptr},
+        {"0912345678", nullptr, "begins with \"0\" and needs the country code"},
+        {"447700900123", nullptr, "begins with \"4\""},
+        {"", nullptr, "the number is empty"},
+    };
+    for (const Case& c : cases) {
+        FakeSmsGateway gateway;
+        gateway.answer({FakeSmsGateway::httpReply("0")});
+        const Ended ended = runTextSender("[0][plant][pw][" + QByteArray(c.number) + "][Alarm 3][][F][0]", true, gateway.port());
+        if (c.sentAs) {
+            EXPECT_EQ(ended.exitCode, 0) << c.number << qPrintable(ended.output);
+            ASSERT_EQ(gateway.requests().size(), 1) << c.number;
+            const QByteArray body = "WR=1&MT=0&UID=plant&PW=pw&DA=%2B" + QByteArray(c.sentAs) + "&SM=Alarm+3";
+            EXPECT_TRUE(gateway.requests().front().endsWith(
+                "\r\nContent-Length:" + QByteArray::number(body.size() + 2) + "\r\n" "Connection: Keep -Alive\r\n"
+                "cache -Control: no -cache\r\n\r\n\r\n" + body + "\r\n"))
+                << gateway.requests().front().constData();
+        } else {
+            EXPECT_EQ(ended.exitCode, 1) << c.number << qPrintable(ended.output);
+            EXPECT_EQ(gateway.connections(), 0) << c.number;
+            EXPECT_TRUE(ended.output.contains(QString::fromUtf8(c.reason))) << c.number << qPrintable(ended.output);
+            EXPECT_TRUE(ended.output.contains(QStringLiteral("the message cannot be sent"))) << qPrintable(ended.output);
+        }
+    }
+}
+
+// Only a complete HTTP reply whose body is the gateway's success form counts as sent; every other reply
+// ends the run with failure and its reason in the log.
+TEST(TextSenderProgram, OnlyAWholeReplyInTheSuccessFormCountsAsSent)
+{
+    const struct Case {
+        QByteArray reply; // sent whole, then the connection is closed
+        int exitCode;
+        const char* reason;
+    } cases[] = {
+        {FakeSmsGateway::httpReply("ID: 42"), 0, nullptr},
+        {"HTTP/1.0 200 OK\r\n\r\nID: 42", 0, nullptr}, // no length: the close ends the body
+        {FakeSmsGateway::httpReply("ERR: 001, Authentication failed (session ID: 9)"), 1, "did not take the message: code 001"},
+        {FakeSmsGateway::httpReply("Your ID: 42"), 1, "the reply is not one the gateway gives"},
+        {"ID: 42", 1, "not an HTTP reply"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\nID: 42", 1, "only 6 of the reply's 40 body bytes came"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nID: 42\r\n", 1, "the reply's last chunk did not come"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n", 1, "the reply's header did not end"},
+        {FakeSmsGateway::httpReply("ID: 42", "503 Service Unavailable"), 1, "status 503"},
+    };
+    for (const Case& c : cases) {
+        FakeSmsGateway gateway;
+        gateway.answer({c.reply});
+        const Ended ended = runTextSender("[1][plant][pw][447700900123][Alarm 3][3311][F][0]", true, gateway.port());
+        EXPECT_EQ(ended.exitCode, c.exitCode) << c.reply.constData() << "\n" << qPrintable(ended.output);
+        EXPECT_EQ(gateway.requests().size(), 1) << c.reply.constData();
+        if (c.reason) {
+            EXPECT_TRUE(ended.output.contains(QString::fromUtf8(c.reason))) << c.reply.constData() << "\n" << qPrintable(ended.output);
+        }
+    }
 }
 
 TEST(TextSenderRun, ShownRunTakesItsTextsAndEndsOnOk)
