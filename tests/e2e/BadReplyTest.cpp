@@ -236,8 +236,7 @@ TEST(LogEverySaveSlot, FourDevicesWithAPollCycleLongerThanTheSavePeriod)
                             "serial", "2", "hybrid", "4", "ups=33",
                             "serial", "3", "ascii", "7", "header=request"},
                 home.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000))
-        << qPrintable(sim.output);
+    ASSERT_TRUE(sim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim.report());
 
     lv::ConfigFile config;
     config.Interval = 500;
