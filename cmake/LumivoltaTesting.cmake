@@ -22,12 +22,19 @@ function(lv_add_tests name)
   endif()
   # Qt Test with every one: its header is part of the tests' precompiled headers.
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Test ${main})
+  # The real-process tests take seconds to a minute each: CTest starts them first (a higher cost, until it
+  # has timed a run), so that the short tests fill the gaps instead of a long one ending the run late.
+  set(cost 1)
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/e2e$")
+    set(cost 30)
+  endif()
   # One value per property: gtest_discover_tests passes a list value on as separate arguments, so a
   # second variable in ENVIRONMENT would be lost.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               ENVIRONMENT_MODIFICATION "LV_TEST_DATA=set:${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+               ENVIRONMENT_MODIFICATION "LV_TEST_DATA=set:${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+               COST ${cost})
 endfunction()
 
 # lv_add_tests_target(): the target `tests`, every test executable and what the tests run (the programs,

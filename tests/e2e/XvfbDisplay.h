@@ -3,6 +3,8 @@
 // import takes screenshots of the whole screen or of one window. Links with libxcb (LV_XCB_LIBRARY) for closeWindow.
 // The display is proven to be this Xvfb's before a test uses it: the server answering on both of its
 // addresses (the abstract socket clients try first, then the file in /tmp/.X11-unix) is this process.
+// It never resets: an X server that resets when its last client leaves refuses the clients that come
+// during the reset ("could not connect to display"), and a test's clients come and go all the time.
 #pragma once
 
 #include <QDeadlineTimer>
@@ -37,7 +39,8 @@ public:
         // for a number at random.
         for (int attempt = 0; attempt < 4 && name_.isEmpty(); ++attempt) {
             QStringList arguments = {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                     QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"), QStringLiteral("tcp")};
+                                     QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                     QStringLiteral("-noreset")};
             if (attempt > 0)
                 arguments.prepend(QStringLiteral(":%1").arg(QRandomGenerator::global()->bounded(100, 30000)));
             process_.start(QStringLiteral("Xvfb"), arguments);
