@@ -4,7 +4,12 @@
 # allow. A reused header counts only where the compile flags match its maker's (GCC falls back to the
 # plain headers otherwise): the makers of the library sets are position-independent as the libraries are,
 # those of the test sets are not, as the test executables are.
-option(LV_PCH "Precompile the common Qt, GoogleTest and standard headers" ON)
+# The fuzz build goes without: its libraries differ in their instrumentation, which clang's headers must match.
+if(LV_FUZZ)
+  option(LV_PCH "Precompile the common Qt, GoogleTest and standard headers" OFF)
+else()
+  option(LV_PCH "Precompile the common Qt, GoogleTest and standard headers" ON)
+endif()
 
 set(LV_PCH_CORE <algorithm> <array> <cmath> <functional> <memory> <optional> <string> <vector>
   <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QList> <QObject> <QString> <QStringList> <QVariant>)
