@@ -9,6 +9,7 @@
 // reply.
 #include "bench/AsciiReply.h"
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/dao/Database.h"
 #include "bench/HistoryDatabase.h"
 #include "device/DeviceLog.h"

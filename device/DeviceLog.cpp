@@ -5,7 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/LvError.h"
-#include "platform/ProgramFolder.h"
+#include "shared/Data1Tables.h"
 
 #include <QDebug>
 #include <QFile>
@@ -16,14 +16,6 @@
 namespace lv {
 
 namespace {
-
-const QString kFiveMinuteSuffix = QStringLiteral("SpeedN");
-const QString kHourlySuffix = QStringLiteral("SpeedH");
-
-// The averaged columns 1 to 10 of the device tables, in column order.
-const std::array<const char*, 10> kAveragedColumns = {
-    "Output_power", "AC_output_current", "DC1_input_voltage", "DC2_input_voltage", "DC1_input_current",
-    "DC2_input_current", "Input_power1", "Input_power2", "ZebeeActino1", "ZeBeeSurfaceTemperature1"};
 
 // Columns 1 to 10 of a raw row, from the device's latest values.
 std::array<double, 10> rawColumns(const DeviceValues& v)
@@ -36,12 +28,13 @@ std::array<double, 10> rawColumns(const DeviceValues& v)
 // #start# And #end#": one record of ten averages, each empty when no raw row lies in the range.
 QString averageQuery(const QString& table, const DateTime& start, const DateTime& end)
 {
+    const QStringList& columns = Data1::averagedColumns();
     QString sql = QStringLiteral("SELECT ");
-    for (size_t i = 0; i + 1 < kAveragedColumns.size(); ++i)
-        sql += QStringLiteral(" AVG(%1) ,").arg(QLatin1String(kAveragedColumns[i]));
-    sql += QStringLiteral(" AVG(%1) ").arg(QLatin1String(kAveragedColumns.back()));
-    return sql + QStringLiteral(" FROM ") + table + QStringLiteral("  Where [DateAndTime]  Between #")
-        + start.toDbText() + QStringLiteral("# And #") + end.toDbText() + QLatin1Char('#');
+    for (qsizetype i = 0; i + 1 < columns.size(); ++i)
+        sql += QStringLiteral(" AVG(%1) ,").arg(columns[i]);
+    sql += QStringLiteral(" AVG(%1) ").arg(columns.back());
+    return sql + QStringLiteral(" FROM %1  Where [%2]  Between #").arg(table, Data1::TimeColumn) + start.toDbText()
+        + QStringLiteral("# And #") + end.toDbText() + QLatin1Char('#');
 }
 
 // The connection of one logging call: the running pass's, or else one of the call's own that closes with
@@ -63,7 +56,7 @@ public:
         if (pass_)
             return pass_->database();
         if (!own_.isOpen())
-            own_ = Database::OpenDatabase(DeviceLog::databasePath());
+            own_ = Database::OpenDatabase(Data1::path());
         return own_;
     }
     void write(const std::function<void(Database&)>& work)
@@ -93,14 +86,6 @@ void insertRawRow(Database& db, const QString& table, const DateTime& time, cons
     rs.Close();
 }
 
-// The template every device table is copied from, and the shared table of event rows: a device whose
-// table bore one of these names would write its rows into them.
-bool isReservedTable(const QString& name)
-{
-    return name.compare(QLatin1String("base"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("Event"), Qt::CaseInsensitive) == 0;
-}
-
 LogPass* g_currentPass = nullptr;
 FailureLog g_commitLog;
 
@@ -113,7 +98,7 @@ LogConnection::~LogConnection()
 
 Database& LogConnection::database()
 {
-    const QString path = DeviceLog::databasePath();
+    const QString path = Data1::path();
     struct stat info {};
     const bool exists = ::stat(QFile::encodeName(path).constData(), &info) == 0;
     if (db_.isOpen() && exists && path == path_ && info.st_dev == device_ && info.st_ino == inode_) {
@@ -182,7 +167,7 @@ Database& LogPass::database()
         throw *openFailure_;
     if (!db_.isOpen()) {
         try {
-            db_ = kept_ ? kept_->database() : Database::OpenDatabase(DeviceLog::databasePath());
+            db_ = kept_ ? kept_->database() : Database::OpenDatabase(Data1::path());
         } catch (const LvError& e) {
             openFailure_ = e;
             throw;
@@ -312,23 +297,19 @@ DeviceLog::~DeviceLog()
     TerminateMe();
 }
 
-QString DeviceLog::databasePath()
-{
-    return ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb"));
-}
-
 void DeviceLog::CreateDeviceTables(const QString& TableName)
 {
     table_ = TableName;
     // The name reaches SQL and file readers as T, T"SpeedN" and T"SpeedH": all three must be identifiers.
-    tableAccepted_ = isValidIdentifier(TableName) && isValidIdentifier(TableName + kFiveMinuteSuffix);
+    tableAccepted_ = isValidIdentifier(TableName) && isValidIdentifier(Data1::fiveMinuteTable(TableName));
     if (!tableAccepted_) {
         qWarning().noquote() << QStringLiteral("CreateDeviceTables: device table name \"%1\" refused (letters, digits "
                                                "and underscore, at most 58 characters); the device logs no rows")
                                     .arg(TableName);
         return;
     }
-    if (isReservedTable(TableName)) {
+    // A device whose table bore the template's or the event table's name would write its rows into them.
+    if (Data1::isReservedTable(TableName)) {
         tableAccepted_ = false;
         qWarning().noquote() << QStringLiteral("CreateDeviceTables: device table name \"%1\" refused: it names the "
                                                "template or the event table of Data1.mdb; the device logs no rows")
@@ -350,20 +331,19 @@ void DeviceLog::CreateDeviceTables(const QString& TableName)
         const auto exists = [&](const QString& table) {
             return call.pass() ? call.pass()->hasTable(table) : existing.contains(table, Qt::CaseInsensitive);
         };
-        for (const QString& suffix : {QString(), kFiveMinuteSuffix, kHourlySuffix}) {
-            const QString table = TableName + suffix;
+        for (const QString& table : Data1::deviceTables(TableName)) {
             if (exists(table))
                 continue;
             if (tableNotes_.attempt(table, "copy base", [&] {
                     call.write([table](Database& db) {
-                        db.Execute(QStringLiteral("SELECT * Into [%1] From [base]").arg(table));
+                        db.Execute(Data1::copyTemplateStatement(table));
                     });
                     if (call.pass())
                         call.pass()->tableMade(table);
                 }))
                 tableNotes_.attempt(table, "create index", [&] {
                     call.write([table](Database& db) {
-                        db.Execute(QStringLiteral("CREATE INDEX MYINDEX on %1 (DateAndTime)").arg(table));
+                        db.Execute(Data1::timeIndexStatement(table));
                     });
                 });
         }
@@ -409,7 +389,7 @@ void DeviceLog::writeRawRow(const RawRow& row)
     } else {
         // Outside a pass a failed call keeps its handles (the marker row writes into them).
         rawNotes_.attempt(table_, "write row", [&] {
-            db_ = Database::OpenDatabase(databasePath());
+            db_ = Database::OpenDatabase(Data1::path());
             raw_ = db_.OpenRecordset(QStringLiteral("select * from ") + table_);
             raw_.AddNew();
             raw_.Fields(0).setValue(row.time.toDbText());
@@ -463,7 +443,7 @@ DateTime DeviceLog::GetOldestTime(const QString& table)
     DateTime oldest = NoOldestTime();
     CallDatabase call;
     if (!purgeNotes_.attempt(table, "oldest time", [&] {
-        Recordset rs = call.get().OpenRecordset(QStringLiteral("SELECT  MIN(DateAndTime) FROM ") + table);
+        Recordset rs = call.get().OpenRecordset(QStringLiteral("SELECT  MIN(%1) FROM %2").arg(Data1::TimeColumn, table));
         if (rs.RecordCount() >= 1) {
             rs.MoveFirst();
             // A table without rows has an empty minimum: no oldest time.
@@ -480,7 +460,7 @@ void DeviceLog::DelDayData(const DateTime& day, const QString& table)
 {
     const QString date = day.toDbDateText();
     CallDatabase call;
-    const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE [DateAndTime]  Between #") + date
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE [%2]  Between #").arg(table, Data1::TimeColumn) + date
                         + QStringLiteral("  00:00:00# And #") + date + QStringLiteral(" 23:59:59#");
     if (!purgeNotes_.attempt(table, "delete day", [&] { call.write([sql](Database& db) { db.Execute(sql); }); }))
         purgeDue_ = true;
@@ -489,21 +469,20 @@ void DeviceLog::DelDayData(const DateTime& day, const QString& table)
 void DeviceLog::Add5Min(const DateTime& InTime, double counter)
 {
     const DateTime start = InTime.dayStart().addHours(InTime.hour()).addMinutes(InTime.minute() / 5 * 5);
-    addAverage(fiveMinuteNotes_, kFiveMinuteSuffix, start, start.addMinutes(5), counter);
+    addAverage(fiveMinuteNotes_, Data1::fiveMinuteTable(table_), start, start.addMinutes(5), counter);
 }
 
 void DeviceLog::Add1HourS(const DateTime& InTime, double counter)
 {
     const DateTime start = InTime.dayStart().addHours(InTime.hour());
-    addAverage(hourlyNotes_, kHourlySuffix, start, start.addHours(1), counter);
+    addAverage(hourlyNotes_, Data1::hourTable(table_), start, start.addHours(1), counter);
 }
 
-void DeviceLog::addAverage(FailureNotes& notes, const QString& suffix, const DateTime& start, const DateTime& end,
+void DeviceLog::addAverage(FailureNotes& notes, const QString& targetTable, const DateTime& start, const DateTime& end,
                            double counter)
 {
     if (!tableAccepted_)
         return;
-    const QString targetTable = table_ + suffix;
     CallDatabase call;
     notes.attempt(targetTable, "open database", [&] {
         call.write([this, &notes, targetTable, start, end, counter](Database& db) {
@@ -544,7 +523,7 @@ void DeviceLog::writeAverage(FailureNotes& notes, Database& db, const QString& t
 void DeviceLog::AddEvent(const DateTime& InTime, Integer InMachineMun, const QString& MachineName, Integer EventMun,
                          bool InType)
 {
-    const QString table = QStringLiteral("Event");
+    const QString& table = Data1::EventTable;
     CallDatabase call;
     eventNotes_.attempt(table, "open database", [&] {
         call.write([=, this](Database& db) { writeEvent(db, InTime, InMachineMun, MachineName, EventMun, InType); });
@@ -555,10 +534,10 @@ void DeviceLog::AddEvent(const DateTime& InTime, Integer InMachineMun, const QSt
 void DeviceLog::writeEvent(Database& db, const DateTime& InTime, Integer InMachineMun, const QString& MachineName,
                            Integer EventMun, bool InType)
 {
-    const QString table = QStringLiteral("Event");
+    const QString& table = Data1::EventTable;
     Recordset rs;
     const bool tableOpen = eventNotes_.attempt(table, "open table", [&] {
-        rs = db.OpenRecordset(QStringLiteral("select * from Event"));
+        rs = db.OpenRecordset(QStringLiteral("select * from ") + Data1::EventTable);
     });
     if (tableOpen && eventNotes_.attempt(table, "add row", [&] { rs.AddNew(); })) {
         // A column that cannot take its value stays empty; the rest of the row is written.

@@ -162,8 +162,6 @@ public:
     void DelDayData(const DateTime& day, const QString& table);
     static DateTime NoOldestTime() { return DateTime(1980, 1, 1); }
 
-    static QString databasePath();
-
     // Closes the recordset and the database a failed raw call left open, and releases both. Any number of
     // calls, also without a logging call before, complete without error.
     void TerminateMe();
@@ -174,7 +172,7 @@ private:
         DeviceValues values;
     };
     void writeRawRow(const RawRow& row);
-    void addAverage(FailureNotes& notes, const QString& suffix, const DateTime& start, const DateTime& end,
+    void addAverage(FailureNotes& notes, const QString& targetTable, const DateTime& start, const DateTime& end,
                     double counter);
     void writeAverage(FailureNotes& notes, Database& db, const QString& targetTable, const DateTime& start,
                       const DateTime& end, double counter);

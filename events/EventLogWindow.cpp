@@ -292,10 +292,10 @@ void EventLogWindow::clickCell(int cellIndex)
     renewdatetable(month_.ShownYear, month_.ShownMonth, Integer(cellIndex));
     if (SelectedDay_ == 0)
         return;
-    if (!dayGrid_) {
+    if (!dayGrid_)
         dayGrid_ = new DayGridWindow(this);
-        dayGrid_->SetFont(language().LanguageFont);
-    }
+    // Every cell is written in the font of the language in force, also after a change of language.
+    dayGrid_->SetFont(language().LanguageFont);
     dayGrid_->fill(texts_.DayGridTitles, dayGridRows(month_.day(SelectedDay_ - 1), texts_));
     dayGrid_->setWindowTitle(dayGridCaption(month_.ShownYear, month_.ShownMonth, SelectedDay_));
     dayGrid_->show();

@@ -1,10 +1,10 @@
 // Loading a month of event rows.
 #include "events/EventMonth.h"
 
-#include "platform/LvError.h"
-#include "platform/ProgramFolder.h"
 #include "platform/dao/Database.h"
-#include "schedule/ScheduleCalendar.h"
+#include "platform/DateTime.h"
+#include "platform/LvError.h"
+#include "shared/Data1Tables.h"
 
 namespace lv {
 
@@ -15,13 +15,14 @@ EventMonth::EventMonth()
 
 QString EventMonth::monthQuery(Integer year, Integer month)
 {
-    QString sql = QStringLiteral("Select *  From [Event] Where ");
-    sql += QStringLiteral(" [DateANDTime] >= #%1/%2/01#").arg(year).arg(month);
+    const QString& time = Data1::EventTimeColumn;
+    QString sql = QStringLiteral("Select *  From [%1] Where ").arg(Data1::EventTable);
+    sql += QStringLiteral(" [%1] >= #%2/%3/01#").arg(time).arg(year).arg(month);
     sql += QStringLiteral(" AND ");
     if (month == 12)
-        sql += QStringLiteral(" [DateANDTime] < #%1/01/01#").arg(year + 1);
+        sql += QStringLiteral(" [%1] < #%2/01/01#").arg(time).arg(year + 1);
     else
-        sql += QStringLiteral(" [DateANDTime] < #%1/%2/01#").arg(year).arg(month + 1);
+        sql += QStringLiteral(" [%1] < #%2/%3/01#").arg(time).arg(year).arg(month + 1);
     return sql;
 }
 
@@ -36,11 +37,11 @@ void EventMonth::clear()
 bool EventMonth::reloadmon(QString* problem)
 {
     try {
-        Database db = Database::OpenDatabase(ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb")));
+        Database db = Database::OpenDatabase(Data1::path());
         Recordset rs = db.OpenRecordset(monthQuery(ShownYear, ShownMonth));
         clear();
         if (!rs.Eof()) {
-            Field time = rs.Fields(QStringLiteral("DateANDTime"));
+            Field time = rs.Fields(Data1::EventTimeColumn);
             Field number = rs.Fields(QStringLiteral("EventMun"));
             Field name = rs.Fields(QStringLiteral("MachineName"));
             Field machine = rs.Fields(QStringLiteral("MachineMun"));

@@ -1,7 +1,7 @@
 // The calendar's cells and navigation.
 #include "monitor/CalendarModel.h"
 
-#include "schedule/ScheduleCalendar.h"
+#include "platform/DateTime.h"
 
 namespace lv {
 

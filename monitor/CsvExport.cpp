@@ -3,6 +3,7 @@
 
 #include "platform/Values.h"
 #include "platform/dao/Database.h"
+#include "shared/Data1Tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,8 +146,8 @@ QString csvHeader(const LangTextArray& texts)
 
 QString csvQuery(const QString& tableName, const QDate& start, const QDate& end)
 {
-    return QStringLiteral("Select * From [%1SpeedH] Where [DateAndTime] Between #%2 00:00:00# And #%3 23:59:59#")
-        .arg(tableName, dayText(start), dayText(end));
+    return QStringLiteral("Select * From [%1] Where [%2] Between #%3 00:00:00# And #%4 23:59:59#")
+        .arg(Data1::hourTable(tableName), Data1::TimeColumn, dayText(start), dayText(end));
 }
 
 QString MachineCsvText(const QString& databasePath, const CsvDevice& device, const QDate& start, const QDate& end,

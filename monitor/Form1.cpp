@@ -78,6 +78,7 @@ Form1::Form1(MonitorHost& host, QWidget* parent)
         button->setPicture(QImage(QStringLiteral(":/monitor/toolbar-%1.png").arg(QLatin1String(kButtonPictures[i]))));
         button->resize(kToolbarButtonWidth, kToolbarButtonHeight);
         button->setMouseTracking(true);
+        button->installEventFilter(this);
         Picture6[size_t(i)] = QImage(QStringLiteral(":/monitor/toolbar-%1-hover.png").arg(QLatin1String(kButtonPictures[i])));
         connect(button, &PictureBox::mouseMove, this, [this, i](Qt::MouseButtons, QPointF) {
             guarded("hover", [&] { toolbarHover(i); });
@@ -268,6 +269,20 @@ void Form1::InitLanguage()
     guarded("hybrid texts", [&] { HybridObj1->InitLanguage(texts); });
 }
 
+void Form1::followLanguage()
+{
+    SetFont(language().LanguageFont);
+    InitLanguage();
+    // The tab bar is built again: the plant's and the map's captions are language texts, and every caption
+    // is measured in the new font.
+    const int selected = bar_->model().SelectedTab;
+    bar_->reset();
+    QString layout;
+    InitBar(layout);
+    guarded("layout", [&] { layoutWindow(); });
+    selectTab(selected);
+}
+
 void Form1::SetFont(const QString& FontString)
 {
     guarded("fonts", [&] { setChildFontNames(*this, FontString); });
@@ -344,6 +359,10 @@ void Form1::surfaceHover()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    // A pointer that leaves a button over the hint box or straight onto the tab bar never moves over the
+    // window's own surface: leaving the button ends its hover as that surface would.
+    if (event->type() == QEvent::Leave && HotButton_ >= 0 && watched == Picture4[size_t(HotButton_)])
+        surfaceHover();
     if (event->type() == QEvent::MouseMove) {
         if (watched == Label1)
             Picture5->hide();

@@ -69,6 +69,9 @@ public:
     // The current language's texts into the map and the boards.
     void InitLanguage();
     void SetFont(const QString& FontString);
+    // A change of language while the window is open: the new language's font and texts everywhere, laid
+    // out again as the window's load lays them out.
+    void followLanguage();
 
     // Selects tab i: the matching display shows and one refresh runs at once.
     void selectTab(int i);

@@ -5,8 +5,8 @@
 #include "monitor/Form3.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
-#include "platform/ProgramFolder.h"
 #include "platform/gui/WindowRegistry.h"
+#include "shared/Data1Tables.h"
 #include "shared/Language.h"
 #include "shared/Tools.h"
 
@@ -115,7 +115,7 @@ void Form2::exportClicked()
     if (path.isEmpty())
         return; // cancelled: nothing is written and the window stays
     std::vector<CsvDevice> devices = devices_ ? devices_() : std::vector<CsvDevice>();
-    QByteArray text = csvExportText(ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb")), devices, StartDate,
+    QByteArray text = csvExportText(Data1::path(), devices, StartDate,
                                        EndDate, language().LangText);
     WriteTextFileUtf8(path, std::move(text));
     if (!WindowRegistry::unload(objectName()))

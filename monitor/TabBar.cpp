@@ -275,8 +275,10 @@ void TabBar::placePagingButtons(int clientWidth)
 void TabBar::reset()
 {
     for (auto& tab : tabs_)
-        if (tab)
+        if (tab) {
+            tab->hide(); // gone from the screen at once, destroyed once control is back in the event loop
             tab->deleteLater();
+        }
     tabs_.clear();
     model_.reset();
     pressedTab_ = -1;

@@ -1,6 +1,8 @@
 // Calendar arithmetic of the suite's date-time type on top of QDate's proleptic Gregorian calendar.
 #include "platform/DateTime.h"
 
+#include "platform/LvError.h"
+
 #include <QRegularExpression>
 
 namespace lv {
@@ -110,6 +112,25 @@ std::optional<DateTime> DateTime::parseDbText(const QString& text)
     if (!QDate::isValid(y, mo, d) || h > 23 || mi > 59 || s > 59)
         return std::nullopt;
     return DateTime(y, mo, d, h, mi, s);
+}
+
+std::array<int, 12> monthLengths(int year)
+{
+    const bool leap = year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
+    return {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+}
+
+int Getfirstday(int year, int monthin)
+{
+    if (monthin < 1 || monthin > 12)
+        throw LvError(SubscriptOutOfRange, QStringLiteral("month %1").arg(monthin));
+    // Weekday of 1 January: each year moves it on by one day, each leap year by one more (years from 1 on).
+    const int y = year - 1;
+    int w = (y + y / 4 - y / 100 + y / 400 + 1) % 7;
+    const auto lengths = monthLengths(year);
+    for (int m = 1; m < monthin; ++m)
+        w += lengths[size_t(m - 1)];
+    return w % 7;
 }
 
 } // namespace lv

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -61,5 +62,12 @@ private:
     int64_t secondOfDay() const;
     int64_t seconds_ = 0;
 };
+
+// Days of January .. December of `year` (Gregorian leap years).
+std::array<int, 12> monthLengths(int year);
+
+// Weekday 0..6 (0 = Sunday) of the first day of month `monthin` (1..12) of `year`. The weekday of day d of
+// that month is (Getfirstday + d - 1) mod 7. Error 9 for a month outside 1..12.
+int Getfirstday(int year, int monthin);
 
 } // namespace lv

@@ -1,6 +1,7 @@
 // The month model of the schedule editor; see MonthModel.h.
 #include "schedule/MonthModel.h"
 
+#include "platform/DateTime.h"
 #include "schedule/CancelMarkers.h"
 #include "schedule/ScheduleCalendar.h"
 

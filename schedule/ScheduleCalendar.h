@@ -1,18 +1,10 @@
-// Calendar rules of the schedule: the weekday a month starts on, the month lengths of a year, whether a row
-// has started on a given day, and how the number inside a code ("W3", "M15", "D42") is read.
+// Calendar rules of the schedule: whether a row has started on a given day, and how the number inside a
+// code ("W3", "M15", "D42") is read. Month lengths and first weekdays are in platform/DateTime.h.
 #pragma once
 
 #include <QString>
-#include <array>
 
 namespace lv {
-
-// Days of January .. December of `year` (Gregorian leap years).
-std::array<int, 12> monthLengths(int year);
-
-// Weekday 0..6 (0 = Sunday) of the first day of month `monthin` (1..12) of `year`. The weekday of day d of
-// that month is (Getfirstday + d - 1) mod 7. Error 9 for a month outside 1..12.
-int Getfirstday(int year, int monthin);
 
 // True when year/month/day is on or after the date that `dateText` names ("2010/8/5", or the date column's
 // text form). The day is not checked against the month's length: day 31 of a 30-day month compares like any

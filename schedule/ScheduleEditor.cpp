@@ -2,7 +2,7 @@
 #include "schedule/ScheduleEditor.h"
 
 #include "platform/Clock.h"
-#include "schedule/ScheduleCalendar.h"
+#include "platform/DateTime.h"
 #include "schedule/TimeMask.h"
 
 #include <exception>

@@ -1,6 +1,7 @@
 // Today's run list; see TodayRunList.h.
 #include "schedule/TodayRunList.h"
 
+#include "platform/DateTime.h"
 #include "schedule/CancelMarkers.h"
 #include "schedule/ScheduleCalendar.h"
 

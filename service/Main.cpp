@@ -3,7 +3,7 @@
 
 #include "platform/Clock.h"
 #include "service/DebugView.h"
-#include "service/Edition.h"
+#include "shared/Edition.h"
 #include "links/HidLinkObj.h"
 #include "shared/ConfigFile.h"
 #include "shared/FontSubstitutes.h"

@@ -9,7 +9,7 @@
 #include "monitor/MonitorDialogs.h"
 #include "platform/gui/WindowRegistry.h"
 #include "schedule/ScheduleWindow.h"
-#include "service/Edition.h"
+#include "shared/Edition.h"
 #include "service/Main.h"
 #include "service/Shell.h"
 #include "shared/LanguageListeners.h"
@@ -84,7 +84,7 @@ void defineSuiteWindows(Main& main, Shell& shell)
     });
     LanguageListeners::set(LanguageListeners::Listener::MonitorWindow, [] {
         if (Form1* window = monitorWindow())
-            window->InitLanguage();
+            window->followLanguage();
     });
 }
 

@@ -2,6 +2,7 @@
 // a service, the program runs on Qt's offscreen platform and every message goes to the log. The shell
 // handles the switches, the hand-over to a running copy, the service's signals and the tray icon.
 #include "platform/gui/DesktopMessages.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "service/Main.h"
 #include "platform/system/Processes.h"
 #include "platform/system/Service.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     lv::WindowRegistry::keepRunningWithoutWindows();
     lv::DesktopMessages::install();
+    lv::keepWindowsOnScreen();
 
     // The switches are compared with the whole command line, the arguments joined by blanks.
     QStringList arguments = QApplication::arguments();

@@ -28,7 +28,8 @@ bool beginsWithNumber(const QString& text)
 // refused before anything is made for them.
 class Reader {
 public:
-    explicit Reader(const QString& text, ConfigRead& read) : lines_(text.split(QStringLiteral("\r\n"))), read_(read)
+    explicit Reader(const QString& text, ConfigRead& read)
+        : text_(text), lines_(text.split(QStringLiteral("\r\n"))), read_(read)
     {
         // The empty text behind the last CR LF is no line of the file.
         if (text.endsWith(QStringLiteral("\r\n")))
@@ -37,6 +38,17 @@ public:
 
     int at() const { return at_; }
     int left() const { return std::max(0, int(lines_.size()) - at_); }
+
+    // Lines `first` to `first + count - 1` as they stand.
+    QStringList raw(int first, int count = 1) const { return lines_.mid(first, count); }
+    // What follows line `last`: its line end and every line after it.
+    QString after(int last) const
+    {
+        qsizetype end = 0;
+        for (int i = 0; i <= last; ++i)
+            end += lines_[i].size() + 2;
+        return text_.mid(end - 2);
+    }
 
     void problem(int line, const QString& field, const LvError& error)
     {
@@ -110,6 +122,7 @@ private:
         return text.size() > 20 ? out + QStringLiteral("...") : out;
     }
 
+    const QString& text_;
     QStringList lines_;
     int at_ = 0;
     ConfigRead& read_;
@@ -152,6 +165,34 @@ const std::array<DeviceField, kDeviceFieldCount> kDeviceFields{{
     {"co2", [](DeviceLine& d, const QString& t) { d.CO2Rate = CommatoDot(t); }, [](const DeviceLine& d) { return number(d.CO2Rate); }},
     {"ups", [](DeviceLine& d, const QString& t) { d.UPSNum = readInteger(t); }, [](const DeviceLine& d) { return QString::number(d.UPSNum); }},
 }};
+
+namespace {
+
+// The lines of a file read to its end, each as it stands.
+void keepLines(const Reader& reader, ConfigRead& read)
+{
+    ConfigLines& kept = read.lines;
+    int at = 0;
+    auto line = [&] { return reader.raw(at++).value(0); };
+    auto list = [&](int count) {
+        const QStringList lines = reader.raw(at, count);
+        at += count;
+        return lines;
+    };
+    kept.Interval = line();
+    kept.TimeSpend = line();
+    kept.DeviceCount = line();
+    kept.Devices = list(*read.MachineMax);
+    kept.SerialCount = line();
+    kept.SerialLinks = list(*read.SerialCount);
+    kept.UsbCount = line();
+    kept.UsbLinks = list(*read.UsbCount);
+    kept.TcpCount = line();
+    kept.TcpLinks = list(*read.TcpCount);
+    kept.Tail = reader.after(at - 1);
+}
+
+} // namespace
 
 ConfigRead readConfigText(const QString& text)
 {
@@ -251,39 +292,48 @@ ConfigRead readConfigText(const QString& text)
             read.unreadTcp.insert(m);
         file.TcpLinks.push_back(link);
     }
+    keepLines(lines, read);
     return read;
 }
 
-QString configText(const ConfigFile& file)
+ConfigLines configLines(const ConfigFile& file)
 {
-    QStringList lines;
-    lines << QString::number(file.Interval) << QString::number(file.TimeSpend) << QString::number(file.Devices.size());
+    ConfigLines lines;
+    lines.Interval = QString::number(file.Interval);
+    lines.TimeSpend = QString::number(file.TimeSpend);
+    lines.DeviceCount = QString::number(file.Devices.size());
     for (const DeviceLine& device : file.Devices) {
         QStringList fields;
         for (const DeviceField& f : kDeviceFields)
             fields << f.write(device);
-        lines << fields.join(QLatin1Char('&'));
+        lines.Devices << fields.join(QLatin1Char('&'));
     }
-    lines << QString::number(file.SerialLinks.size());
+    lines.SerialCount = QString::number(file.SerialLinks.size());
     for (const SerialLine& s : file.SerialLinks)
-        lines << QStringLiteral("%1&%2").arg(s.Port).arg(s.Settings);
-    lines << QString::number(file.UsbLinks.size());
+        lines.SerialLinks << QStringLiteral("%1&%2").arg(s.Port).arg(s.Settings);
+    lines.UsbCount = QString::number(file.UsbLinks.size());
     for (const UsbLine& u : file.UsbLinks)
-        lines << QStringLiteral("%1&%2").arg(u.VendorId).arg(u.ProductId);
-    lines << QString::number(file.TcpLinks.size());
+        lines.UsbLinks << QStringLiteral("%1&%2").arg(u.VendorId).arg(u.ProductId);
+    lines.TcpCount = QString::number(file.TcpLinks.size());
     for (const TcpLine& t : file.TcpLinks)
-        lines << QStringLiteral("%1&%2").arg(t.Port).arg(t.Host);
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        lines.TcpLinks << QStringLiteral("%1&%2").arg(t.Port).arg(t.Host);
+    return lines;
 }
+
+QString configText(const ConfigLines& lines)
+{
+    const QStringList all = QStringList{lines.Interval, lines.TimeSpend, lines.DeviceCount} + lines.Devices +
+                            QStringList{lines.SerialCount} + lines.SerialLinks + QStringList{lines.UsbCount} +
+                            lines.UsbLinks + QStringList{lines.TcpCount} + lines.TcpLinks;
+    return all.join(QStringLiteral("\r\n")) + lines.Tail;
+}
+
+QString configText(const ConfigFile& file) { return configText(configLines(file)); }
 
 ConfigRead ReadConfigFileText() { return readConfigText(ReadTextFile(configPath())); }
 
-bool SaveConfigFile(const ConfigFile& file)
-{
-    // WriteTextFile adds the last line's CR LF.
-    QString text = configText(file);
-    text.chop(2);
-    return WriteTextFile(configPath(), text);
-}
+bool SaveConfigFile(const ConfigLines& lines) { return WriteTextFileAsIs(configPath(), configText(lines)); }
+
+bool SaveConfigFile(const ConfigFile& file) { return SaveConfigFile(configLines(file)); }
 
 } // namespace lv

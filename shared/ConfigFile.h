@@ -54,12 +54,30 @@ struct TcpLine {
 };
 
 struct ConfigFile {
-    Long Interval = 0;     // poll interval in ms
+    Long Interval = 0;     // poll interval in ms, 0..2147483647 for every program
     Integer TimeSpend = 0; // save period in seconds
     std::vector<DeviceLine> Devices;
     std::vector<SerialLine> SerialLinks;
     std::vector<UsbLine> UsbLinks;
     std::vector<TcpLine> TcpLinks;
+};
+
+// Config.qcf as the lines of its text, each as it stands in the file, the count lines included: for a
+// writer that keeps what it does not change.
+struct ConfigLines {
+    QString Interval;
+    QString TimeSpend;
+    QString DeviceCount;
+    QStringList Devices;
+    QString SerialCount;
+    QStringList SerialLinks;
+    QString UsbCount;
+    QStringList UsbLinks;
+    QString TcpCount;
+    QStringList TcpLinks;
+    // What follows the last line of the lists: its line end and any lines that no reader takes. A file the
+    // settings editor makes ends with one empty line.
+    QString Tail = QStringLiteral("\r\n\r\n");
 };
 
 // One line that a reading could not take: its number (from 0), the field's name when one field of it
@@ -96,16 +114,24 @@ struct ConfigRead {
     QString failedField;
     bool intervalRead = false;
     bool timeSpendRead = false;
+    // The lines as they stand in the text; filled only when every list was read to its end.
+    ConfigLines lines;
 };
 
 // Reads the text of a Config.qcf (lines separated by CR LF).
 ConfigRead readConfigText(const QString& text);
-// The text of a Config.qcf, each line followed by CR LF; the counts are the list lengths.
+// The lines of a file with these values, every value written anew; the counts are the list lengths.
+ConfigLines configLines(const ConfigFile& file);
+// The text of a Config.qcf: the lines joined by CR LF, then the tail.
+QString configText(const ConfigLines& lines);
+// The text of a file with these values, as the settings editor writes it: each line followed by CR LF,
+// then one empty line.
 QString configText(const ConfigFile& file);
 
 // "\Config.qcf" of the program folder: read (a missing file reads as the one line "N") and written
-// atomically. SaveConfigFile returns whether the file was written.
+// atomically with exactly the text of the lines. SaveConfigFile returns whether the file was written.
 ConfigRead ReadConfigFileText();
+bool SaveConfigFile(const ConfigLines& lines);
 bool SaveConfigFile(const ConfigFile& file);
 
 } // namespace lv

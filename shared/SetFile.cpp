@@ -96,6 +96,7 @@ const std::array<LineFormat, kSetFileLineCount> kLines{{
 QString setFilePath() { return ProgramFolder::file(QStringLiteral("\\Set.qcf")); }
 
 constexpr int kPasswordLine = 9;
+constexpr int kLanguageLine = 13;
 
 // A clear password in the file is sealed at once, not at the next save: the file is written again with
 // line 9 protected and every other line as it stands, readable by the owner only. Without a key the
@@ -125,15 +126,7 @@ void protectClearPassword(QStringList lines)
 
 void ReadSetFile()
 {
-    // A file of an old installation is in the code page of its own language line (13), which is digits
-    // in any code page.
-    int legacyLanguage = -1;
-    if (QFile raw(setFilePath()); raw.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> rawLines = raw.readAll().split('\n');
-        if (rawLines.size() > 13)
-            legacyLanguage = int(leadingNumber(QString::fromLatin1(rawLines[13])));
-    }
-    const QStringList lines = ReadTextFile(setFilePath(), legacyLanguage).split(QStringLiteral("\r\n"));
+    const QStringList lines = ReadSetFileLines();
     protectClearPassword(lines);
     SettingsGlobals& s = settings();
     for (int i = 0; i < kSetFileLineCount && i < lines.size(); ++i) {
@@ -157,7 +150,18 @@ bool SaveSetFile()
     return WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-QStringList ReadSetFileLines() { return ReadTextFile(setFilePath()).split(QStringLiteral("\r\n")); }
+QStringList ReadSetFileLines()
+{
+    // A file of an old installation is in the code page of its own language line (13), which is digits
+    // in any code page.
+    int legacyLanguage = -1;
+    if (QFile raw(setFilePath()); raw.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> rawLines = raw.readAll().split('\n');
+        if (rawLines.size() > kLanguageLine)
+            legacyLanguage = int(leadingNumber(QString::fromLatin1(rawLines[kLanguageLine])));
+    }
+    return ReadTextFile(setFilePath(), legacyLanguage).split(QStringLiteral("\r\n"));
+}
 
 bool SaveSetFileLines(const QStringList& lines)
 {

@@ -32,7 +32,8 @@ constexpr int kWebEnabledLine = 14;  // "T" starts the web server
 constexpr int kMoneyUnitLine = 15;   // the currency unit
 constexpr int kShowOnStartLine = 17; // "T": the monitor window opens at the next start
 
-// The lines of "\Set.qcf" split at CR LF; the one line "N" when the file is missing or empty.
+// The lines of "\Set.qcf" split at CR LF; the one line "N" when the file is missing or empty. A file of an
+// old installation is read in the code page of its own language line (13). ReadSetFile reads through it.
 QStringList ReadSetFileLines();
 // Writes lines 0..17 to "\Set.qcf", each followed by CR LF (a missing line is written empty, lines after
 // 17 are left out), atomically and readable by the owner only. Returns whether the file was written.

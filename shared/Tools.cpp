@@ -60,6 +60,11 @@ bool WriteTextFile(const QString& path, const QString& text)
     return WriteTextFile(path, text, permissionsFor(path));
 }
 
+bool WriteTextFileAsIs(const QString& path, const QString& text)
+{
+    return files::replaceAtomically(path, text.toUtf8(), permissionsFor(path));
+}
+
 bool WriteTextFileUtf8(const QString& path, QByteArray text)
 {
     text.append("\r\n");

@@ -26,6 +26,9 @@ bool WriteTextFile(const QString& path, const QString& text);
 // The same with the permissions the file gets, whatever the old file had (Set.qcf: the owner's only). The
 // temporary file has them before the text goes in.
 bool WriteTextFile(const QString& path, const QString& text, QFileDevice::Permissions permissions);
+// Replaces the file, as WriteTextFile does, with exactly the text: nothing is added (a file written back
+// keeps its own ending).
+bool WriteTextFileAsIs(const QString& path, const QString& text);
 // WriteTextFile for a text already in UTF-8: a large text (the CSV export) is spared a second copy.
 bool WriteTextFileUtf8(const QString& path, QByteArray text);
 

@@ -1,10 +1,10 @@
 // The bar grid of the 3D view; see BarData.h.
 #include "trends/BarData.h"
 
+#include "shared/Data1Tables.h"
 #include "trends/Engine.h"
 
 #include "platform/LvError.h"
-#include "platform/ProgramFolder.h"
 
 #include <QDate>
 
@@ -44,7 +44,7 @@ struct BarSpan {
 // The bars of the view in time order (each starts after the one before, and ends no earlier), and the
 // table they read. A bar of a day that the month lacks has no span and stays 0.
 struct ViewSpans {
-    QString suffix;
+    QString (*tableOf)(const QString& table) = nullptr; // the 5-minute or the hourly table of a machine
     std::vector<BarSpan> spans;
 };
 
@@ -53,7 +53,7 @@ ViewSpans spansOf(const TrendState& s, const GridShape& g)
     ViewSpans v;
     if (s.DType == QLatin1String("D")) {
         // Each hour of each day of the month: from HH:00:00 to HH:59:59 in the 5-minute table.
-        v.suffix = QStringLiteral("SpeedN");
+        v.tableOf = Data1::fiveMinuteTable;
         if (!QDate::isValid(s.SelYear, s.SelMonth, 1))
             return v;
         for (int i = 0; i < g.rows; ++i)
@@ -61,14 +61,14 @@ ViewSpans spansOf(const TrendState& s, const GridShape& g)
                 v.spans.push_back({DateTime(s.SelYear, s.SelMonth, i + 1, j, 0, 0), DateTime(s.SelYear, s.SelMonth, i + 1, j, 59, 59), i, j});
     } else if (s.DType == QLatin1String("M")) {
         // Each day of each month of the year: from 00:00:00 to 23:59:59 in the hourly table.
-        v.suffix = QStringLiteral("SpeedH");
+        v.tableOf = Data1::hourTable;
         for (int i = 0; i < g.rows; ++i)
             for (int j = 0; j < Month_Days(s.SelYear, i + 1); ++j)
                 v.spans.push_back({DateTime(s.SelYear, i + 1, j + 1), DateTime(s.SelYear, i + 1, j + 1, 23, 59, 59), i, j});
     } else if (s.DType == QLatin1String("Y")) {
         // Each month of the five years: from midnight of its first to midnight of the next first, both
         // included, so a row at that midnight counts in both months.
-        v.suffix = QStringLiteral("SpeedH");
+        v.tableOf = Data1::hourTable;
         const int firstYear = firstYearOfFive(s.SelYear);
         for (int i = 0; i < g.rows; ++i)
             for (int j = 0; j < g.bars; ++j) {
@@ -93,8 +93,9 @@ std::optional<std::vector<double>> machineSums(Database& db, const QString& tabl
     std::vector<double> sums(v.spans.size(), 0.0);
     const bool read = passOver([&] {
         Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT DateAndTime, Output_power FROM [%1%2] WHERE [DateAndTime] Between %3 And %4")
-                .arg(table, v.suffix, literal(v.spans.front().from), literal(v.spans.back().to)),
+            QStringLiteral("SELECT %1, %2 FROM [%3] WHERE [%1] Between %4 And %5")
+                .arg(Data1::TimeColumn, Data1::PowerColumn, v.tableOf(table), literal(v.spans.front().from),
+                     literal(v.spans.back().to)),
             Database::dbOpenForwardOnly);
         Field time = rs.Fields(0), power = rs.Fields(1);
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -173,7 +174,7 @@ void BarDataIn(TrendState& s, TrendHost& host, const QString& DType1)
     s.BarOutlines.assign(size_t(g.bars), BarOutline{});
 
     Database db;
-    passOver([&] { db = Database::OpenDatabase(ProgramFolder::file(QStringLiteral("\\database\\data1.mdb"))); });
+    passOver([&] { db = Database::OpenDatabase(Data1::path()); });
     if (db.isOpen()) {
         // A year of every machine's rows is read once, table after table: a small cache is the fast one.
         passOver([&] { db.setCacheKiB(kScanCacheKiB); });

@@ -2,9 +2,9 @@
 #include "trends/DatePicker.h"
 
 #include "boards/controls/ControlFont.h"
-#include "platform/Messages.h"
+#include "platform/DateTime.h"
 #include "platform/gui/ClassicFont.h"
-#include "schedule/ScheduleCalendar.h"
+#include "platform/Messages.h"
 
 namespace lv::trend {
 

@@ -2,8 +2,8 @@
 #include "trends/LineData.h"
 
 #include "platform/LvError.h"
-#include "platform/ProgramFolder.h"
 #include "platform/dao/Database.h"
+#include "shared/Data1Tables.h"
 
 #include <QDate>
 
@@ -17,9 +17,9 @@ const QString kToken = QStringLiteral("TervoReplace");
 QString queriedTable(const QString& DType, const QString& table)
 {
     if (DType == QLatin1String("M"))
-        return table + QStringLiteral("SpeedN");
+        return Data1::fiveMinuteTable(table);
     if (DType == QLatin1String("Y"))
-        return table + QStringLiteral("SpeedH");
+        return Data1::hourTable(table);
     return table;
 }
 
@@ -145,18 +145,19 @@ void DataInLine(TrendState& s, TrendHost& host)
                           : QString();
     if (kind == QLatin1String("D")) {
         const QString day = dateText(QDate(s.SelYear, s.SelMonth, 1).addDays(s.SelDay - 1));
-        text = QStringLiteral("Select * From [%1] Where [DateAndTime] > #%2 00:00:00# And [DateAndTime] < #%2 23:59:59#").arg(t, day);
+        text = QStringLiteral("Select * From [%1] Where [%2] > #%3 00:00:00# And [%2] < #%3 23:59:59#")
+                   .arg(t, Data1::TimeColumn, day);
     } else if (kind == QLatin1String("M")) {
         const QDate start(s.SelYear, s.SelMonth, 1);
-        text = QStringLiteral("Select * From [%1SpeedN] Where [DateAndTime] Between #%2# And #%3#")
-                   .arg(t, dateText(start), dateText(start.addMonths(1)));
+        text = QStringLiteral("Select * From [%1] Where [%2] Between #%3# And #%4#")
+                   .arg(Data1::fiveMinuteTable(t), Data1::TimeColumn, dateText(start), dateText(start.addMonths(1)));
     } else if (kind == QLatin1String("Y")) {
         const QDate start(s.SelYear, 1, 1);
-        text = QStringLiteral("Select * From [%1SpeedH] Where [DateAndTime] Between #%2# And #%3#")
-                   .arg(t, dateText(start), dateText(start.addYears(1)));
+        text = QStringLiteral("Select * From [%1] Where [%2] Between #%3# And #%4#")
+                   .arg(Data1::hourTable(t), Data1::TimeColumn, dateText(start), dateText(start.addYears(1)));
     }
     if (!text.isEmpty() && !t.isEmpty()) {
-        const QString path = ProgramFolder::file(QStringLiteral("\\database\\data1.mdb"));
+        const QString path = Data1::path();
         if (s.MachineIndex == -1)
             LoadLinesAll(s, path, text);
         else

@@ -84,6 +84,14 @@ void print(PictureBox& pic, double x, double y, const QString& text, const QColo
     pic.print(x, y, text);
 }
 
+// A label of the 3D view at x, or further left where it would run under the scroll bar over the chart's
+// right edge.
+void printClearOfScrollBar(PictureBox& pic, double x, double y, const QString& text, const QColor& color)
+{
+    const double last = pic.image().width() - kScrollBarWidth - 2 - pic.textWidth(text);
+    print(pic, drawable(x) ? std::min(x, last) : x, y, text, color);
+}
+
 // A screen coordinate as a whole pixel of a region: nearest, halves to even, kept within the 32-bit range.
 int regionCoordinate(double v)
 {
@@ -176,7 +184,7 @@ void draw3D(TrendState& s, PictureBox& back, Long valueLeft)
             for (int b = 0; b <= k; ++b)
                 drawBar(b);
             const Point3D& at = row.Corner[1][size_t(last)];
-            print(back, at.ScreenX, at.ScreenY, row.RowLabel, kBlue);
+            printClearOfScrollBar(back, at.ScreenX, at.ScreenY, row.RowLabel, kBlue);
         } else {
             const int k = s.SelBar == -1 ? 0 : std::max<int>(s.SelBar, 0);
             for (int b = last; b >= k; --b)
@@ -196,7 +204,7 @@ void draw3D(TrendState& s, PictureBox& back, Long valueLeft)
         else
             continue;
         const Point3D& at = front.Corner[0][size_t(b)];
-        print(back, double(at.ScreenX) - 10, at.ScreenY, label, kRed);
+        printClearOfScrollBar(back, double(at.ScreenX) - 10, at.ScreenY, label, kRed);
     }
     if (s.HoverBar != -1 && s.HoverBar >= 0 && s.HoverBar < bars) {
         const Point3D& at = front.Corner[5][size_t(s.HoverBar)];

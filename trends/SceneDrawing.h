@@ -13,6 +13,9 @@
 
 namespace lv::trend {
 
+// The 3D view's scroll bar lies over the chart's last pixels on the right; its labels keep clear of it.
+inline constexpr int kScrollBarWidth = 20;
+
 // Clears the back picture and draws the scene of ViewMode (3 or 2; nothing else). `valueLeft` is the
 // scroll bar's offset, which picks the front row of the 3D view.
 void DrawScene(TrendState& s, PictureBox& back, Long valueLeft);

@@ -1,8 +1,9 @@
 // The right end of the trend viewer's toolbar: the machine list, the date of the front row in large type,
 // and under it the total of that row with its caption ("Total energy:"). On a wide window the caption sits
 // on the total's line, as designed; where the toolbar is too narrow for that, the caption moves under the
-// machine list, the list gets narrower and the large type smaller, so that nothing runs over the list or
-// past the scroll bar.
+// machine list (still level with the total, the list moving up to make room), the list gets narrower and
+// the large type smaller, so that nothing runs over the list or past the scroll bar, and the smaller date
+// keeps clear of the window's top edge.
 #pragma once
 
 #include <QPoint>

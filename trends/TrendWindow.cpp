@@ -27,7 +27,6 @@ namespace lv::trend {
 namespace {
 
 constexpr int kToolbarHeight = 65;
-constexpr int kScrollWidth = 20;
 const QColor kFloatingGreen(192, 255, 192);
 
 // The value names on the series boxes, by series.
@@ -797,7 +796,7 @@ void TrendWindow::layOut()
     BackPic.line(0, kToolbarHeight, w, kToolbarHeight, QColor(196, 195, 199));
     BackPic.line(0, kToolbarHeight + 1, w, kToolbarHeight + 1, Qt::white);
     alignTitleLabels();
-    place(VSlideBar1, w - kScrollWidth, 0, kScrollWidth, h);
+    place(VSlideBar1, w - kScrollBarWidth, 0, kScrollBarWidth, h);
     const int chartHeight = h - kToolbarHeight - 2;
     if (chartHeight <= 0)
         return; // a minimised window has no room for the chart

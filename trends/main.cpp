@@ -1,5 +1,6 @@
 // TrendView: the trend viewer. Its one argument is the language index (0..10).
 #include "platform/gui/DesktopMessages.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "platform/system/Processes.h"
 #include "trends/TrendWindow.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     lv::Processes::keepRunningWhenOutputReaderGoes();
     QApplication app(argc, argv);
     lv::DesktopMessages::install();
+    lv::keepWindowsOnScreen();
     const QStringList args = app.arguments().mid(1);
     lv::trend::TrendWindow window;
     window.showMaximized();

@@ -1,7 +1,7 @@
 // The kept connection to Data1.mdb.
 #include "web/Data1Link.h"
 
-#include "platform/ProgramFolder.h"
+#include "shared/Data1Tables.h"
 
 #include <QFile>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@ namespace lv {
 
 Database& Data1Link::database()
 {
-    const QString path = ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb"));
+    const QString path = Data1::path();
     struct stat info {};
     const bool exists = ::stat(QFile::encodeName(path).constData(), &info) == 0;
     const bool same = exists && db_.isOpen() && path == path_ && info.st_dev == device_ && info.st_ino == inode_;

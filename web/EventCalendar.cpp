@@ -3,9 +3,9 @@
 
 #include "platform/Clock.h"
 #include "platform/dao/Database.h"
+#include "platform/DateTime.h"
 #include "platform/LvError.h"
-#include "platform/ProgramFolder.h"
-#include "schedule/ScheduleCalendar.h"
+#include "shared/Data1Tables.h"
 #include "web/Data1Link.h"
 #include "web/WebTexts.h"
 
@@ -43,7 +43,7 @@ Database EventCalendar::data1()
 {
     if (data1_)
         return data1_->database();
-    return Database::OpenDatabase(ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb")));
+    return Database::OpenDatabase(Data1::path());
 }
 
 void EventCalendar::GetMonthEvents(Integer year, Integer month)
@@ -54,14 +54,15 @@ void EventCalendar::GetMonthEvents(Integer year, Integer month)
         // December runs to the 1st of January of the next year.
         const int nextYear = month == 12 ? year + 1 : year;
         const int nextMonth = month == 12 ? 1 : month + 1;
-        rows = db.OpenRecordset(QStringLiteral("SELECT * FROM [Event] WHERE [DateANDTime] >= %1 AND [DateANDTime] < %2")
-                                    .arg(dateLiteral(year, month, 1, "00:00:00"), dateLiteral(nextYear, nextMonth, 1, "00:00:00")));
+        rows = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [%2] >= %3 AND [%2] < %4")
+                                    .arg(Data1::EventTable, Data1::EventTimeColumn, dateLiteral(year, month, 1, "00:00:00"),
+                                         dateLiteral(nextYear, nextMonth, 1, "00:00:00")));
     }
     WebDayEvents_.fill(DayEvents{});
     if (rows.Eof())
         return;
     for (; !rows.Eof(); rows.MoveNext()) {
-        const int d = rows.Fields(QStringLiteral("DateANDTime")).DateValue().day();
+        const int d = rows.Fields(Data1::EventTimeColumn).DateValue().day();
         DayEvents& day = WebDayEvents_[size_t(d - 1)];
         if (day.count >= kMaxDayEvents)
             continue;
@@ -136,8 +137,8 @@ QString EventCalendar::BuildDayEventTable(Integer year, Integer month, Integer d
         // month's end (or before its 1st) into the neighbouring months.
         const int months = year * 12 + (month - 1);
         const QDate date = QDate(months / 12, months % 12 + 1, 1).addDays(day - 1);
-        rows = db.OpenRecordset(QStringLiteral("SELECT * FROM [Event] WHERE [DateAndTime] BETWEEN %1 AND %2")
-                                    .arg(dateLiteral(date.year(), date.month(), date.day(), "00:00:00"),
+        rows = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [%2] BETWEEN %3 AND %4")
+                                    .arg(Data1::EventTable, Data1::EventTimeColumn, dateLiteral(date.year(), date.month(), date.day(), "00:00:00"),
                                          dateLiteral(date.year(), date.month(), date.day(), "23:59:59")));
     }
     if (rows.Eof())
@@ -147,7 +148,7 @@ QString EventCalendar::BuildDayEventTable(Integer year, Integer month, Integer d
     for (; !rows.Eof(); rows.MoveNext()) {
         const int number = rows.Fields(QStringLiteral("EventMun")).Value().toInt();
         const bool raised = rows.Fields(QStringLiteral("Type")).Value().toBool();
-        out += QStringLiteral("<tr>") + cell(rows.Fields(QStringLiteral("DateAndTime")).Text()) +
+        out += QStringLiteral("<tr>") + cell(rows.Fields(Data1::EventTimeColumn).Text()) +
                cell(rows.Fields(QStringLiteral("MachineMun")).Text()) +
                cell(rows.Fields(QStringLiteral("MachineName")).Text().toHtmlEscaped()) +
                cell(webText(number + (raised ? kRaisedEventText : kClearedEventText))) + QStringLiteral("</tr>");

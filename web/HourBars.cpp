@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/LvError.h"
 #include "device/Machine.h"
-#include "platform/ProgramFolder.h"
+#include "shared/Data1Tables.h"
 #include "web/Data1Link.h"
 #include "web/WebHost.h"
 
@@ -37,8 +37,8 @@ bool readHourlyRows(Database& db, const std::vector<const Machine*>& devices, bo
     bool whole = true;
     for (const Machine* m : devices) {
         whole = passOver([&] {
-            Recordset rows = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1SpeedH] WHERE [DateAndTime] BETWEEN %2 AND %3")
-                                                  .arg(m->GetTableName(), literal(year, month, day, QStringLiteral("00:00:00")),
+            Recordset rows = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [%2] BETWEEN %3 AND %4")
+                                                  .arg(Data1::hourTable(m->GetTableName()), Data1::TimeColumn, literal(year, month, day, QStringLiteral("00:00:00")),
                                                        literal(year, month, day, QStringLiteral("23:59:59"))));
             for (; !rows.Eof(); rows.MoveNext())
                 passOver([&] {
@@ -63,8 +63,8 @@ void addRunningHour(const WebHost& host, Database& db, const std::vector<const M
     double& bar = HourBars[size_t(clock.hour())];
     for (const Machine* m : devices)
         passOver([&] {
-            Recordset sum = db.OpenRecordset(QStringLiteral("SELECT SUM(Output_power) FROM [%1] WHERE [DateAndTime] BETWEEN %2 AND %3")
-                                                 .arg(m->GetTableName(), literal(year, month, day, hour + QStringLiteral(":00:00")),
+            Recordset sum = db.OpenRecordset(QStringLiteral("SELECT SUM(%1) FROM [%2] WHERE [%3] BETWEEN %4 AND %5")
+                                                 .arg(Data1::PowerColumn, m->GetTableName(), Data1::TimeColumn, literal(year, month, day, hour + QStringLiteral(":00:00")),
                                                       literal(year, month, day, hour + QStringLiteral(":59:59"))));
             const QVariant samples = sum.Fields(0).Value();
             if (samples.isNull())
@@ -89,7 +89,7 @@ void BuildHourBars(const WebHost& host, std::array<double, 24>& HourBars, Intege
     if (devices.empty() && machine != -1)
         return;
     Database db;
-    if (!passOver([&] { db = Database::OpenDatabase(ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb"))); }))
+    if (!passOver([&] { db = Database::OpenDatabase(Data1::path()); }))
         return;
     const DateTime clock = now();
     readHourlyRows(db, devices, machine == -1, HourBars, year, month, day);

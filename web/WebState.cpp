@@ -1,8 +1,8 @@
 // Reading the device and date arguments that the pages post.
 #include "web/WebState.h"
 
+#include "platform/DateTime.h"
 #include "platform/LvError.h"
-#include "schedule/ScheduleCalendar.h"
 
 #include <QStringList>
 #include <array>

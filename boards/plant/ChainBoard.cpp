@@ -157,6 +157,8 @@ void ChainBoard::InData(const QStringList& TxtData, const QList<bool>& ErrorOut,
 void ChainBoard::SetFont(const QString& FontString)
 {
     setChildFontNames(*this, FontString);
+    // The labels took the size of their texts in the new face: they go back to their anchors.
+    passOver([this] { resizeStep(); });
 }
 
 void ChainBoard::updateClock()

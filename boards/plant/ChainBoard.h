@@ -70,7 +70,7 @@ public:
     // Value label i := TxtData(i) and the unit text 360 + i padded on the left to three characters, for
     // i = 0..49; then the message frame lists the raised alarms. `InIsConnect` is not used.
     void InData(const QStringList& TxtData, const QList<bool>& ErrorOut, bool InIsConnect);
-    // The font name of every child; sizes, weight and colours stay.
+    // The font name of every child; sizes, weight and colours stay. The labels are placed again.
     void SetFont(const QString& FontString);
 
     int designWidth() const { return DesignWidth; }

@@ -27,6 +27,8 @@ void NewSingle::InitLanguage(const LangTextArray& Language)
     keepLanguage(Language);
     for (int i = 0; i <= kLastTextedName; ++i)
         nameLabel(i).setCaption(language(i));
+    // The names took the size of their new texts: they go back to their anchors.
+    resizeStep();
 }
 
 } // namespace lv

@@ -1,5 +1,6 @@
 #include "boards/tests/BoardTestData.h"
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "boards/tests/MouseEvents.h"
 #include "boards/plant/NewSingle.h"
 #include "tests/support/TempProgramFolder.h"
@@ -373,21 +374,24 @@ TEST(SplitLine, EmptyTextHasNoFirstWord)
     EXPECT_THROW(board.SplitLine(QString(), 10, breaks), LvError);
 }
 
-TEST_F(SingleBoard, LanguageChangeTextsNames0To40WithoutLayingThemOut)
+TEST_F(SingleBoard, LanguageChangeTextsNames0To40AndPutsThemBackOnTheirAnchors)
 {
     layOut(*board, 799, 452);
     EXPECT_EQ(board->nameLabel(40).caption(), QStringLiteral("Name 40"));
     EXPECT_TRUE(board->nameLabel(41).caption().isEmpty()); // 41..49 keep their design captions
 
+    // A longer name after a switch grows to the left from its anchor, as it would at a fresh start: run to
+    // the right, it would leave the board's card ("CO2-Einsparun").
     LangTextArray longer = numberedTexts();
     longer[1] = QStringLiteral("A much longer name of the AC voltage");
     const int leftBefore = board->nameLabel(1).x();
     board->InitLanguage(longer);
     EXPECT_EQ(board->nameLabel(1).caption(), longer[1]);
-    EXPECT_EQ(board->nameLabel(1).x(), leftBefore);
-    EXPECT_GT(rightEdge(board->nameLabel(1)), 562); // its right edge has left the anchor
-    board->resize(800, 452);
-    EXPECT_NEAR(rightEdge(board->nameLabel(1)), 561 * 800 / 799.0, 1);
+    EXPECT_LT(board->nameLabel(1).x(), leftBefore);
+    EXPECT_NEAR(rightEdge(board->nameLabel(1)), 561, 1);
+    // So does a new face.
+    board->SetFont(japaneseFontName());
+    EXPECT_NEAR(rightEdge(board->nameLabel(1)), 561, 1);
 }
 
 TEST_F(SingleBoard, LongEnergyNameGrowsLeftFromItsAnchor)

@@ -7,9 +7,9 @@
 #include "platform/Clock.h"
 #include "platform/LvError.h"
 #include "platform/Messages.h"
-#include "platform/ProgramFolder.h"
 #include "platform/dao/Database.h"
 #include "platform/gui/ClassicFont.h"
+#include "shared/Data1Tables.h"
 
 #include <QMouseEvent>
 #include <algorithm>
@@ -189,12 +189,12 @@ void OscillographObj::InitObj(const DateTime& InStartTime, const DateTime& InEnd
     DateOfData = InStartTime.date();
     windowStart_ = InStartTime;
     TableName = DataBaseName;
-    const QString query = QStringLiteral("Select * From [%1] Where [DateAndTime] > #%2# And [DateAndTime] < #%3#")
-                              .arg(TableName, queryTime(InStartTime), queryTime(InEndTime));
+    const QString query = QStringLiteral("Select * From [%1] Where [%2] > #%3# And [%2] < #%4#")
+                              .arg(TableName, Data1::TimeColumn, queryTime(InStartTime), queryTime(InEndTime));
     // A history that cannot be read is reported once the chart stands: its live samples still draw.
     std::exception_ptr loadFailure;
     try {
-        LoadRecords(ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb")), TableName, query);
+        LoadRecords(Data1::path(), TableName, query);
     } catch (...) {
         loadFailure = std::current_exception();
     }

@@ -169,4 +169,52 @@ QStringList renderCardGallery(const QString& folder, const QString& tableFile, c
     return written;
 }
 
+QStringList renderSwitchedCardGallery(const QString& folder, const QString& tableFile, const QString& language, int column)
+{
+    if (!QDir().mkpath(folder))
+        return {};
+    const LangTextArray english = languageTableTexts(tableFile, 0);
+    const LangTextArray texts = languageTableTexts(tableFile, column);
+    const QStringList englishTable(english.begin(), english.end());
+    const QStringList table(texts.begin(), texts.end());
+    const QList<Single> numbers = galleryNumbers();
+    const QStringList values = galleryValueTexts();
+    const QList<bool> flags(64, false);
+    QStringList written;
+
+    QWidget host;
+    host.resize(1200, 600);
+    host.show();
+    // Shown in English first, then given the language's font and texts where they stand, as the monitor
+    // window gives them at a change of language.
+    {
+        Area map(&host);
+        map.setGeometry(0, 0, 1200, 600);
+        map.Initobj(galleryLayout(english));
+        map.SetFont(galleryFont(QStringLiteral("en")));
+        map.InitLanguage(english);
+        for (Integer machine : {Integer(1), Integer(2), Integer(-1)})
+            map.InData(machine, numbers, values, 100, flags);
+        map.SetFont(galleryFont(language));
+        map.InitLanguage(texts);
+        for (Integer machine : {Integer(1), Integer(2), Integer(-1)})
+            map.InData(machine, numbers, values, 100, flags);
+        written << grabTo(map, folder + QStringLiteral("/arraymap-%1-switched.png").arg(language));
+    }
+    for (Single width : {Single(165), Single(350)}) {
+        Power_Obj card(&host);
+        card.InitObj({0, 17, 33, 34}, width);
+        card.SetFont(galleryFont(QStringLiteral("en")));
+        card.InitLanguage(englishTable);
+        card.ShowData(numbers, values, flags);
+        card.show();
+        card.SetFont(galleryFont(language));
+        card.InitLanguage(table);
+        card.ShowData(numbers, values, flags);
+        written << grabTo(card, folder + QStringLiteral("/value-%1-switched-%2.png").arg(language).arg(width));
+    }
+    written.removeAll(QString());
+    return written;
+}
+
 } // namespace lv

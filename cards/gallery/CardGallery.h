@@ -26,4 +26,8 @@ QString galleryLayout(const LangTextArray& texts);
 // `column`; returns the files written.
 QStringList renderCardGallery(const QString& folder, const QString& tableFile, const QString& language, int column);
 
+// Writes arraymap-<language>-switched.png and value-<language>-switched-<width>.png: shown in English
+// first, then switched to the language of the table's `column` where they stand.
+QStringList renderSwitchedCardGallery(const QString& folder, const QString& tableFile, const QString& language, int column);
+
 } // namespace lv

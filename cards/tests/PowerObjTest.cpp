@@ -1,6 +1,7 @@
 #include "cards/tests/CardTestData.h"
 #include "cards/watt/Power_Obj.h"
 #include "platform/LvError.h"
+#include "shared/LanguageTexts.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -28,8 +29,14 @@ TEST(Power_Obj, InitObjSizesTheCardAndTheValueLabels)
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(card.valueLabel(k).width(), 133);
         EXPECT_EQ(card.valueLabel(k).x(), 16);
+        EXPECT_EQ(card.valueLabel(k).height(), 20);
     }
     EXPECT_EQ(card.GetSetupString(), QStringLiteral("3,5,165,0,17,33,34"));
+    // The Japanese face's line is taller than 20: the rows take its height (the last one still on the card).
+    card.SetFont(japaneseFontName());
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(card.valueLabel(k).height(), std::max(20, card.valueLabel(k).fontMetrics().height()));
+    EXPECT_LE(card.valueLabel(3).geometry().bottom(), 165);
 
     // A shorter list stores the indexes it holds, then fails.
     try {

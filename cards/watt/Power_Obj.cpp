@@ -85,6 +85,18 @@ void Power_Obj::InitLanguage(const QStringList& InName)
         name->move(4, name->y());
 }
 
+void Power_Obj::SetFont(const QString& FontString)
+{
+    Card::SetFont(FontString);
+    sizeValueLabels();
+}
+
+void Power_Obj::sizeValueLabels()
+{
+    for (QLabel* value : Label2)
+        value->resize(width() - 32, std::max(kValueHeight, value->fontMetrics().height()));
+}
+
 QString Power_Obj::GetSetupString() const
 {
     CardSetup s;
@@ -103,8 +115,7 @@ void Power_Obj::ReSize()
     setCardSize(int(std::lround(shown)), kHeight);
     const int w = width();
     const int h = height();
-    for (QLabel* value : Label2)
-        value->resize(w - 32, kValueHeight);
+    sizeValueLabels();
     for (AutoSizeLabel* name : Label1)
         name->move(kValueLeft, name->y());
     stretchBackground(modulePicture());

@@ -30,9 +30,12 @@ public:
     // The names of the four indexes, the 50 unit texts (360..409); the names then stand at left 4.
     void InitLanguage(const QStringList& InName) override;
     QString GetSetupString() const override;
+    // As every card; the value rows then take the height of the new face's line where it is taller than 20.
+    void SetFont(const QString& FontString) override;
 
     // Lays the card out: height 167, width MyWidth pixels (a fixed 15 twips per pixel), value labels
-    // width - 32 wide, names at left 16, background and border drawn anew.
+    // width - 32 wide and 20 high (or the height of their font's line where that is taller, so a descender
+    // such as the "g" of "kg" is not cut), names at left 16, background and border drawn anew.
     void ReSize();
 
     const AutoSizeLabel& nameLabel(int k) const { return *Label1[size_t(k)]; }
@@ -43,6 +46,8 @@ protected:
     void cardResized() override { ReSize(); }
 
 private:
+    void sizeValueLabels();
+
     std::array<AutoSizeLabel*, kRows> Label1{};
     std::array<QLabel*, kRows> Label2{};
     std::array<Integer, kRows> PowerIndex{};

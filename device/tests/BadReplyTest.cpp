@@ -1,6 +1,7 @@
 // Replies that bring no values: another Modbus address's answer with a good CRC, and the log lines of a
 // run of bad replies (its start, its noise, its end).
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/DeviceTestSupport.h"
 #include "tests/support/WarningCatcher.h"
 

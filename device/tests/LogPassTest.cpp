@@ -10,6 +10,7 @@
 #include "device/DeviceLog.h"
 #include "device/Machine.h"
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 
 #include <QFile>
 #include <QProcess>

@@ -5,6 +5,7 @@
 #include "tests/support/DeviceTestSupport.h"
 
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 
 #include <QProcess>
 #include <QStandardPaths>

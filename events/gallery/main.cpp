@@ -1,14 +1,19 @@
 // eventsgallery: renders the event log window, its day grid and the notification settings windows with
-// sample events in a language, to PNG files for a look. The texts are the shipped language table's.
+// sample events in a language, to PNG files for a look, and once more after a switch from English to each
+// language. The texts are the shipped language table's.
 //
 //   eventsgallery <folder> [language...]     languages: en de ja zh (all when none is given)
 #include "events/DayGridWindow.h"
 #include "events/EventLogWindow.h"
+#include "events/EventWindows.h"
+#include "events/MailSettingsWindow.h"
 #include "events/gallery/GalleryWindows.h"
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/dao/Database.h"
 #include "platform/gui/PictureBox.h"
+#include "platform/gui/WindowRegistry.h"
 #include "shared/Language.h"
 #include "shared/gallery/GalleryRun.h"
 
@@ -54,6 +59,32 @@ bool stage(const QString& folder)
     return lv::LoadLanguageTable();
 }
 
+// The event log with a day's grid and the mail settings, opened in English and switched to the language
+// while open, through the program's own window registry and language listeners.
+void saveSwitched(lv::gallery::GalleryRun& run, const lv::gallery::GalleryLanguage& language)
+{
+    lv::ApplyLanguage(0);
+    lv::defineEventWindows();
+    auto* log = qobject_cast<lv::EventLogWindow*>(lv::WindowRegistry::load(QStringLiteral("Form6")));
+    QWidget* mail = lv::WindowRegistry::load(lv::MailSettingsWindow::registryName());
+    if (!log || !mail)
+        return;
+    log->resize(741, 560);
+    log->show();
+    log->clickCell(10);
+    mail->setWindowState(Qt::WindowNoState);
+    mail->resize(845, 600);
+    mail->show();
+    lv::ApplyLanguage(language.column);
+    log->clickCell(10); // the day grid is filled again in the new language
+    const QString suffix = QStringLiteral("%1-switched.png").arg(language.code);
+    run.save(*log, QStringLiteral("%1/eventlog-%2").arg(run.folder(), suffix));
+    if (log->dayGrid())
+        run.save(*log->dayGrid(), QStringLiteral("%1/daygrid-%2").arg(run.folder(), suffix));
+    run.save(*mail, QStringLiteral("%1/mailsettings-%2").arg(run.folder(), suffix));
+    lv::WindowRegistry::reset();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,6 +116,8 @@ int main(int argc, char** argv)
                 run.save(*log.dayGrid(), QStringLiteral("%1/daygrid-%2.png").arg(out, code));
         }
         run.written(lv::renderNotificationWindows(out, code));
+        if (language.column != 0)
+            saveSwitched(run, language);
     }
     lv::Clock::setInstance(nullptr);
     return run.finish();

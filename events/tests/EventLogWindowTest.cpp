@@ -4,7 +4,9 @@
 #include "events/EventLogRules.h"
 #include "events/EventLogWindow.h"
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/Messages.h"
+#include "platform/gui/ClassicFont.h"
 #include "platform/gui/PictureBox.h"
 #include "shared/Language.h"
 #include "tests/support/DaoFixture.h"
@@ -148,6 +150,11 @@ TEST_F(EventLogWindowTest, DayGridListsTheDayInTheCurrentLanguage)
     EXPECT_EQ(gridRow(grid, 1)[3], language().LangText[278 + 35]);
     EXPECT_EQ(gridRow(grid, 2)[3], language().LangText[102]);
     EXPECT_NE(gridRow(grid, 2)[3], language().LangTable[0][102]);
+    // The grid opened in the first language's font writes the next day in the font of the one in force.
+    ApplyLanguage(10); // Japanese
+    w.InitLanguage();
+    w.clickCell(5);
+    EXPECT_EQ(grid->font().families(), fontFamilies(language().LanguageFont));
 
     // A day without events: the title row only. A cell without a day: the selection goes, nothing opens.
     w.clickCell(6);

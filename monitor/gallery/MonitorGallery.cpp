@@ -7,6 +7,7 @@
 #include "monitor/gallery/DialogGallery.h"
 #include "monitor/tests/FakeDevice.h"
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/ProgramFolder.h"
 #include "shared/Language.h"
 #include "shared/Tools.h"
@@ -86,25 +87,40 @@ QStringList renderMonitorGallery(const QString& folder, const QString& table, co
                   Form1::defaultLayout(host.list, host.MachineMax(), lv::language().LangText[342]));
 
     QStringList written;
+    // Each kind of tab selected, with the hint of a toolbar button showing.
+    const auto grabTabs = [&](Form1& window, const QString& state, QSize size) {
+        const std::pair<const char*, int> tabs[] = {{"plant", 0}, {"single", 1}, {"hybrid", 3}, {"map", 5}};
+        for (const auto& [name, tab] : tabs) {
+            window.selectTab(tab);
+            window.toolbarHover(7);
+            const QString path = QStringLiteral("%1/monitor-%2-%3%4-%5x%6.png")
+                                     .arg(folder, QLatin1String(name), language, state)
+                                     .arg(size.width())
+                                     .arg(size.height());
+            if (window.grab().save(path))
+                written << path;
+            gallery::reportClippedTexts(window, path);
+        }
+    };
     {
         Form1 window(host);
         window.setWindowState(Qt::WindowNoState);
         window.show();
-        const std::pair<const char*, int> tabs[] = {{"plant", 0}, {"single", 1}, {"hybrid", 3}, {"map", 5}};
         for (const QSize& size : sizes) {
             window.resize(size);
-            for (const auto& [name, tab] : tabs) {
-                window.selectTab(tab);
-                window.toolbarHover(7);
-                const QString path = QStringLiteral("%1/monitor-%2-%3-%4x%5.png")
-                                         .arg(folder, QLatin1String(name), language)
-                                         .arg(size.width())
-                                         .arg(size.height());
-                if (window.grab().save(path))
-                    written << path;
-                gallery::reportClippedTexts(window, path);
-            }
+            grabTabs(window, QString(), size);
         }
+        window.UnloadME();
+    }
+    // Opened in English, then switched to the language while open, as the language picker switches it.
+    if (language != QLatin1String("en") && !sizes.isEmpty() && loadGalleryTexts(table, QStringLiteral("en"))) {
+        Form1 window(host);
+        window.setWindowState(Qt::WindowNoState);
+        window.show();
+        window.resize(sizes.first());
+        loadGalleryTexts(table, language);
+        window.followLanguage();
+        grabTabs(window, QStringLiteral("-switched"), sizes.first());
         window.UnloadME();
     }
     // The CSV export window as it loads (both dates today), as it opens and larger, and its calendar (a fixed

@@ -13,6 +13,7 @@
 #include "shared/SettingsGlobals.h"
 #include "tests/support/TempProgramFolder.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace lv {
@@ -234,7 +235,7 @@ TEST_F(Form1Test, ReNewBarMarksAnUnhealthyDevicesTab)
     EXPECT_EQ(reds(), 0);
 }
 
-TEST_F(Form1Test, HoverShowsTheHintBelowTheButton)
+TEST_F(Form1Test, HoverShowsTheHintBelowTheButtonUntilThePointerLeavesIt)
 {
     folder.write(QStringLiteral("panel.qcf"), "2,-1,P,0,3,5,350,46,47,48,49");
     language().LangText[483] = QStringLiteral("CSV export");
@@ -248,6 +249,47 @@ TEST_F(Form1Test, HoverShowsTheHintBelowTheButton)
     window.surfaceHover();
     EXPECT_EQ(window.HotButton(), -1);
     EXPECT_TRUE(window.hintBox().isHidden());
+    // Leaving downwards, over the hint box onto the tab bar, never crosses the window's surface.
+    window.toolbarHover(2);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&window.toolbarButton(2), &leave);
+    EXPECT_EQ(window.HotButton(), -1);
+    EXPECT_TRUE(window.hintBox().isHidden());
+}
+
+TEST_F(Form1Test, ALanguageChangeLaysTheWindowOutAsAFreshStartInThatLanguage)
+{
+    folder.write(QStringLiteral("panel.qcf"), "2,-1,P,0,3,5,350,46,47,48,49");
+    host.add(QStringLiteral("Roof"), 3);
+    language().LangText[34] = QStringLiteral("CO2");
+    const auto german = [] {
+        language().LangText[34] = QStringLiteral("CO2-Einsparung");
+        language().LangText[342] = QStringLiteral("Anlage gesamt");
+    };
+    // What the single-inverter board and the tab bar show after a switch, and after a fresh start.
+    const auto shows = [](Form1& window) {
+        return std::pair{window.singleBoard().nameLabel(34).geometry(), window.tabBar().model().Tabs[0].Caption};
+    };
+    std::pair<QRect, QString> switched;
+    {
+        Form1 window(host);
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(1000, 700);
+        window.show();
+        window.selectTab(1);
+        german();
+        window.followLanguage();
+        switched = shows(window);
+        EXPECT_EQ(window.tabBar().model().SelectedTab, 1);
+        window.UnloadME();
+    }
+    Form1 fresh(host);
+    fresh.setWindowState(Qt::WindowNoState);
+    fresh.resize(1000, 700);
+    fresh.show();
+    fresh.selectTab(1);
+    EXPECT_EQ(switched, shows(fresh));
+    EXPECT_EQ(switched.second, QStringLiteral("Anlage gesamt"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/DateTime.h"
+#include "platform/LvError.h"
 
 #include <gtest/gtest.h>
 
@@ -51,4 +53,34 @@ TEST(Clock, ManualClockReplacesNow)
     EXPECT_EQ(Clock::instance().tickCount(), 61000);
     Clock::setInstance(nullptr);
     EXPECT_GT(now().year(), 2000);
+}
+
+TEST(Getfirstday, MatchesTheCalendarForEveryMonthOfTwoCenturies)
+{
+    for (int year = 1900; year <= 2100; ++year)
+        for (int month = 1; month <= 12; ++month)
+            ASSERT_EQ(Getfirstday(year, month), QDate(year, month, 1).dayOfWeek() % 7) << year << "/" << month;
+    EXPECT_EQ(Getfirstday(2000, 3), 3);
+    EXPECT_EQ(Getfirstday(2010, 8), 0);
+}
+
+TEST(Getfirstday, RefusesAMonthOutsideTheYear)
+{
+    for (int month : {0, 13}) {
+        try {
+            Getfirstday(2010, month);
+            FAIL() << month;
+        } catch (const LvError& e) {
+            EXPECT_EQ(e.number(), SubscriptOutOfRange);
+        }
+    }
+}
+
+TEST(MonthLengths, FebruaryFollowsTheLeapYearRule)
+{
+    for (int year : {2000, 2004, 2024})
+        EXPECT_EQ(monthLengths(year)[1], 29) << year;
+    for (int year : {1900, 2100, 2010})
+        EXPECT_EQ(monthLengths(year)[1], 28) << year;
+    EXPECT_EQ(monthLengths(2010)[8], 30); // September
 }

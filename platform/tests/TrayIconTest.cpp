@@ -1,4 +1,4 @@
-#include "platform/system/FakeTrayIcon.h"
+#include "tests/support/FakeTrayIcon.h"
 
 #include <gtest/gtest.h>
 

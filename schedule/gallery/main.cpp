@@ -6,6 +6,7 @@
 // design size and larger, the larger window with the entry box and the delete choice open, and the hover
 // tip over an icon.
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/PictureBox.h"
 #include "schedule/ScheduleStore.h"
@@ -92,11 +93,14 @@ int main(int argc, char** argv)
             run.save(window, QStringLiteral("%1/schedule-%2-open-%3x%4.png").arg(folder, code).arg(size.width()).arg(size.height()));
         }
 
-        // Larger, with the day's third entry chosen for a delete of its series and a new entry begun.
+        // Larger, with the day's third entry chosen for a delete of its series and a new entry begun: the
+        // panels apart, as a user drags them to see all three, the entry box under the day list (whose
+        // buttons stay in reach) and the delete choice at its own height over the empty start of the month,
+        // clear of the month's title.
         window.MSFlexGrid1->selectRow(2);
         window.Command3->click();
-        window.Frame2->move(40, 380);
-        window.Frame4->move((window.width() - window.Frame4->width()) / 2, 150);
+        window.Frame2->move(window.Frame1->x(), window.Frame1->geometry().bottom() + 9);
+        window.Frame4->move(window.Picture1[0]->x(), window.Frame4->y());
         window.Frame4->show();
         window.Frame4->raise();
         run.save(window, QStringLiteral("%1/schedule-%2-editing.png").arg(folder, code));

@@ -1,4 +1,4 @@
-// Calendar rules of the schedule: first weekday of a month, leap years, the start test and code numbers.
+// Calendar rules of the schedule: the start test and code numbers.
 #include "schedule/ScheduleCalendar.h"
 
 #include "platform/LvError.h"
@@ -7,36 +7,6 @@
 #include <gtest/gtest.h>
 
 using namespace lv;
-
-TEST(Getfirstday, MatchesTheCalendarForEveryMonthOfTwoCenturies)
-{
-    for (int year = 1900; year <= 2100; ++year)
-        for (int month = 1; month <= 12; ++month)
-            ASSERT_EQ(Getfirstday(year, month), QDate(year, month, 1).dayOfWeek() % 7) << year << "/" << month;
-    EXPECT_EQ(Getfirstday(2000, 3), 3);
-    EXPECT_EQ(Getfirstday(2010, 8), 0);
-}
-
-TEST(Getfirstday, RefusesAMonthOutsideTheYear)
-{
-    for (int month : {0, 13}) {
-        try {
-            Getfirstday(2010, month);
-            FAIL() << month;
-        } catch (const LvError& e) {
-            EXPECT_EQ(e.number(), SubscriptOutOfRange);
-        }
-    }
-}
-
-TEST(MonthLengths, FebruaryFollowsTheLeapYearRule)
-{
-    for (int year : {2000, 2004, 2024})
-        EXPECT_EQ(monthLengths(year)[1], 29) << year;
-    for (int year : {1900, 2100, 2010})
-        EXPECT_EQ(monthLengths(year)[1], 28) << year;
-    EXPECT_EQ(monthLengths(2010)[8], 30); // September
-}
 
 struct StartCase {
     const char* name;

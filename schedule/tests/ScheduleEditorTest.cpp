@@ -4,6 +4,7 @@
 #include "schedule/ScheduleEditor.h"
 
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/Messages.h"
 #include "schedule/ScheduleCalendar.h"
 #include "tests/support/DaoFixture.h"

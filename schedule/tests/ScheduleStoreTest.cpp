@@ -3,6 +3,7 @@
 #include "schedule/ScheduleStore.h"
 
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/DaoFixture.h"
 #include "platform/LvError.h"
 #include "platform/Messages.h"

@@ -5,6 +5,7 @@
 #include "schedule/ScheduleWindow.h"
 
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/Messages.h"
 #include "platform/gui/PictureBox.h"
 #include "schedule/ScheduleStore.h"

@@ -3,6 +3,7 @@
 #include "service/DataBoard.h"
 
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/DeviceTestSupport.h"
 #include "device/Machine.h"
 #include "tests/support/TempProgramFolder.h"

@@ -5,6 +5,7 @@
 #include "service/DeviceEvents.h"
 
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/DaoFixture.h"
 #include "tests/support/DeviceTestSupport.h"
 #include "platform/FormOpen.h"

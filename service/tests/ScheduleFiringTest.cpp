@@ -4,6 +4,7 @@
 #include "service/ScheduleFiring.h"
 
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/DaoFixture.h"
 #include "tests/support/DeviceTestSupport.h"
 #include "device/Machine.h"

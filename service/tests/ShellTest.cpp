@@ -1,7 +1,7 @@
 // The shell against fakes: the tray icon's picture and tip follow the status level, Timer3 retries until a
 // notification area takes the icon, the menu's Close and the service stop run the shutdown, and the
 // switches act on the registry and end the start as their table says.
-#include "platform/system/FakeTrayIcon.h"
+#include "tests/support/FakeTrayIcon.h"
 #include "shared/Language.h"
 #include "service/Main.h"
 #include "platform/system/Registry.h"

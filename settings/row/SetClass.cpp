@@ -90,7 +90,7 @@ bool selectText(QComboBox& box, const QString& text)
 
 // Reads a link string into a serial-port list or four octet boxes (and the TCP port), by link type.
 void readLinkString(const QString& type, const QString& config, QComboBox& port, QLineEdit* const* octets,
-                    Integer& tcpPort)
+                    Long& tcpPort)
 {
     const QStringList fields = config.split(QLatin1Char('&'));
     if (type == QLatin1String("RS232")) {
@@ -104,13 +104,13 @@ void readLinkString(const QString& type, const QString& config, QComboBox& port,
         for (int i = 0; i < 4; ++i)
             octets[i]->setText(parts[i]);
         const double number = leadingNumber(fields[0]);
-        tcpPort = number >= 1 && number <= 32767 ? Integer(number) : Integer(1000);
+        tcpPort = number >= 1 && number <= 65535 ? Long(number) : Long(1000);
     }
 }
 
 // A link string from the boxes by link type; the serial settings are given.
 QString linkString(const QString& type, const QComboBox& port, QLineEdit* const* octets, const QString& serial,
-                   Integer tcpPort)
+                   Long tcpPort)
 {
     if (type == QLatin1String("RS232")) {
         if (serial.isEmpty())

@@ -127,10 +127,11 @@ private:
     QImage back_;
     QImage killPressed_;
 
-    // The TCP ports of the main and sensor links: read from an "RJ45" link string, 1000 for a new row.
-    // The row has no box for them; a port other than 1000 that a file holds is kept rather than lost.
-    Integer tcpPort_ = 1000;
-    Integer sensorTcpPort_ = 1000;
+    // The TCP ports of the main and sensor links: read from an "RJ45" link string (1..65535, as the main
+    // program takes them), 1000 for a new row. The row has no box for them; a port other than 1000 that a
+    // file holds is kept rather than lost.
+    Long tcpPort_ = 1000;
+    Long sensorTcpPort_ = 1000;
 
     Integer MyMachineIndex = 0;
     QString MyOEMVersion;

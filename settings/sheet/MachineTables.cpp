@@ -2,8 +2,8 @@
 #include "settings/sheet/MachineTables.h"
 
 #include "platform/LvError.h"
-#include "platform/ProgramFolder.h"
 #include "platform/dao/Database.h"
+#include "shared/Data1Tables.h"
 
 #include <QSet>
 
@@ -28,13 +28,14 @@ void inTransaction(Database& db, Work&& work)
 } // namespace
 
 MachineTables::MachineTables(QString path)
-    : path_(path.isEmpty() ? ProgramFolder::file(QStringLiteral("\\database\\Data1.mdb")) : std::move(path))
+    : path_(path.isEmpty() ? Data1::path() : std::move(path))
 {
 }
 
 QStringList MachineTables::tablesOf(const QString& tableName)
 {
-    return {tableName, tableName + QStringLiteral("SpeedN"), tableName + QStringLiteral("SpeedH")};
+    const auto tables = Data1::deviceTables(tableName);
+    return {tables.begin(), tables.end()};
 }
 
 QString MachineTables::createMachineTables(const QStringList& namesInUse)
@@ -58,8 +59,8 @@ QString MachineTables::createMachineTables(const QStringList& namesInUse)
             throw LvError(TableExists, QStringLiteral("no free table name from 00000 to 30000"));
         inTransaction(db, [&] {
             for (const QString& table : tablesOf(name)) {
-                db.Execute(QStringLiteral("SELECT * Into [%1] From [base]").arg(table));
-                db.Execute(QStringLiteral("CREATE INDEX MYINDEX on %1 (DateAndTime)").arg(table));
+                db.Execute(Data1::copyTemplateStatement(table));
+                db.Execute(Data1::timeIndexStatement(table));
             }
         });
     } catch (...) {

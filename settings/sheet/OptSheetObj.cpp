@@ -282,16 +282,6 @@ Integer OptSheetObj::CalConnectUSBAmount() const
     return count;
 }
 
-Integer OptSheetObj::MachineNumberOverlap() const
-{
-    const std::vector<SetClass*> rows = rowsInOrder();
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (size_t j = i + 1; j < rows.size(); ++j)
-            if (rows[i]->getMachineNum() == rows[j]->getMachineNum())
-                return rows[i]->getMachineNum();
-    return -1;
-}
-
 void OptSheetObj::UnloadMe()
 {
     for (QPointer<SetClass>& r : RowTable) {

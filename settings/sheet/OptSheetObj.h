@@ -11,19 +11,21 @@
 #include "boards/ArrayList/ArrayList.h"
 #include "platform/LvTimer.h"
 #include "platform/Values.h"
+#include "shared/ConfigFile.h"
 #include "shared/LanguageTexts.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace lv {
 
 class SetClass;
 class VSlideBar;
-struct ConfigFile;
 
 // Where a device's logging tables are made and dropped (Data1.mdb in the program; a fake in tests).
 class DeviceTables {
@@ -77,21 +79,28 @@ public:
                   const QString& SensorConnectConfig, Integer UPSNum);
 
     // Rebuilds the rows from the whole text of a Config.qcf (lines 0 and 1 included), then clears
-    // `HaveChange` and gives the kept font to every row. A device line whose link reference names a list
-    // entry that is not there, or a link type that is none of "RS232", "USB" and "RJ45", loads that link
-    // as the first serial port, so the operator can repair it. Fails (LvError) on a text the file's reader
-    // cannot read to its end, on a negative list count, and when a row refuses its values.
+    // `HaveChange` and gives the kept font to every row. Fails (LvError) on a text the file's reader cannot
+    // read to its end; any file the main program reads loads. A value that the row cannot show is handed
+    // to it as the row's "none" or first entry: a machine number below 0, a sensor number outside 0..255,
+    // a UPS number above 64, a TCP host that is no four-part address (empty address boxes), a link
+    // reference that names no list entry or a link type that is none of "RS232", "USB" and "RJ45" (the
+    // first serial port).
     void LoadSet(const QString& ConfigTxt);
-    // The device part of Config.qcf: the devices in display order with the link lists built from them
-    // (each distinct link string once, in order of first use); poll interval and save period are the
-    // caller's.
-    ConfigFile setupFile() const;
-    // The text of Config.qcf from line 2 on, every line ending in CR LF.
+    // Config.qcf as the rows write it, in display order. Every field of a loaded row is written as it was
+    // read unless the operator changed what the row shows of it (a field the row cannot show stays as it
+    // stands; the rates of every line stay while the list's rates are those it loaded with). The link lists
+    // keep their entries as read, in their order; an entry that a loaded row named and no row names any
+    // more goes, a link that no entry holds is added at the end. A list or device count that did not
+    // change, the poll interval, the save period and whatever follows the lists stay as read. Rows added
+    // since are written anew, and so is everything of a list never loaded.
+    ConfigLines setupLines() const;
+    // The text of Config.qcf from line 2 to the end of the TCP list, every line ending in CR LF.
     QString GetSetupString() const;
 
     // Rows whose link type is "USB".
     Integer CalConnectUSBAmount() const;
-    // A machine number that two or more rows share (the first such number in display order), else -1.
+    // A machine number that two or more rows share (the first such number in display order), else -1;
+    // the numbers as `setupLines` writes them.
     Integer MachineNumberOverlap() const;
 
     // Releases every row; the list is not used again.
@@ -129,6 +138,28 @@ private:
     int ContentToScreenY(const SetClass& row) const;
     void DragReorder(double y);
 
+    // One device line as the editor makes it from a row: its eleven fields (the link reference, field 5,
+    // is made with the lists) and its links as type word and link string (no sensor link: both empty).
+    struct RowLine {
+        QStringList fields;
+        QString linkType, link, sensorType, sensorLink;
+    };
+    // A list entry: type word and position.
+    using Slot = std::pair<QString, int>;
+    // A row loaded from Config.qcf: its line's fields as read, what the row made of them, and the list
+    // entries its link reference named (position -1: none).
+    struct LoadedLine {
+        QStringList fields;
+        RowLine shown;
+        Slot link, sensor;
+    };
+    struct PlacedRow;
+    class WrittenLists;
+    RowLine rowLine(const SetClass& row) const;
+    const LoadedLine* loadedLine(const SetClass& row) const;
+    // Field `k` (not 5) as written: as read when the row still makes of it what it made at loading.
+    static QString writtenField(const LoadedLine* loaded, const RowLine& now, int k);
+
     void rowMouseDown(SetClass& row, Single X, Single Y);
     void rowMouseMove(SetClass& row, Integer Button, Single Y);
     void rowMouseUp();
@@ -148,6 +179,10 @@ private:
     VSlideBar* bar_ = nullptr;
     LvTimer Timer1;
     DeviceTables* tables_ = nullptr;
+
+    ConfigLines read_;                   // the file as loaded
+    std::map<Integer, LoadedLine> loaded_; // by row id
+    std::set<Slot> namedAtLoad_;         // the list entries that loaded rows named
 };
 
 } // namespace lv

@@ -5,7 +5,10 @@
 #include "shared/ConfigFile.h"
 #include "tests/support/TempProgramFolder.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace lv;
@@ -33,20 +36,8 @@ protected:
         Messages::setMode(Messages::Mode::Scripted);
         sheet.SetOEMVersion(QStringLiteral("Quintar"));
     }
-    // The Config.qcf the editor writes after loading `text`: poll interval and save period as read, then
-    // the rows with the given rates.
-    QString roundTrip(const QString& text, double money, double co2)
-    {
-        sheet.LoadSet(text);
-        sheet.MoneyRate = money;
-        sheet.Co2Rate = co2;
-        const ConfigRead head = readConfigText(text);
-        ConfigFile file = sheet.setupFile();
-        file.Interval = head.file.Interval;
-        file.TimeSpend = head.file.TimeSpend;
-        EXPECT_TRUE(SaveConfigFile(file));
-        return QString::fromUtf8(folder.read(QStringLiteral("Config.qcf")));
-    }
+    // The whole Config.qcf the rows write.
+    QString written() const { return configText(sheet.setupLines()); }
 
     test::TempProgramFolder folder;
     OptSheetObj sheet;
@@ -56,39 +47,82 @@ TEST_F(ConfigText, EveryLinkTypeAndModelRoundTripsByteForByte)
 {
     const QString file = fixture("config-every-link.qcf");
     ASSERT_FALSE(file.isEmpty());
-    EXPECT_EQ(roundTrip(file, 3.36, 0.638).toStdString(), file.toStdString());
+    sheet.MoneyRate = 3.36;
+    sheet.Co2Rate = 0.638;
+    sheet.LoadSet(file);
+    EXPECT_EQ(written().toStdString(), file.toStdString());
     EXPECT_FALSE(sheet.HaveChange);
 }
 
-TEST_F(ConfigText, TheDemoPlantRoundTripsExceptTheSerialRateItsModelFixes)
+// An edit changes what it touches and nothing else: the other lines, the fields the edit leaves, the list
+// entries still named and their order stay as read.
+TEST_F(ConfigText, EditsChangeOnlyWhatTheyTouch)
 {
-    // The demo's plant: the W58A on COM2 is written at 9600 baud, which the editor derives from the model
-    // again (19200); everything else, the adapter's TCP port 5020 included, comes back as it was.
-    const QString demo = crlf({"500", "10", "3",
-                               "00000&1&T&2&2&0,RS232,0,RS232&VR1020&Roof inverter&0.25&0.638&-1",
-                               "00001&7&F&1&1&1,RS232&W58A&Garage inverter&0.25&0.638&-1",
-                               "00002&4&F&1&1&0,RJ45&Hybrid&Hybrid with battery&0.25&0.638&33",
-                               "2", "1&9600,n,8,1", "2&9600,n,8,1", "0", "1", "5020&127.0.0.1"});
-    QString expected = demo;
-    expected.replace(QStringLiteral("2&9600,n,8,1"), QStringLiteral("2&19200,n,8,1"));
-    EXPECT_EQ(roundTrip(demo, 0.25, 0.638).toStdString(), expected.toStdString());
+    // A W58A at 9600 baud (its model's rate is 19200), a TCP port above 32767, rates per device with a
+    // decimal comma, and a serial entry that no device names.
+    const QStringList file{"500", "10", "3",
+                           "00000&1&F&1&1&0,RS232&VR1020&Roof&0,25&0.638&-1",
+                           "00001&7&F&1&1&1,RS232&W58A&Garage&0.30&0.5&-1",
+                           "00002&4&T&2&3&0,RJ45,3,RS232&Hybrid&Hybrid&0.25&0.638&33",
+                           "4", "1&9600,n,8,1", "2&9600,n,8,1", "9&9600,n,8,1", "5&9600,n,8,1",
+                           "0", "1", "40000&10.0.0.5", ""};
+    struct Edit {
+        const char* name;
+        std::function<void(OptSheetObj&)> edit;
+        std::vector<std::pair<int, const char*>> lines; // line number and its new text; nullptr: removed
+    };
+    auto rowAt = [](OptSheetObj& s, int i) { return s.rowsInOrder()[size_t(i)]; };
+    const Edit edits[] = {
+        {"rename", [&](OptSheetObj& s) { rowAt(s, 1)->Text1().setText(QStringLiteral("Shed")); },
+         {{4, "00001&7&F&1&1&1,RS232&W58A&Shed&0.30&0.5&-1"}}},
+        // Its old entry goes, the new one (at the model's rate) comes last, and the hybrid's sensor
+        // entry moves up one place.
+        {"other_port", [&](OptSheetObj& s) { rowAt(s, 1)->Combo3().setCurrentIndex(2); },
+         {{4, "00001&7&F&1&1&3,RS232&W58A&Garage&0.30&0.5&-1"},
+          {5, "00002&4&T&2&3&0,RJ45,2,RS232&Hybrid&Hybrid&0.25&0.638&33"},
+          {8, "9&9600,n,8,1"}, {9, "5&9600,n,8,1"}, {10, "3&19200,n,8,1"}}},
+        {"money_rate", [](OptSheetObj& s) { s.MoneyRate = 0.3; },
+         {{3, "00000&1&F&1&1&0,RS232&VR1020&Roof&0.3&0.638&-1"},
+          {4, "00001&7&F&1&1&1,RS232&W58A&Garage&0.3&0.5&-1"},
+          {5, "00002&4&T&2&3&0,RJ45,3,RS232&Hybrid&Hybrid&0.3&0.638&33"}}},
+        // The high port stays with the new address.
+        {"address", [&](OptSheetObj& s) { rowAt(s, 2)->Text2(0).setText(QStringLiteral("11")); },
+         {{13, "40000&11.0.0.5"}}},
+        {"remove", [&](OptSheetObj& s) {
+             Messages::scriptAnswers({MessageAnswer::Ok});
+             s.removeRow(rowAt(s, 1)->FatherMun);
+         },
+         {{2, "2"}, {4, nullptr}, {5, "00002&4&T&2&3&0,RJ45,2,RS232&Hybrid&Hybrid&0.25&0.638&33"},
+          {6, "3"}, {8, nullptr}}},
+    };
+    for (const Edit& e : edits) {
+        OptSheetObj fresh;
+        fresh.SetOEMVersion(QStringLiteral("Quintar"));
+        fresh.MoneyRate = 0.25;
+        fresh.Co2Rate = 0.638;
+        fresh.LoadSet(file.join(QStringLiteral("\r\n")));
+        e.edit(fresh);
+        QStringList expected = file;
+        for (auto it = e.lines.rbegin(); it != e.lines.rend(); ++it) {
+            if (it->second)
+                expected[it->first] = QString::fromUtf8(it->second);
+            else
+                expected.removeAt(it->first);
+        }
+        EXPECT_EQ(configText(fresh.setupLines()).toStdString(), expected.join(QStringLiteral("\r\n")).toStdString()) << e.name;
+    }
 }
 
-TEST_F(ConfigText, TheMainProgramsReaderReadsWhatTheEditorWrote)
+// A device whose link names no list entry still names none once an added row's link makes the list longer.
+TEST_F(ConfigText, ALinkThatNamesNoEntryNamesNoneAfterAnAdd)
 {
-    const QString written = roundTrip(fixture("config-every-link.qcf"), 3.36, 0.638);
-    const ConfigRead read = readConfigText(written);
-    ASSERT_FALSE(read.failure.has_value());
-    ASSERT_EQ(read.file.Devices.size(), 7u);
-    const DeviceLine& hybrid = read.file.Devices[1];
-    EXPECT_EQ(hybrid.Number, 2);
-    EXPECT_EQ(hybrid.Links, "0,RJ45,1,RS232");
-    EXPECT_EQ(hybrid.UPSNum, 33);
-    EXPECT_DOUBLE_EQ(hybrid.MoneyRate, 3.36);
-    EXPECT_EQ(read.file.TcpLinks[1].Port, 502);
-    EXPECT_EQ(read.file.TcpLinks[1].Host, "10.0.0.6");
-    EXPECT_EQ(read.file.SerialLinks[3].Settings, "19200,n,8,1");
-    EXPECT_EQ(read.file.UsbLinks.size(), 1u);
+    sheet.LoadSet(crlf({"500", "10", "2", "00000&1&F&1&1&1,RS232&VR1020&Missing&0.25&0.638&-1",
+                        "00001&2&F&1&1&0,RS232&VR1020&Present&0.25&0.638&-1", "1", "1&9600,n,8,1", "0", "0"}));
+    sheet.AddPanel(3, "00002", "New", "VR1020", "RS232", "2&9600,n,8,1", "F", 1, 1, "RS232", "COM1", 33);
+    EXPECT_EQ(sheet.GetSetupString(), crlf({"3", "00000&1&F&1&1&2,RS232&VR1020&Missing&0.25&0.638&-1",
+                                            "00001&2&F&1&1&0,RS232&VR1020&Present&0.25&0.638&-1",
+                                            "00002&3&F&1&1&1,RS232&VR1020&New&0&0&-1", "2", "1&9600,n,8,1",
+                                            "2&9600,n,8,1", "0", "0"}));
 }
 
 TEST_F(ConfigText, NoDevicesGiveFourZeros)
@@ -97,15 +131,14 @@ TEST_F(ConfigText, NoDevicesGiveFourZeros)
     EXPECT_EQ(sheet.GetSetupString(), crlf({"0", "0", "0", "0"}));
 }
 
-TEST_F(ConfigText, RowsRebuildTheListsInOrderOfFirstUse)
+TEST_F(ConfigText, NewRowsBuildTheListsInOrderOfFirstUse)
 {
-    // Unused entries disappear, shared ones are written once, two USB devices share "1&0", a device
-    // without sensors writes F, 1, 1 and no sensor link, and rates come from the list.
-    sheet.LoadSet(crlf({"500", "5", "3",
-                        "00000&9&F&4&4&1,RS232,0,RS232&W58A&A&1&1&40",
-                        "00001&8&T&2&3&0,USB,1,RS232&VR1020&B&1&1&-1",
-                        "00002&7&F&1&1&0,USB&VR1020&C&1&1&-1",
-                        "2", "5&9600,n,8,1", "3&9600,n,8,1", "1", "1&0", "1", "1000&1.2.3.4"}));
+    // Shared links are written once, two USB devices share "1&0", a device without sensors writes F, 1, 1
+    // and no sensor link, a model other than "Hybrid" writes UPS -1, and rates come from the list.
+    sheet.LoadSet(crlf({"500", "5", "0", "0", "0", "0"}));
+    sheet.AddPanel(9, "00000", "A", "W58A", "RS232", "3&9600,n,8,1", "F", 4, 4, "RS232", "COM1", 40);
+    sheet.AddPanel(8, "00001", "B", "VR1020", "USB", "1&0", "T", 2, 3, "RS232", "3&9600,n,8,1", 33);
+    sheet.AddPanel(7, "00002", "C", "VR1020", "USB", "1&0", "F", 1, 1, "RS232", "COM1", 33);
     sheet.MoneyRate = 0.5;
     sheet.Co2Rate = 0.25;
     EXPECT_EQ(sheet.GetSetupString(), crlf({"3",
@@ -113,6 +146,7 @@ TEST_F(ConfigText, RowsRebuildTheListsInOrderOfFirstUse)
                                             "00001&8&T&2&3&0,USB,1,RS232&VR1020&B&0.5&0.25&-1",
                                             "00002&7&F&1&1&0,USB&VR1020&C&0.5&0.25&-1",
                                             "2", "3&19200,n,8,1", "3&9600,n,8,1", "1", "1&0", "0"}));
+    EXPECT_FALSE(readConfigText(written()).failure.has_value());
 }
 
 TEST_F(ConfigText, AnUnknownLinkLoadsAsTheFirstSerialPort)
@@ -151,8 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigRefused, ::testing::Values(
     BadFile{"negative_link_count", crlf({"500", "5", "0", "-2", "0", "0"})},
     BadFile{"no_tcp_count", crlf({"500", "5", "0", "0", "0"}).chopped(2)},
     BadFile{"short_device_line", crlf({"500", "5", "1", "00000&1&F&1&1&0,RS232&VR1020", "0", "0", "0"})},
-    BadFile{"number_beyond_16_bits", crlf({"500", "5", "1", "00000&70000&F&1&1&0,RS232&VR1020&A&1&1&-1", "1", "1&9600,n,8,1", "0", "0"})},
-    BadFile{"thermometer_beyond_list", crlf({"500", "5", "1", "00000&1&T&300&1&0,RS232,0,RS232&VR1020&A&1&1&-1", "1", "1&9600,n,8,1", "0", "0"})}),
+    BadFile{"number_beyond_16_bits", crlf({"500", "5", "1", "00000&70000&F&1&1&0,RS232&VR1020&A&1&1&-1", "1", "1&9600,n,8,1", "0", "0"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,7 +13,9 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace lv;
 using namespace lv::test;
@@ -138,7 +140,7 @@ TEST_F(WindowTest, AddTwoDevicesThenOkWritesTheFilesAndKeepsTheTables)
               (crlf({"500", "10", "4", "00000&1&F&1&1&0,RS232&VR1020&Roof&0.3&0.5&-1",
                     "00001&2&F&1&1&1,RS232&VR1020&Shed&0.3&0.5&-1", "00002&3&F&1&1&0,RS232&VR1020&Machine&0.3&0.5&-1",
                     "00003&4&F&1&1&0,RS232&VR1020&Machine&0.3&0.5&-1", "2", "1&9600,n,8,1", "2&9600,n,8,1", "0",
-                    "0"})).toStdString());
+                    "0", ""})).toStdString());
     const QStringList lines = setLines();
     ASSERT_EQ(lines.size(), 20); // 18 lines, the write's own CR LF, and nothing after it
     for (int i = 0; i < 18; ++i) {
@@ -210,7 +212,7 @@ TEST_F(WindowTest, ReorderOnlyKeepsTheLayoutARenameRewritesIt)
     emit shed->MouseUp(1, 0, 10, 10);
     f.Command2_Click();
     EXPECT_EQ(folder.read(QStringLiteral("panel.qcf")), "my layout");
-    EXPECT_TRUE(folder.read(QStringLiteral("Config.qcf")).contains("10\r\n2\r\n00001&2&F&1&1&0,RS232&VR1020&Shed"));
+    EXPECT_TRUE(folder.read(QStringLiteral("Config.qcf")).contains("10\r\n2\r\n00001&2&F&1&1&1,RS232&VR1020&Shed"));
 
     folder.write(QStringLiteral("Config.qcf"), kConfig);
     Form2& g = load();
@@ -266,10 +268,184 @@ TEST_P(WindowLoadFails, ShowsItsMessageAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowLoadFails, ::testing::Values(
     LoadFailure{"no_config", "Config.qcf", QByteArray(), "Load Config.qcf Fail!"},
-    LoadFailure{"interval_beyond_16_bits", "Config.qcf", crlf({"40000", "10", "0", "0", "0", "0"}), "Load Config.qcf Fail!"},
+    LoadFailure{"interval_beyond_32_bits", "Config.qcf", crlf({"2147483648", "10", "0", "0", "0", "0"}), "Load Config.qcf Fail!"},
+    LoadFailure{"save_period_beyond_16_bits", "Config.qcf", crlf({"500", "32768", "0", "0", "0", "0"}), "Load Config.qcf Fail!"},
     LoadFailure{"no_set_file", "Set.qcf", QByteArray(), "Load Set.qcf Fail!"},
     LoadFailure{"set_file_of_14_lines", "Set.qcf", setFile(14), "Load Set.qcf Fail!"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Files the main program reads, each with what the editor's rows cannot show or would write otherwise.
+struct AcceptedFile {
+    const char* name;
+    QByteArray text;
+};
+
+void PrintTo(const AcceptedFile& file, std::ostream* out) { *out << file.name; }
+
+class OkWithoutAnEdit : public WindowTest, public ::testing::WithParamInterface<AcceptedFile> {};
+
+TEST_P(OkWithoutAnEdit, WritesConfigBackByteForByte)
+{
+    folder.write(QStringLiteral("Config.qcf"), GetParam().text);
+    Form2& f = load();
+    EXPECT_TRUE(Messages::shown().empty());
+    f.Command2_Click();
+    EXPECT_TRUE(Messages::shown().empty()) << Messages::shown().front().text.toStdString();
+    EXPECT_EQ(folder.read(QStringLiteral("Config.qcf")).toStdString(), GetParam().text.toStdString());
+    EXPECT_EQ(folder.read(QStringLiteral("panel.qcf")), "my layout");
+}
+
+// The example of the file's format: a VR1020 on serial port 1, a hybrid over TCP with its sensors on port
+// 2, and the empty line the editor's write ends with; 177 bytes.
+const QByteArray kFormatExample = crlf({"500", "5", "2", "00000&1&F&1&1&0,RS232&VR1020&Machine&3.36&0.638&-1",
+                                        "00001&2&T&3&5&0,RJ45,1,RS232&Hybrid&Roof&3.36&0.638&33", "2",
+                                        "1&9600,n,8,1", "2&9600,n,8,1", "0", "1", "1000&192.168.1.20", ""});
+
+INSTANTIATE_TEST_SUITE_P(Cases, OkWithoutAnEdit, ::testing::Values(
+    AcceptedFile{"format_example", kFormatExample},
+    AcceptedFile{"w58a_at_9600_baud", crlf({"500", "10", "1", "00001&7&F&1&1&0,RS232&W58A&Garage&0.25&0.638&-1",
+                                            "1", "2&9600,n,8,1", "0", "0"})},
+    AcceptedFile{"tcp_ports_above_32767_and_a_host_name",
+                 crlf({"500", "10", "2", "00000&1&F&1&1&0,RJ45&VR1020&A&0.25&0.638&-1",
+                       "00001&2&T&1&2&1,RJ45,0,RJ45&Hybrid&B&0.25&0.638&33", "0", "0", "2", "40000&10.0.0.5",
+                       "65535&inverter.local", ""})},
+    AcceptedFile{"links_that_name_no_entry",
+                 crlf({"500", "10", "3", "00000&1&F&1&1&4,RS232&VR1020&Past the list&0.25&0.638&-1",
+                       "00001&2&F&1&1&0,CAN&VR1020&Unknown type&0.25&0.638&-1",
+                       "00002&3&T&1&2&0,RS232,7,RJ45&VR1020&Sensor past the list&0.25&0.638&-1", "1",
+                       "1&9600,n,8,1", "0", "0", ""})},
+    AcceptedFile{"rates_per_device_with_decimal_commas",
+                 crlf({"500", "10", "2", "00000&1&F&1&1&0,RS232&VR1020&A&0,25&0,638&-1",
+                       "00001&2&F&1&1&0,RS232&VR1020&B&0.30&0.5&-1", "1", "1&9600,n,8,1", "0", "0", ""})},
+    AcceptedFile{"usb_ids_unused_and_repeated_entries",
+                 crlf({"500", "10", "2", "00000&1&F&1&1&2,RS232&VR1020&A&0.25&0.638&-1",
+                       "00001&2&F&1&1&0,USB&VR1020&B&0.25&0.638&-1", "3", "3&9600,n,8,1", "1&9600,n,8,1",
+                       "1&9600,n,8,1", "1", "1155&22352", "1", "502&10.0.0.9", ""})},
+    AcceptedFile{"values_the_rows_cannot_show",
+                 crlf({"500", "10", "5", "00000&250&F&300&7&0,RS232&VR1020&Number 250, shown as 1&0.25&0.638&-1",
+                       "00001&1&t&0&0&0,RS232&Miravo 3 TL&Another edition's model&0.25&0.638&33",
+                       "00002&0&F&1&1&0,RS232&Hybrid&UPS 70&0.25&0.638&70",
+                       "00003&3&F&1&1&0,RS232&Hybrid&UPS 5&0.25&0.638&5",
+                       "00004&4&F&1&1&0,RS232,0,RS232&VR1020&Extra field&0.25&0.638&-1&kept", "1",
+                       "1&9600,n,8,1", "0", "0", ""})},
+    AcceptedFile{"poll_interval_60000_and_numbers_with_zeros",
+                 crlf({"60000", "010", "01", "00000&007&F&1&1&00,RS232&VR1020&A&0.250&0.638&-01", "1",
+                       "01&9600,n,8,1", "0", "0", ""})},
+    AcceptedFile{"no_empty_line_at_the_end", crlf({"500", "10", "0", "0", "0", "0"})},
+    AcceptedFile{"no_line_end_at_the_end", crlf({"500", "10", "0", "0", "0", "0"}).chopped(2)},
+    AcceptedFile{"lines_after_the_lists", crlf({"500", "10", "0", "0", "0", "0", "", "a note", ""})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, TheFormatExampleIs177Bytes) { EXPECT_EQ(kFormatExample.size(), 177); }
+
+// One device row as the operator enters it.
+struct EnteredRow {
+    Integer number;
+    const char *name, *model, *linkType, *link, *sensors;
+    Integer thermometer, illuminanceMeter;
+    const char *sensorLinkType, *sensorLink;
+    Integer ups;
+};
+
+class PlantEntered : public WindowTest {
+protected:
+    // The Config.qcf that the editor writes for a plant entered row by row (Add, then the row's values) on
+    // a file without devices whose first two lines are those of `file`.
+    QByteArray writtenFor(const QByteArray& file, const std::vector<EnteredRow>& plant, const char* money, const char* co2)
+    {
+        // Each plant starts from a database without device tables, so its rows get the names 00000, 00001, ...
+        QFile::remove(folder.file(QStringLiteral("database/Data1.mdb")));
+        ship(QStringLiteral("Data1.mdb"));
+        const QList<QByteArray> head = file.split('\n');
+        folder.write(QStringLiteral("Config.qcf"), head[0] + "\n" + head[1] + "\n" + crlf({"0", "0", "0", "0", ""}));
+        Form2& f = load();
+        for (const EnteredRow& r : plant) {
+            f.Command1_Click();
+            SetClass* row = f.OptSheetObj1().rowsInOrder().back();
+            row->InitObj(r.number, row->TableName, r.name, r.model, r.linkType, r.link, r.sensors, r.thermometer,
+                         r.illuminanceMeter, r.sensorLinkType, r.sensorLink, r.ups);
+        }
+        f.Text1(0).setText(QString::fromLatin1(co2));
+        f.Text1(1).setText(QString::fromLatin1(money));
+        f.Command2_Click();
+        return folder.read(QStringLiteral("Config.qcf"));
+    }
+
+    // The demo's Config.qcf: the lvconfig call of scripts/demo, run with this build's lvconfig.
+    QByteArray demoConfig()
+    {
+        QFile script(QStringLiteral(LV_SOURCE_DIR "/scripts/demo"));
+        EXPECT_TRUE(script.open(QIODevice::ReadOnly));
+        QStringList call;
+        for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
+            if (call.isEmpty() ? line.contains(QStringLiteral("tools/lvconfig ")) : call.last().endsWith(QLatin1Char('\\')))
+                call << line;
+            else if (!call.isEmpty())
+                break;
+        }
+        EXPECT_FALSE(call.isEmpty()) << "scripts/demo has no lvconfig call";
+        QString command = call.join(QLatin1Char('\n'));
+        command.replace(QRegularExpression(QStringLiteral(R"(\S*tools/lvconfig)")), QStringLiteral(LV_CONFIG_TOOL));
+        QProcess bash;
+        bash.start(QStringLiteral("bash"), {"-euc", QStringLiteral("demo=%1 tcp_port=5020\n").arg(folder.path()) + command});
+        EXPECT_TRUE(bash.waitForFinished(10000));
+        EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
+        return folder.read(QStringLiteral("Config.qcf"));
+    }
+};
+
+// The file the editor writes for a plant is the format's: the format's example, and the demo's plant.
+TEST_F(PlantEntered, IsWrittenAsTheFormatShows)
+{
+    EXPECT_EQ(writtenFor(kFormatExample,
+                         {{1, "Machine", "VR1020", "RS232", "1&9600,n,8,1", "F", 1, 1, "RS232", "COM1", -1},
+                          {2, "Roof", "Hybrid", "RJ45", "1000&192.168.1.20", "T", 3, 5, "RS232", "2&9600,n,8,1", 33}},
+                         "3.36", "0.638")
+                  .toStdString(),
+              kFormatExample.toStdString());
+
+    const QByteArray demo = demoConfig();
+    ASSERT_FALSE(demo.isEmpty());
+    EXPECT_EQ(writtenFor(demo,
+                         {{1, "Roof inverter", "VR1020", "RS232", "1&9600,n,8,1", "T", 2, 2, "RS232", "1&9600,n,8,1", -1},
+                          {7, "Garage inverter", "W58A", "RS232", "2&19200,n,8,1", "F", 1, 1, "RS232", "COM1", -1},
+                          {4, "Hybrid with battery", "Hybrid", "RJ45", "5020&127.0.0.1", "F", 1, 1, "RS232", "COM1", 33}},
+                         "0.25", "0.638")
+                  .toStdString(),
+              demo.toStdString());
+}
+
+TEST_F(PlantEntered, TheDemosFileComesBackUnchanged)
+{
+    const QByteArray demo = demoConfig();
+    ASSERT_FALSE(demo.isEmpty());
+    load().Command2_Click();
+    EXPECT_EQ(folder.read(QStringLiteral("Config.qcf")).toStdString(), demo.toStdString());
+}
+
+// An old installation's files in Big5 (language 1): read as the main program reads them, written back as
+// the same text.
+TEST_F(WindowTest, LegacyBig5FilesAreReadAsTheMainProgramReadsThem)
+{
+    const QByteArray plant = "\xb9\x71\xbc\x74"; // "電廠" in Big5
+    const QByteArray dollar = "\xa4\xb8";        // "元"
+    QByteArray set;
+    for (int i = 0; i < 18; ++i)
+        set += (i == 5 ? plant : i == 13 ? QByteArray("1") : i == 14 ? QByteArray("F") : i == 15 ? dollar : QByteArray()) + "\r\n";
+    folder.write(QStringLiteral("Set.qcf"), set);
+    const QByteArray config = crlf({"500", "10", "1", "00000&1&F&1&1&0,RS232&VR1020&" + plant + "&0.25&0.5&-1", "1",
+                                    "1&9600,n,8,1", "0", "0", ""});
+    folder.write(QStringLiteral("Config.qcf"), config);
+
+    Form2& f = load(1);
+    EXPECT_EQ(f.Text1(2).text(), QStringLiteral("元"));
+    EXPECT_EQ(f.OptSheetObj1().rowsInOrder()[0]->getMachineName(), QStringLiteral("電廠"));
+    f.Command2_Click();
+    EXPECT_EQ(setLines()[5], QStringLiteral("電廠"));
+    EXPECT_EQ(setLines()[15], QStringLiteral("元"));
+    EXPECT_EQ(QString::fromUtf8(folder.read(QStringLiteral("Config.qcf"))),
+              QString::fromUtf8(QByteArray(config).replace(plant, QStringLiteral("電廠").toUtf8())));
+}
 
 TEST_F(WindowTest, ASetFileOf16LinesIsPaddedWhenWritten)
 {

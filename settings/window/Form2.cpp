@@ -8,7 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ClassicFont.h"
 #include "platform/system/Processes.h"
-#include "service/Edition.h"
+#include "shared/Edition.h"
 #include "settings/sheet/OptSheetObj.h"
 #include "shared/ConfigFile.h"
 #include "shared/FontSubstitutes.h"
@@ -124,17 +124,20 @@ bool Form2::Form_Load(Integer languageIndex)
 bool Form2::ReadSettingFiles()
 {
     try {
-        const QString text = ReadTextFile(ProgramFolder::file(QStringLiteral("\\Config.qcf")));
+        // In the code page of the language the main program hands over, as the main program reads it.
+        const QString text = ReadTextFile(ProgramFolder::file(QStringLiteral("\\Config.qcf")), LanguageIndex);
         const ConfigRead read = readConfigText(text);
         if (read.failure)
             throw *read.failure;
-        // Both are kept as 16-bit numbers and written back as read.
-        pollInterval_ = toInteger(read.file.Interval);
-        savePeriod_ = read.file.TimeSpend;
+        // Written back as read: the editor has no box for them. The reader's range is the main program's.
+        pollIntervalLine_ = read.lines.Interval;
+        savePeriodLine_ = read.lines.TimeSpend;
         if (!read.file.Devices.empty()) {
             texts_[0]->setText(rateText(read.file.Devices.front().CO2Rate));
             texts_[1]->setText(rateText(read.file.Devices.front().MoneyRate));
         }
+        // The rows load with the rates the boxes show, so that lines keep their own rates until a box changes.
+        takeRates();
         sheet_->LoadSet(text);
     } catch (const LvError& e) {
         qWarning("Setting: Config.qcf: %s", e.what());
@@ -203,14 +206,15 @@ void Form2::SaveSetLines()
 
 void Form2::SaveConfigFile()
 {
-    ConfigFile file = sheet_->setupFile();
-    file.Interval = pollInterval_;
-    file.TimeSpend = savePeriod_;
-    lv::SaveConfigFile(file);
+    ConfigLines lines = sheet_->setupLines();
+    lines.Interval = pollIntervalLine_;
+    lines.TimeSpend = savePeriodLine_;
+    lv::SaveConfigFile(lines);
     if (!sheet_->HaveChange)
         return;
+    // The layout names each device by the number and name its line says.
     QList<LayoutMachine> machines;
-    for (const DeviceLine& d : file.Devices)
+    for (const DeviceLine& d : readConfigText(configText(lines)).file.Devices)
         machines.append({d.Number, d.HumanName});
     WriteTextFile(ProgramFolder::file(QStringLiteral("\\panel.qcf")), settingsPanelLayout(machines, LangText_[342]));
 }

@@ -47,7 +47,8 @@ public:
     void Command1_Click();
     // OK: refused with text 489 when two or more rows use USB, with text 490 (each "0" replaced by the
     // number) when two rows share a machine number; otherwise Set.qcf and Config.qcf (and panel.qcf
-    // when the devices changed) are written and the window closes.
+    // when the devices changed) are written and the window closes. Config.qcf keeps as read whatever the
+    // operator did not change, so OK without an edit writes it back byte for byte.
     void Command2_Click();
 
     // The closing steps, run once however the window closes: Set.qcf with line 17 "T", the rows released,
@@ -86,8 +87,8 @@ private:
     QPushButton* ok_ = nullptr;
 
     Integer LanguageIndex = 0;
-    Integer pollInterval_ = 0;
-    Integer savePeriod_ = 0;
+    QString pollIntervalLine_; // lines 0 and 1 of Config.qcf as read
+    QString savePeriodLine_;
     QStringList setLines_;
     LangTextArray LangText_;
     bool unloaded_ = false;

@@ -3,9 +3,10 @@
 // program before it reads the files (so the main program's own shutdown writes cannot come after the
 // editor's), and every way out starts the launcher that brings the main program back.
 #include "platform/gui/DesktopMessages.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "platform/system/Processes.h"
 #include "platform/system/SingleInstance.h"
-#include "service/Edition.h"
+#include "shared/Edition.h"
 #include "settings/sheet/MachineTables.h"
 #include "settings/window/Form2.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     lv::Processes::keepRunningWhenOutputReaderGoes();
     QApplication app(argc, argv);
     lv::DesktopMessages::install();
+    lv::keepWindowsOnScreen();
 
     lv::SingleInstance self(QStringLiteral("Setting"));
     if (!self.listen()) {

@@ -2,6 +2,7 @@
 #include "shared/gallery/TextFit.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -67,6 +68,41 @@ bool cut(const QSize& needs, const QSize& has)
     return needs.width() > has.width() || needs.height() > has.height() + kHeightSlack;
 }
 
+// A widget with a scroll bar shown (Qt's or the suite's drawn ones) scrolls its children: what its edges
+// hide can be scrolled into view.
+bool scrolls(const QWidget& widget)
+{
+    if (qobject_cast<const QAbstractScrollArea*>(&widget))
+        return true;
+    for (const QObject* child : widget.children())
+        if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isHidden()
+            && (child->inherits("QScrollBar") || child->inherits("lv::SlideBar")))
+            return true;
+    return false;
+}
+
+// What shows of `widget` inside `root`: its rectangle less what the edges of its parents cut off (parents
+// that scroll aside), in its own coordinates.
+QRect shownPart(const QWidget& widget, const QWidget& root)
+{
+    QRect shown = widget.rect();
+    QPoint offset;
+    for (const QWidget* w = &widget; w != &root && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        if (!scrolls(*w->parentWidget()))
+            shown &= w->parentWidget()->rect().translated(-offset);
+    }
+    return shown;
+}
+
+// Where a label draws a text of the size `needs`: in its room, by its alignment.
+QRect labelTextRect(const QLabel& label, const QSize& needs)
+{
+    const int m = label.margin();
+    const QRect room = label.contentsRect().adjusted(m, m, -m, -m);
+    return QStyle::alignedRect(label.layoutDirection(), label.alignment(), needs.boundedTo(room.size()), room);
+}
+
 } // namespace
 
 QStringList clippedTexts(const QWidget& root)
@@ -101,8 +137,16 @@ QStringList clippedTexts(const QWidget& root)
             } else {
                 needs = textNeeds(metrics, text);
             }
-            if (cut(needs, has))
+            if (cut(needs, has)) {
                 found << describe(*label, text, needs, has);
+                continue;
+            }
+            // A text that fits its label may still run past the edge of a parent (a name placed too near the
+            // board's edge).
+            const QRect drawn = labelTextRect(*label, needs);
+            const QRect shown = drawn & shownPart(*label, root);
+            if (cut(drawn.size(), shown.size()))
+                found << describe(*label, text, drawn.size(), shown.size());
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
             // Push buttons and check boxes: the caption's room is the style's contents rectangle.
             const bool box = qobject_cast<const QCheckBox*>(button);

@@ -1,5 +1,6 @@
 // Finds the texts a window cuts off: every shown label, button, check box and drop-down box under a widget
-// whose text, in the font it is drawn with, needs more room than the control gives it. The galleries list
+// whose text, in the font it is drawn with, needs more room than the control gives it, and every label whose
+// text runs past the edge of one of its parents. The galleries list
 // what they find beside each picture, and window tests assert that a window's texts fit in every language,
 // without a look at the picture.
 #pragma once

@@ -47,9 +47,13 @@ TEST(ConfigFile, ReadsEveryFieldAndWritesTheSameFileBack)
     ASSERT_EQ(f.TcpLinks.size(), 1u);
     EXPECT_EQ(f.TcpLinks[0].Host, "127.0.0.1");
 
+    // Written with the point, and with the empty line that ends a file the settings editor writes.
     QStringList written = example;
-    written[4].replace(QStringLiteral("3,36&0,638"), QStringLiteral("3.36&0.638")); // written with the point
+    written[4].replace(QStringLiteral("3,36&0,638"), QStringLiteral("3.36&0.638"));
+    written << QString();
     EXPECT_EQ(lv::configText(f), text(written));
+    // The lines as read, and the text after the last one, give the text back.
+    EXPECT_EQ(lv::configText(read.lines), text(example));
 
     lv::test::TempProgramFolder folder;
     ASSERT_TRUE(lv::SaveConfigFile(f));
@@ -142,7 +146,7 @@ TEST(ConfigFile, TheBuildToolWritesWhatTheReaderReads)
         "500", "10", "2",
         "00000&1&T&2&2&0,RS232,0,RS232&VR1020&Roof inverter&0.25&0.638&-1",
         "00001&7&F&1&1&1,RS232&W58A&Machine&0.1&0.1&33",
-        "2", "1&9600,n,8,1", "2&19200,n,8,1", "0", "1", "5020&127.0.0.1"};
+        "2", "1&9600,n,8,1", "2&19200,n,8,1", "0", "1", "5020&127.0.0.1", ""};
     EXPECT_EQ(QString::fromUtf8(folder.read(QStringLiteral("Config.qcf"))), text(expected));
 
     // An unknown field or a value that would split the line is refused with a word why.

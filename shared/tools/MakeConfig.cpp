@@ -78,9 +78,8 @@ int main(int argc, char** argv)
     } catch (const LvError& e) {
         return fail(QString::fromUtf8(e.what()));
     }
-    QString text = configText(file);
-    text.chop(2);
-    if (!WriteTextFile(args[0], text))
+    // The file as the settings editor writes it, so that the editor's OK without an edit changes no byte.
+    if (!WriteTextFileAsIs(args[0], configText(file)))
         return fail(QStringLiteral("cannot write %1").arg(args[0]));
     return 0;
 }

@@ -3,7 +3,8 @@
 // started, 1 when the suite stays installed.
 #include "platform/ProgramFolder.h"
 #include "platform/gui/DesktopMessages.h"
-#include "service/Edition.h"
+#include "platform/gui/ScreenPlacement.h"
+#include "shared/Edition.h"
 #include "tools/setup/Uninstaller.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     } else {
         app = std::make_unique<QApplication>(argc, argv);
         lv::DesktopMessages::install();
+        lv::keepWindowsOnScreen();
     }
     lv::UninstallOptions options;
     options.programFolder = lv::ProgramFolder::path();

@@ -6,6 +6,7 @@
 // With "T" the window shows the progress and the outcome until OK is pressed; otherwise the run is hidden.
 // Exit status: 0 the gateway took the message, 1 it did not (or the list was incomplete).
 #include "platform/gui/DesktopMessages.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "tools/textsender/SmsCommandLine.h"
 #include "tools/textsender/TextSenderRun.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     if (fields.show) {
         app = std::make_unique<QApplication>(argc, argv);
         lv::DesktopMessages::install();
+        lv::keepWindowsOnScreen();
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

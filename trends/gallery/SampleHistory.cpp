@@ -3,6 +3,7 @@
 
 #include "platform/dao/Database.h"
 #include "platform/LvError.h"
+#include "shared/Data1Tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,10 +108,9 @@ bool stageSampleHistory(const QString& folder, const QString& shippedDatabases, 
         {
             Database db = Database::OpenDatabase(dataPath);
             for (int n = 1; n <= h.devices; ++n)
-                for (const QString& suffix : {QString(), QStringLiteral("SpeedN"), QStringLiteral("SpeedH")}) {
-                    const QString t = sampleTable(n) + suffix;
-                    db.Execute(QStringLiteral("SELECT * Into [%1] From [base]").arg(t));
-                    db.Execute(QStringLiteral("CREATE INDEX MYINDEX on %1 (DateAndTime)").arg(t));
+                for (const QString& t : Data1::deviceTables(sampleTable(n))) {
+                    db.Execute(Data1::copyTemplateStatement(t));
+                    db.Execute(Data1::timeIndexStatement(t));
                 }
             db.Close();
         }
@@ -128,13 +128,13 @@ bool stageSampleHistory(const QString& folder, const QString& shippedDatabases, 
                         w.row(QDateTime(h.today, QTime(0, 0).addSecs(s)), n, power(n, s / 3600.0, h.today.dayOfYear()));
                 }
                 if (h.fiveMinute) {
-                    w.table(sampleTable(n) + QStringLiteral("SpeedN"));
+                    w.table(Data1::fiveMinuteTable(sampleTable(n)));
                     for (QDate d = first; d.month() == first.month() && d <= h.today; d = d.addDays(1))
                         for (int m = 6 * 60; m < 19 * 60; m += 5)
                             w.row(QDateTime(d, QTime(m / 60, m % 60)), n, power(n, m / 60.0, d.dayOfYear()));
                 }
                 if (h.hourly) {
-                    w.table(sampleTable(n) + QStringLiteral("SpeedH"));
+                    w.table(Data1::hourTable(sampleTable(n)));
                     for (QDate d(h.today.year(), 1, 1); d.year() == h.today.year(); d = d.addDays(1))
                         for (int hour = h.allHours ? 0 : 6; hour < (h.allHours ? 24 : 19); ++hour)
                             w.row(QDateTime(d, QTime(hour, 0)), n, power(n, hour + 0.5, d.dayOfYear()));

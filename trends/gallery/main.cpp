@@ -4,6 +4,7 @@
 //   trendgallery <folder> [language...]       languages: en de ja zh (all when none is given)
 //   trendgallery --stage <folder> [devices]   a program folder with a sample history ending today
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/ProgramFolder.h"
 #include "trends/DatePicker.h"
 #include "trends/TrendWindow.h"

@@ -104,6 +104,21 @@ TEST_F(SceneDrawingTest, ASelectedBarEndsEveryRowInMagentaAndTheBarsBeyondItAreL
     EXPECT_NE(image.pixel(centre(s.Bars[4], 8, {0, 1, 6, 5}).toPoint()) & 0xFFFFFF, rgb(Qt::white));
 }
 
+TEST_F(SceneDrawingTest, RowLabelsKeepClearOfTheScrollBarOverTheChartsRightEdge)
+{
+    yearGrid(230, 200);
+    s.Bars[4].RowLabel = QString(120, QLatin1Char('M')); // runs far past the right edge from its row's end
+    DrawScene(s, back, host.valueLeft);
+    const QImage& image = back.image();
+    int blue = 0, blueUnderBar = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == rgb(QColor(0, 0, 255)))
+                ++(x >= image.width() - kScrollBarWidth ? blueUnderBar : blue);
+    EXPECT_GT(blue, 0);
+    EXPECT_EQ(blueUnderBar, 0);
+}
+
 TEST_F(SceneDrawingTest, CoordinatesThatAreNotFiniteAreNotDrawn)
 {
     yearGrid(230, 200);

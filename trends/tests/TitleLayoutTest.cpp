@@ -3,6 +3,7 @@
 #include "trends/TitleLayout.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace lv::trend {
 namespace {
@@ -48,6 +49,13 @@ TEST_P(TitleLayoutTest, TitlesKeepClearOfTheListEachOtherAndTheScrollBar)
         EXPECT_EQ(p.combo, QRect(536, 16, 161, 24));
         EXPECT_EQ(p.caption, QPoint(c.windowWidth - 290, 40));
         EXPECT_EQ(p.date, QPoint(c.windowWidth - 40 - 7 * kTitlePointSize, 0));
+    } else {
+        // The caption under the list stands level with the total, a line's gap below the list; smaller type
+        // keeps off the top edge.
+        EXPECT_EQ(caption.bottom(), std::max(total.bottom(), p.combo.bottom() + 6 + caption.height()));
+        EXPECT_GE(caption.top(), p.combo.bottom() + 7);
+        if (p.pointSize < kTitlePointSize)
+            EXPECT_GE(date.top(), 3);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "trends/DatePicker.h"
 
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "platform/Messages.h"
 #include "shared/LanguageTexts.h"
 #include "tests/support/DaoFixture.h"

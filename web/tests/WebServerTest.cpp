@@ -6,6 +6,7 @@
 #include "platform/FormOpen.h"
 #include "web/ReplyHeaders.h"
 #include "web/tests/WebTestSupport.h"
+#include "tests/support/ManualClock.h"
 
 #include <QRegularExpression>
 #include <QNetworkAccessManager>

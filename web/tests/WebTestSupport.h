@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/DaoFixture.h"
 #include "tests/support/DeviceTestSupport.h"
 #include "shared/Language.h"

@@ -1,0 +1,23 @@
+// A clock that stands still until told to move: tests, galleries and benchmarks run against a known time.
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <cstdint>
+
+namespace lv {
+
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(DateTime start) : now_(start) {}
+    DateTime now() const override { return now_; }
+    int64_t tickCount() const override { return ticks_; }
+    void set(DateTime t) { ticks_ += (t.seconds() - now_.seconds()) * 1000; now_ = t; }
+    void advanceSeconds(int64_t s) { set(now_.addSeconds(s)); }
+
+private:
+    DateTime now_;
+    int64_t ticks_ = 0;
+};
+
+} // namespace lv
