@@ -44,6 +44,7 @@ public:
     void DrawBrowseMap() override {}
     void SetAnimationTimer(bool) override {}
     void TurnEnded(bool) override {}
+    void DatabaseOpened(const QString&, const QString&) override {}
 
     Long valueLeft = 0;
     PictureBox back;

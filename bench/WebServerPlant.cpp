@@ -5,6 +5,7 @@
 //
 //   bench_web_server <port>
 #include "platform/Clock.h"
+#include "platform/EventLoop.h"
 #include "shared/Language.h"
 #include "device/Machine.h"
 #include "shared/SettingsGlobals.h"
@@ -67,6 +68,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    lv::useQtEventLoop(); // as the main program runs
     QCoreApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: bench_web_server <port>\n");

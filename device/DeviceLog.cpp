@@ -108,7 +108,8 @@ Database& LogConnection::database()
         struct statvfs disk {};
         if (::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &journal) == 0 && journal.st_size > 0
             && ::statvfs(QFile::encodeName(path).constData(), &disk) == 0
-            && qint64(disk.f_bavail) * qint64(disk.f_frsize) < Database::freeSpaceReserve() + qint64(journal.st_size))
+            && qint64(disk.f_bavail) * qint64(disk.f_frsize)
+                   < Database::freeSpaceReserveOn(qint64(disk.f_blocks) * qint64(disk.f_frsize)) + qint64(journal.st_size))
             emptyJournal();
         return db_;
     }
@@ -355,28 +356,42 @@ void DeviceLog::AddToDataBase(const DeviceValues& values)
 {
     if (!tableAccepted_)
         return;
-    if (keptRow_) {
-        keptRow_.reset();
-        rawNotes_.note(table_, "database still locked at the next save period: a raw row is lost");
-        rawNotes_.endCall();
-    }
     // A purge that could not be made (it met a lock, or the disk), or that a full disk at the end of the
     // previous pass calls for, is made before the next row.
     if (purgeDue_)
-        DelOldestDay();
-    writeRawRow(RawRow{now(), values});
+        purgeForRoom();
+    keptRows_.push_back(RawRow{now(), values});
+    writeKeptRows();
 }
 
 void DeviceLog::RetryRawRow()
 {
-    if (!keptRow_)
-        return;
-    const RawRow row = *keptRow_;
-    keptRow_.reset();
-    writeRawRow(row);
+    if (!keptRows_.empty())
+        writeKeptRows();
 }
 
-void DeviceLog::writeRawRow(const RawRow& row)
+void DeviceLog::writeKeptRows()
+{
+    const DateTime oldestKept = now().addMinutes(-kLockBoundMinutes);
+    int dropped = 0;
+    for (; !keptRows_.empty() && keptRows_.front().time < oldestKept; ++dropped)
+        keptRows_.pop_front();
+    if (dropped > 0 && !lockLossLogged_) {
+        lockLossLogged_ = true;
+        qWarning().noquote() << QStringLiteral("AddToDataBase %1: Data1.mdb locked by another program for more than %2 "
+                                               "minutes: raw rows older than that are lost")
+                                    .arg(table_).arg(kLockBoundMinutes);
+    }
+    // Oldest first; a row that meets the lock stops the rest, which keep their order behind it.
+    while (!keptRows_.empty()) {
+        if (writeRawRow(keptRows_.front()) == DatabaseLocked)
+            return;
+        keptRows_.pop_front();
+    }
+    lockLossLogged_ = false;
+}
+
+int DeviceLog::writeRawRow(const RawRow& row)
 {
     int failure = 0;
     // One step: the first failure ends the call.
@@ -403,12 +418,39 @@ void DeviceLog::writeRawRow(const RawRow& row)
         }, &failure);
     }
     rawNotes_.endCall();
-    // A lock held elsewhere passes: the row is written again on a later tick of its save period.
-    if (failure == DatabaseLocked)
-        keptRow_ = row;
+    if (failure == 0)
+        rowSincePurge_ = true;
     // Only the raw table is purged: it is the one that grows without bound.
     if (failure == DatabaseFull)
-        DelOldestDay();
+        purgeForRoom();
+    return failure;
+}
+
+void DeviceLog::purgeForRoom()
+{
+    // Days are deleted while each makes room towards the reserve of free space. A purge that gained none,
+    // or after which the reserve was met and rows still found the disk full (other files have taken it,
+    // and not even the journal can grow), would only lose more history: the older days are kept and rows
+    // are lost until there is room. Purging starts again once a row has been written.
+    if (!rowSincePurge_ && !purgeMayHelpAgain_) {
+        purgeDue_ = false;
+        // A purge that found nothing to delete has said so already.
+        if (purgeDeleted_)
+            purgeNotes_.note(table_, "database still full after deleting the oldest day, and deleting more would not "
+                                     "make room: older days are kept and raw rows are lost until there is room");
+        purgeNotes_.endCall();
+        return;
+    }
+    CallDatabase call;
+    int64_t before = 0;
+    int64_t after = 0;
+    passOver([&] { before = call.get().RoomShortfall(); });
+    DelOldestDay();
+    if (purgeDue_)
+        return; // the purge failed: it is made again before the next row
+    passOver([&] { after = call.get().RoomShortfall(); });
+    rowSincePurge_ = false;
+    purgeMayHelpAgain_ = purgeDeleted_ && after > 0 && after < before;
 }
 
 void DeviceLog::AddToDataBase1()
@@ -431,7 +473,8 @@ void DeviceLog::DelOldestDay()
 {
     purgeDue_ = false;
     const DateTime oldest = GetOldestTime(table_);
-    if (oldest != NoOldestTime())
+    purgeDeleted_ = oldest != NoOldestTime();
+    if (purgeDeleted_)
         DelDayData(oldest, table_);
     else if (!purgeDue_)
         purgeNotes_.note(table_, "database full and no raw row to delete: raw rows are lost");

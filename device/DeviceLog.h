@@ -6,7 +6,7 @@
 // Outside a LogPass every call opens the database, writes one row and closes it again, so a call that
 // succeeds leaves no connection open; inside a pass the calls share the pass's connection and transaction.
 // Nothing is reported to the caller: the raw row stops at its first failing step and is lost (a row that
-// meets another process's write lock is kept and retried within its save period); an average or event row
+// meets another program's write lock is kept, and written when the lock ends); an average or event row
 // passes over a failing step and writes what it can. Each failure is logged where it happens, once: the
 // same failure repeating on every save period is logged again only after a call of that kind has gone
 // through.
@@ -20,6 +20,7 @@
 #include "platform/Values.h"
 
 #include <QSet>
+#include <deque>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -131,15 +132,19 @@ public:
     void CreateDeviceTables(const QString& TableName);
 
     // Appends one raw row: the current time (lv::now()) and the device's latest values. When the database
-    // is full (3036) the oldest day of the raw table is deleted; the row of this call is lost either way.
-    // A purge that failed is made again before the next row. A row that meets a write lock (3260) is kept
-    // for RetryRawRow; the next AddToDataBase gives up a row still kept (its save period is over) and logs
-    // it. A call outside a LogPass that fails keeps its database and recordset until the next raw call or
-    // TerminateMe.
+    // is full (3036) the oldest day of the raw table is deleted, while each such purge gains room towards
+    // the reserve of free space (then purging stops, with one line, until a row is written again); the row
+    // of this call is lost either way.
+    // A purge that failed is made again before the next row. A row that meets another program's write
+    // lock (3260) is kept, with its own time and values, and the rows after it wait behind it: they are
+    // written in order once the lock ends, here or at RetryRawRow. Kept rows older than kLockBoundMinutes
+    // are dropped, with one line for the lock. A call outside a LogPass that fails keeps its database and
+    // recordset until the next raw call or TerminateMe.
     void AddToDataBase(const DeviceValues& values);
-    // Writes again, with its own time and values, a raw row that met a write lock. Does nothing without one.
+    // Writes the kept rows, oldest first, as far as the lock lets it. Does nothing without one.
     void RetryRawRow();
-    bool HasKeptRawRow() const { return keptRow_.has_value(); }
+    // How long rows wait for another program's write lock before they are dropped.
+    static constexpr int kLockBoundMinutes = 10;
     // Marker row in the raw recordset that a failed AddToDataBase left open: the marker time, which starts
     // at the zero date and advances one minute per call, and 32767 as Output_power. Nothing else calls it.
     void AddToDataBase1();
@@ -171,7 +176,11 @@ private:
         DateTime time;
         DeviceValues values;
     };
-    void writeRawRow(const RawRow& row);
+    // Writes one raw row; returns the error number of its failure, 0 when it was written.
+    int writeRawRow(const RawRow& row);
+    // The purge of a full database, while purging makes room.
+    void purgeForRoom();
+    void writeKeptRows();
     void addAverage(FailureNotes& notes, const QString& targetTable, const DateTime& start, const DateTime& end,
                     double counter);
     void writeAverage(FailureNotes& notes, Database& db, const QString& targetTable, const DateTime& start,
@@ -185,8 +194,13 @@ private:
     Database db_;
     Recordset raw_;
     DateTime marker_;
-    std::optional<RawRow> keptRow_;
+    // Rows that met a write lock and the rows after them, oldest first.
+    std::deque<RawRow> keptRows_;
+    bool lockLossLogged_ = false;
     bool purgeDue_ = false;
+    bool rowSincePurge_ = true;
+    bool purgeDeleted_ = false;
+    bool purgeMayHelpAgain_ = false;
 
     FailureNotes tableNotes_{"CreateDeviceTables"};
     FailureNotes rawNotes_{"AddToDataBase"};

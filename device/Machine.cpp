@@ -208,6 +208,12 @@ void Machine::AsciiToData(const QByteArray& InData, Integer LinkMun)
     CheckAlarmChange();
 }
 
+void Machine::LateReply(Integer LinkMun)
+{
+    badReplyRun(LinkMun, QStringLiteral("reply after its read"));
+    countBadReply(LinkMun);
+}
+
 void Machine::countBadReply(Integer LinkMun)
 {
     ConnectObj& link = this->link(LinkMun);

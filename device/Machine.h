@@ -61,12 +61,16 @@ public:
     // caller with the steps before it done.
     void PotocalToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong);
 
+    // Bytes that came on link LinkMun after the read of their request, discarded by the poll loop before
+    // its next send: a bad reply of the link, like a failed check (they brought no values).
+    void LateReply(Integer LinkMun);
+
     // Logging into Data1.mdb (DeviceLog.h). These never fail to the caller; a failure is logged and its row
     // lost (the raw row), or passed over step by step (averages and events).
     // One raw row of the current values, stamped lv::now(); a full database loses the oldest raw day.
     void AddToDataBase();
-    // Writes again a raw row that met another process's write lock, with its own time and values; nothing
-    // when there is none. The logging timer calls it between save periods.
+    // Writes the raw rows that met another program's write lock, with their own times and values, oldest
+    // first; nothing when there are none. The logging timer calls it on every tick, before the raw rows.
     void RetryRawRow();
     // One Event row: InTime, InMachineMun, this device's HumanName, EventMun (AlarmWord number), InType
     // (True raised, False cleared).

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <cmath>
+#include <utility>
 
 namespace lv {
 
@@ -163,7 +164,7 @@ EventLogWindow::EventLogWindow(QWidget* parent)
     month_.ShownMonth = Integer(today.month());
     passOver([&] { today_->setText(QLocale::system().toString(today.date(), QLocale::ShortFormat)); });
     selectListEntries();
-    loadMonth();
+    loadMonth(true);
     SelectedCell_ = kNoCell;
     Resizeinit();
     layOut();
@@ -201,21 +202,31 @@ void EventLogWindow::selectListEntries()
     years_->setCurrentIndex(year >= 0 && year < years_->count() ? year : -1);
 }
 
-void EventLogWindow::loadMonth()
+void EventLogWindow::loadMonth(bool sayEveryFailure)
 {
     ++loads_;
     QString problem;
-    if (!month_.reloadmon(&problem)) {
+    const bool wasUnreadable = monthUnreadable_;
+    monthUnreadable_ = !month_.reloadmon(&problem);
+    if (monthUnreadable_ && (sayEveryFailure || !wasUnreadable)) {
         qWarning("event log: month %d/%d not loaded: %s", int(month_.ShownYear), int(month_.ShownMonth), qPrintable(problem));
         Messages::show(language().LangText[kMonthUnreadableText], windowTitle());
     }
+}
+
+void EventLogWindow::reloadShownMonth()
+{
+    loadMonth(false);
+    renewdatetable(month_.ShownYear, month_.ShownMonth, SelectedCell_);
+    if (dayGrid_ && dayGrid_->isVisible() && SelectedDay_ != 0)
+        fillDayGrid();
 }
 
 void EventLogWindow::chooseYear(int index)
 {
     month_.ShownYear = Integer(kFirstYear + index);
     SelectedCell_ = kNoCell;
-    loadMonth();
+    loadMonth(true);
     renewdatetable(month_.ShownYear, month_.ShownMonth, kNoCell);
 }
 
@@ -223,7 +234,7 @@ void EventLogWindow::chooseMonth(int index)
 {
     month_.ShownMonth = Integer(index + 1);
     SelectedCell_ = kNoCell;
-    loadMonth();
+    loadMonth(true);
     renewdatetable(month_.ShownYear, month_.ShownMonth, kNoCell);
 }
 
@@ -294,13 +305,18 @@ void EventLogWindow::clickCell(int cellIndex)
         return;
     if (!dayGrid_)
         dayGrid_ = new DayGridWindow(this);
+    fillDayGrid();
+    dayGrid_->show();
+    dayGrid_->raise();
+    dayGrid_->activateWindow();
+}
+
+void EventLogWindow::fillDayGrid()
+{
     // Every cell is written in the font of the language in force, also after a change of language.
     dayGrid_->SetFont(language().LanguageFont);
     dayGrid_->fill(texts_.DayGridTitles, dayGridRows(month_.day(SelectedDay_ - 1), texts_));
     dayGrid_->setWindowTitle(dayGridCaption(month_.ShownYear, month_.ShownMonth, SelectedDay_));
-    dayGrid_->show();
-    dayGrid_->raise();
-    dayGrid_->activateWindow();
 }
 
 void EventLogWindow::Resizeinit()
@@ -368,8 +384,16 @@ void EventLogWindow::resizeEvent(QResizeEvent* event)
 
 bool EventLogWindow::event(QEvent* event)
 {
+    // Coming back to the window shows what was logged meanwhile; the first activation follows the load
+    // and needs no second query.
+    if (event->type() == QEvent::WindowDeactivate)
+        leftSinceActive_ = true;
     if (event->type() == QEvent::WindowActivate)
-        guardBoundary("event log activation", [&] { selectListEntries(); });
+        guardBoundary("event log activation", [&] {
+            selectListEntries();
+            if (std::exchange(leftSinceActive_, false))
+                reloadShownMonth();
+        });
     // The day grid belongs to the event log: it goes from the screen right after the log closes, also
     // when a shutdown closes windows one after the other before the closed log is destroyed.
     if (event->type() == QEvent::Hide && !event->spontaneous() && dayGrid_)

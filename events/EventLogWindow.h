@@ -42,6 +42,10 @@ public:
     void chooseMonth(int index);
     // A click on cell `cell` (0..41).
     void clickCell(int cell);
+    // Loads the shown month again (one query) and redraws it, keeping the selected day; an open day grid
+    // is filled anew for that day. Coming back to the window and a language change run it, so events
+    // logged meanwhile appear without a choice of month.
+    void reloadShownMonth();
     // The pointer over cell `cell` at (x, y) pixels within the cell's drawing area.
     void pointAt(int cell, double x, double y);
 
@@ -58,7 +62,7 @@ public:
     QComboBox* monthList() const { return months_; }
     // The day grid window once a day was clicked, else nullptr.
     DayGridWindow* dayGrid() const { return dayGrid_; }
-    // How many month loads ran (the load, each year or month choice).
+    // How many month loads ran (the load, each year or month choice, each reload).
     int loadCount() const { return loads_; }
 
 protected:
@@ -66,7 +70,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void loadMonth();
+    // `sayEveryFailure` false: a failure is told only when the load before it succeeded, so a month that
+    // stays unreadable is not told again at every activation (the message box itself re-activates).
+    void loadMonth(bool sayEveryFailure);
+    void fillDayGrid();
     void selectListEntries();
     void layOut();
     void paintBand();
@@ -79,6 +86,8 @@ private:
     std::array<uint8_t, kCalendarCells> CellDay_{};
     Integer IconSize_ = 1;
     int loads_ = 0;
+    bool monthUnreadable_ = false;
+    bool leftSinceActive_ = false; // another window was active since this one last was
 
     PictureBox* band_ = nullptr; // title band, the glass strip stretched over it
     QLabel* title_ = nullptr;

@@ -17,10 +17,13 @@ void defineEventWindows()
                            MailSettingsWindow::kFormNumber);
     WindowRegistry::define(SmsSettingsWindow::registryName(), [] { return new SmsSettingsWindow; });
     // A language change re-texts the loaded window (the listeners call these only while its FormOpen flag
-    // is set). The handlers look the window up, so a window being replaced cannot take them away.
+    // is set); the event log then redraws its month and day grid in the new language. The handlers look
+    // the window up, so a window being replaced cannot take them away.
     LanguageListeners::set(LanguageListeners::Listener::EventLogWindow, [] {
-        if (auto* w = qobject_cast<EventLogWindow*>(WindowRegistry::loaded(QStringLiteral("Form6"))))
+        if (auto* w = qobject_cast<EventLogWindow*>(WindowRegistry::loaded(QStringLiteral("Form6")))) {
             w->InitLanguage();
+            w->reloadShownMonth();
+        }
     });
     LanguageListeners::set(LanguageListeners::Listener::MailSettingsWindow, [] {
         if (auto* w = qobject_cast<MailSettingsWindow*>(WindowRegistry::loaded(MailSettingsWindow::registryName())))

@@ -28,6 +28,10 @@ public:
     virtual void SendCommandB(const QByteArray& Command, bool HasReceive) = 0;
     // True when a reply was received; `RecByte` then holds it (what it holds on False is the control's own).
     virtual bool GetReceiveB(QByteArray& RecByte) = 0;
+    // Takes out and returns the bytes still waiting from an earlier exchange (a reply that came after its
+    // read), so that the next request's read does not take them for its reply. A link whose replies are
+    // no byte stream (a USB adapter's feature report) has none.
+    virtual QByteArray DiscardWaiting() { return {}; }
     // Closes the connection and clears the set-up-done flag.
     virtual void DisConnect() = 0;
     // The set-up-done flag: True once the link's one-time set-up frame went out since it last connected.

@@ -72,6 +72,13 @@ bool RJ45::GetReceiveB(QByteArray& RecByte)
     return false;
 }
 
+QByteArray RJ45::DiscardWaiting()
+{
+    QByteArray waiting = std::exchange(byteBuffer_, QByteArray());
+    waiting += std::exchange(textBuffer_, QString()).toLatin1();
+    return waiting;
+}
+
 void RJ45::DisConnect()
 {
     isSetting_ = false;

@@ -40,6 +40,7 @@ public:
     // Two or more bytes waiting: True and `RecByte` holds them all. One byte: False and `RecByte` holds
     // that byte. None: False and `RecByte` is one zero byte. The buffer is empty afterwards.
     bool GetReceiveB(QByteArray& RecByte) override;
+    QByteArray DiscardWaiting() override;
     void DisConnect() override;
     bool GetIsSetting() override { return isSetting_; }
     void SetIsSetting(bool Argument) override { isSetting_ = Argument; }

@@ -51,6 +51,11 @@ bool SerialLinkObj::GetReceiveB(QByteArray& RecByte)
     return !RecByte.isEmpty();
 }
 
+QByteArray SerialLinkObj::DiscardWaiting()
+{
+    return port_.readAvailable();
+}
+
 void SerialLinkObj::DisConnect()
 {
     port_.close();

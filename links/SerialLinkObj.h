@@ -29,6 +29,7 @@ public:
     // Takes everything waiting in the input buffer, complete or not; False (and `RecByte` empty) when nothing
     // was waiting.
     bool GetReceiveB(QByteArray& RecByte) override;
+    QByteArray DiscardWaiting() override;
     void DisConnect() override;
     bool GetIsSetting() override { return true; }
     void SetIsSetting(bool) override {}

@@ -21,6 +21,7 @@ constexpr int kCaption = 483;
 constexpr int kStartLabel = 484;
 constexpr int kEndLabel = 485;
 constexpr int kExportButton = 486;
+constexpr int kNotWritten = 492; // "%1 could not be written."
 
 } // namespace
 
@@ -117,7 +118,12 @@ void Form2::exportClicked()
     std::vector<CsvDevice> devices = devices_ ? devices_() : std::vector<CsvDevice>();
     QByteArray text = csvExportText(Data1::path(), devices, StartDate,
                                        EndDate, language().LangText);
-    WriteTextFileUtf8(path, std::move(text));
+    // A file that cannot be written (a read-only folder, a full disk) is said, and the window stays for
+    // another place; the writer has logged why.
+    if (!WriteTextFileUtf8(path, std::move(text))) {
+        Messages::show(language().LangText[kNotWritten].arg(path), windowTitle());
+        return;
+    }
     if (!WindowRegistry::unload(objectName()))
         close();
 }

@@ -1,7 +1,7 @@
 // Form2: the CSV export window. Two date buttons pick the first and the last day on the calendar Form3;
 // the export button asks for a file name (Qt's save dialog, which asks before it replaces a file) and
 // writes every device's hourly rows of those days into it, then the window closes. A cancelled dialog
-// writes nothing and keeps the window open.
+// writes nothing and keeps the window open; so does a file that cannot be written, which is said.
 #pragma once
 
 #include "monitor/CsvExport.h"

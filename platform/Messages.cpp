@@ -10,11 +10,13 @@ namespace {
 struct State {
     Messages::Mode mode = Messages::Mode::Headless;
     bool modeSet = false;
+    bool stopping = false;
     std::deque<MessageAnswer> answers;
     std::deque<QString> fileNames;
     std::vector<MessageRecord> shown;
     Messages::DesktopShow desktopShow;
     Messages::DesktopFile desktopFile;
+    Messages::DesktopCancel desktopCancel;
 };
 
 State& state()
@@ -47,6 +49,10 @@ MessageAnswer Messages::show(const QString& text, const QString& title, MessageB
 {
     State& s = state();
     const MessageRecord record{text, title, buttons};
+    if (s.stopping) {
+        qInfo().noquote() << "message not shown, the program stops:" << (title.isEmpty() ? QString() : title + QStringLiteral(": ")) + text;
+        return cancelAnswer(buttons);
+    }
     switch (mode()) {
     case Mode::Desktop:
         return s.desktopShow(record);
@@ -68,6 +74,10 @@ MessageAnswer Messages::show(const QString& text, const QString& title, MessageB
 static QString askFile(bool save, const QString& title, const QString& folder, const QString& filter)
 {
     State& s = state();
+    if (s.stopping) {
+        qInfo().noquote() << "file dialog not shown, the program stops:" << title;
+        return {};
+    }
     switch (Messages::mode()) {
     case Messages::Mode::Desktop:
         return s.desktopFile(save, title, folder, filter);
@@ -95,6 +105,30 @@ QString Messages::saveFileName(const QString& title, const QString& folder, cons
     return askFile(true, title, folder, filter);
 }
 
+MessageAnswer Messages::cancelAnswer(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok: return MessageAnswer::Ok;
+    case MessageButtons::YesNo: return MessageAnswer::No;
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel: break;
+    }
+    return MessageAnswer::Cancel;
+}
+
+void Messages::setStopping(bool stopping)
+{
+    State& s = state();
+    s.stopping = stopping;
+    if (stopping && s.desktopCancel && mode() == Mode::Desktop)
+        s.desktopCancel();
+}
+
+bool Messages::stopping()
+{
+    return state().stopping;
+}
+
 void Messages::scriptAnswers(std::deque<MessageAnswer> answers)
 {
     setMode(Mode::Scripted);
@@ -117,10 +151,11 @@ void Messages::clearShown()
     state().shown.clear();
 }
 
-void Messages::installDesktop(DesktopShow show, DesktopFile file)
+void Messages::installDesktop(DesktopShow show, DesktopFile file, DesktopCancel cancelOpen)
 {
     state().desktopShow = std::move(show);
     state().desktopFile = std::move(file);
+    state().desktopCancel = std::move(cancelOpen);
 }
 
 } // namespace lv

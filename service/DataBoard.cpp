@@ -2,6 +2,7 @@
 #include "service/DataBoard.h"
 
 #include "platform/Clock.h"
+#include "platform/FailureLog.h"
 #include "platform/LvError.h"
 #include "device/Machine.h"
 #include "service/NumberText.h"
@@ -10,8 +11,7 @@
 #include "platform/Values.h"
 
 #include <QDir>
-#include <QFile>
-#include <cstdio>
+#include <QFileInfo>
 #include <functional>
 
 namespace lv {
@@ -31,6 +31,13 @@ double read(const std::function<double()>& getter)
 QString single(const std::function<double()>& getter)
 {
     return generalNumberText(read(getter), 7);
+}
+
+// A board that cannot be put in place is said once, not at every tick, until one is written again.
+FailureLog& boardFailures()
+{
+    static FailureLog log;
+    return log;
 }
 
 } // namespace
@@ -105,16 +112,17 @@ bool dataBoardPresent()
 
 bool WriteDataBoard(const std::vector<Machine*>& machines)
 {
-    // Exactly this name: the case-insensitive lookup would find and rewrite a stray "autoled.txt".
+    // Exactly this name: the case-insensitive lookup would find and rewrite a stray "autoled.txt". The
+    // write is atomic through a hidden temporary file, so a write that dies half way leaves no file whose
+    // name begins with "AUTOLED" to stop the next boards.
     const QString target = ProgramFolder::path() + QStringLiteral("/AUTOLED.txt");
-    const QString hidden = ProgramFolder::path() + QStringLiteral("/.AUTOLED.txt.new");
-    if (!WriteTextFile(hidden, dataBoardText(machines, now())))
-        return false;
-    if (std::rename(QFile::encodeName(hidden).constData(), QFile::encodeName(target).constData()) != 0) {
-        qWarning("rename(%s, %s): %s", qPrintable(hidden), qPrintable(target), strerror(errno));
-        QFile::remove(hidden);
+    if (QFileInfo(target).isDir()) {
+        boardFailures().report(QStringLiteral("AUTOLED.txt: %1 is a folder; no data board is written until it is removed").arg(target));
         return false;
     }
+    if (!WriteTextFile(target, dataBoardText(machines, now())))
+        return false;
+    boardFailures().clear();
     return true;
 }
 

@@ -23,10 +23,10 @@ QString dataBoardText(const std::vector<Machine*>& machines, const DateTime& at)
 // seven letters "AUTOLED", letter case included: "autoled.txt" does not count.
 bool dataBoardPresent();
 
-// WriteDataBoard: builds the board at the current time and puts it whole in place as AUTOLED.txt (or as
-// the file that name finds without regard to letter case). The text goes to a hidden file first, so a
-// write that dies half way leaves no file whose name begins with "AUTOLED" to stop the next boards.
-// False when the file could not be written.
+// WriteDataBoard: builds the board at the current time and puts it whole in place as AUTOLED.txt, by
+// exactly that name. The text goes to a hidden file first, so a write that dies half way leaves no file
+// whose name begins with "AUTOLED" to stop the next boards. False when the file could not be written; a
+// folder of that name is said once until a board is written again.
 bool WriteDataBoard(const std::vector<Machine*>& machines);
 
 } // namespace lv

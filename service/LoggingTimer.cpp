@@ -57,16 +57,15 @@ void LoggingTimer::tick()
     // noise, another address), and after a (re)connect until every poll step has answered (the steps not
     // read yet are zeros). Its averages follow the same rule.
     const auto logs = [](Machine& m) { return !m.ValuesKnownWrong(); };
+    // Raw rows that met another program's write lock go in as soon as it ends, before the newer ones, also
+    // those of a device disconnected since: they were measured.
+    for (Machine* m : machines)
+        passOver([&] { m->RetryRawRow(); });
     if (passes.raw)
         forEachConnected([&](Machine& m) {
             if (logs(m))
                 m.AddToDataBase();
         });
-    else
-        // A raw row that met another process's lock is written again on the ticks of its own save period,
-        // also when its device has disconnected meanwhile: it was measured.
-        for (Machine* m : machines)
-            passOver([&] { m->RetryRawRow(); });
     passOver([&] {
         if (!dataBoardPresent())
             WriteDataBoard(machines);

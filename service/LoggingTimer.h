@@ -6,8 +6,8 @@
 // are known to be wrong (Machine::ValuesKnownWrong) writes no raw or average row. Each pass hands over the
 // time of the previous one (at first the start-up time), so consecutive passes average consecutive slots.
 // The rows of a tick go into Data1.mdb in one transaction, over the one connection the timer keeps open
-// from tick to tick; a raw row that met another process's write lock is written again on the following
-// ticks of its save period.
+// from tick to tick; raw rows that met another program's write lock are written, in order, on the first
+// tick after the lock ends.
 #pragma once
 
 #include "device/DeviceLog.h"

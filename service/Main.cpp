@@ -13,6 +13,7 @@
 #include "device/Machine.h"
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
+#include "platform/io/PrivateFiles.h"
 #include "platform/system/Processes.h"
 #include "platform/system/Service.h"
 #include "links/RJ45.h"
@@ -27,12 +28,15 @@
 #include "web/WebServer.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 
 namespace lv {
 
 namespace {
 
 constexpr int kWebPort = 81;
+constexpr int kTemporaryGraceSeconds = 5;
 
 // The web server's port: LUMIVOLTA_WEB_PORT when it holds a port number (tests and a second copy on one
 // machine), else 81.
@@ -55,6 +59,26 @@ void growTo(std::vector<std::unique_ptr<T>>& array, int count)
 }
 
 bool fitsAddressByte(double number) { return number >= 0 && number <= 255; }
+
+// Set.qcf that is empty, unreadable or a folder reads as no settings: no mail or SMS alarms and the web
+// server off. Said once, here, so the missing web pages have a reason in the log.
+void sayUnusableSetFile()
+{
+    const QString path = ProgramFolder::file(QStringLiteral("\\Set.qcf"));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    QString why;
+    QFile file(path);
+    if (info.isDir())
+        why = QStringLiteral("is a folder");
+    else if (!file.open(QIODevice::ReadOnly) || file.read(1).isEmpty())
+        why = file.error() != QFileDevice::NoError ? QStringLiteral("cannot be read (%1)").arg(file.errorString())
+                                                   : QStringLiteral("is empty");
+    if (!why.isEmpty())
+        qWarning("Set.qcf: %s %s: no settings are read; no alarm is mailed or texted and the web server stays off",
+                 qPrintable(path), qPrintable(why));
+}
 
 } // namespace
 
@@ -116,10 +140,15 @@ bool Main::startUp(const QString& commandLine)
     } else {
         qInfo("Start-up: no command-line switches or single-instance check in this build");
     }
+    // Files of the program folder half written by a copy that was killed between its write and its rename:
+    // this copy is the folder's only writer now (one copy runs; the settings editor closes it before it
+    // writes), and a file a few seconds old is spared all the same.
+    passOver([] { files::removeLeftTemporaries(ProgramFolder::path(), QDateTime::currentDateTime().addSecs(-kTemporaryGraceSeconds)); });
     // 6, 7
     events.setStatusLevel(1);
     passOver([&] { logging.setPassTimes(now()); });
     // 8, 9, 10: each reader stops at its own failure and keeps what it set.
+    passOver([] { sayUnusableSetFile(); });
     passOver([] { ReadSetFile(); });
     passOver([] { LoadLanguageTable(); });
     passOver([] { ApplyLanguage(settings().LanguageIndex); });
@@ -158,6 +187,12 @@ bool Main::startUp(const QString& commandLine)
             passOver([&] { shell_->ShowMonitorWindow(); });
     } else if (settings().FirstRun || settings().ShowOnStart || commandLine == QLatin1String("\\show")) {
         qInfo("Start-up: no monitor window or first-run steps in this build");
+    }
+    // A stop that came while start-up waited on a box (the first start's, a failure's) ends it here.
+    if (shell_ && shell_->stopRequested()) {
+        qInfo("Start-up: a stop came during start-up; the program shuts down");
+        passOver([&] { shell_->ShutdownProgram(); });
+        return false;
     }
     // 16, 17
     enableTimers();
@@ -216,6 +251,8 @@ void Main::ReadConfigFile()
         poll.Timer1.setInterval(int(file.Interval));
     else
         qWarning("Config.qcf: no poll interval: nothing is polled");
+    if (read.intervalRead && file.Interval == 0)
+        qWarning("Config.qcf: line 1: a poll interval of 0 ms: nothing is polled");
     if (read.timeSpendRead)
         logging.setTimeSpend(file.TimeSpend);
     if (read.MachineMax) {

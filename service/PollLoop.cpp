@@ -94,14 +94,31 @@ void PollLoop::missedPoll(Machine& D)
 
 void PollLoop::send(Machine& D)
 {
+    discardLateReply();
     // A frame whose building failed part-way goes out as far as it was built.
     passOver([&] { BuildRequestFrame(D, PollLink, PollStep, CurrentLink->ReportLength(), Request); });
     passOver([&] { CurrentLink->SendCommandB(Request.RequestFrame, true); });
+    lastRequest_[CurrentLink] = {PollMachine, PollLink};
     D.Stage = 1;
     if (DebugMode) {
         debugLine(QStringLiteral("Send Data") + debugHex(Request.RequestFrame));
         ++SendCount;
     }
+}
+
+void PollLoop::discardLateReply()
+{
+    // As a Modbus master flushes before each request: a reply that came after its read must not be read
+    // as the reply to this request.
+    QByteArray late;
+    passOver([&] { late = CurrentLink->DiscardWaiting(); });
+    if (late.isEmpty())
+        return;
+    if (DebugMode)
+        debugLine(QStringLiteral("Late reply discarded") + debugHex(late));
+    const auto sent = lastRequest_.find(CurrentLink);
+    if (sent != lastRequest_.end() && size_t(sent->second.first) < machines_.size())
+        passOver([&] { machines_[size_t(sent->second.first)]->LateReply(sent->second.second); });
 }
 
 void PollLoop::read(Machine& D)

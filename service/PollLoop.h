@@ -17,6 +17,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -85,11 +86,16 @@ private:
     // connected; then the loop moves on.
     void missedPoll(Machine& D);
     void send(Machine& D);
+    // Before a send: bytes still waiting on the current link from an earlier exchange are discarded and
+    // counted as a bad reply of the request they came after.
+    void discardLateReply();
     void read(Machine& D);
     void debugLine(const QString& line);
 
     const std::vector<std::unique_ptr<Machine>>& machines_;
     LinkLookup links_;
+    // Per link control, the device (index) and its link of the request sent last over it.
+    std::map<LinkPort*, std::pair<Integer, Integer>> lastRequest_;
     bool serialSetupLogged_ = false;
     bool nothingToPollLogged_ = false;
 };

@@ -2,6 +2,7 @@
 #include "service/Shell.h"
 
 #include "platform/LvError.h"
+#include "platform/Messages.h"
 #include "service/Main.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SystemVersion.h"
@@ -29,7 +30,7 @@ bool setStartValue(const QString& key, const QString& name, const QString& Comm)
 } // namespace
 
 Shell::Shell(TrayIcon* icon, QObject* parent)
-    : QObject(parent), icon_(icon), endProcess_([] { QCoreApplication::exit(0); })
+    : QObject(parent), icon_(icon), leaveEventLoops_([] { QCoreApplication::exit(0); })
 {
     connect(&service_, &Service::stopRequested, this, [this] { guardBoundary("service stop", [this] { serviceStop(); }); });
     connect(&service_, &Service::pauseRequested, this, [this] { guardBoundary("service pause", [this] { servicePause(); }); });
@@ -53,9 +54,18 @@ bool Shell::catchServiceSignals()
     return service_.catchSignals();
 }
 
-void Shell::setEndProcess(std::function<void()> endProcess)
+void Shell::setLeaveEventLoops(std::function<void()> leave)
 {
-    endProcess_ = std::move(endProcess);
+    leaveEventLoops_ = std::move(leave);
+}
+
+int Shell::run()
+{
+    // A stop during start-up ends the start there (Main::startUp); one that comes now ends the loop.
+    const int code = stopRequested_ ? 0 : QCoreApplication::exec();
+    if (stopRequested_)
+        ShutdownProgram();
+    return code;
 }
 
 void Shell::setServiceDisplayName(const QString& name)
@@ -158,25 +168,29 @@ void Shell::ShowMonitorWindow()
         qInfo("The monitor window is not part of this build");
 }
 
-void Shell::shutDownAndEnd()
+void Shell::requestStop()
 {
-    ShutdownProgram();
-    endProcess_();
+    if (!stopRequested_)
+        qInfo("Stop requested: open boxes and windows close as cancelled, then the program shuts down");
+    stopRequested_ = true;
+    passOver([] { Messages::setStopping(true); });
+    leaveEventLoops_();
 }
 
 void Shell::CloseProgram_Click()
 {
-    if (Service::runsAsService())
+    // The stop that systemd then sends finds the stop under way.
+    if (Service::runsAsService() && !stopRequested_)
         passOver([&] { service_.stopUnitWithoutWaiting(); });
-    shutDownAndEnd();
+    requestStop();
 }
 
 void Shell::serviceStop()
 {
-    // The stop that our own "net stop" causes arrives while the shutdown runs: it is already under way.
+    // A stop that comes during the shutdown (our own "net stop") finds it under way.
     if (main_->ExitLumivolta)
         return;
-    withFailureEntry([&] { shutDownAndEnd(); });
+    withFailureEntry([&] { requestStop(); });
 }
 
 void Shell::servicePause()

@@ -2,6 +2,11 @@
 // that is already running (the local server "LumivoltaDDE" under the program's name), the service events
 // (stop, pause and continue as SIGTERM, SIGUSR1 and SIGUSR2), closing from the tray or from another copy,
 // and the tray icon. Start-up reaches it through StartupShell.
+//
+// A stop (the service's stop, "close", the tray's Close, the monitor window before the settings editor)
+// may come while a handler waits on a message box or a modal window. It closes what is open as cancelled,
+// leaves every event loop, and the shutdown runs once the handlers have returned: after the main loop in
+// run(), or at the end of start-up when the stop came during it. A second stop meanwhile does no harm.
 #pragma once
 
 #include "platform/system/Service.h"
@@ -30,9 +35,14 @@ public:
     // Catches the service's stop, pause and continue signals; false when they cannot be caught (logged).
     bool catchServiceSignals();
 
-    // How the process ends after a shutdown that did not come from start-up; QCoreApplication::exit(0)
-    // by default, so that the program returns from its event loop.
-    void setEndProcess(std::function<void()> endProcess);
+    // How a stop leaves the event loops; QCoreApplication::exit(0) by default (every running loop ends,
+    // and run() returns to its caller).
+    void setLeaveEventLoops(std::function<void()> leave);
+
+    // Runs the event loop until it ends; after a stop, runs the shutdown. The process's exit code.
+    int run();
+    // A stop was asked for (the shutdown follows once the handlers have returned).
+    bool stopRequested() const override { return stopRequested_; }
 
     // StartupShell
     void setServiceDisplayName(const QString& name) override;
@@ -50,8 +60,7 @@ public:
     // The Run value's data: the program in double quotes, then " \M" when `withSwitch`.
     static QString runData(bool withSwitch);
 
-    // Closes the program: "net stop" of the service when it runs as one (not waited for), the shutdown,
-    // and the end of the process.
+    // Closes the program: "net stop" of the service when it runs as one (not waited for), then the stop.
     void CloseProgram_Click();
 
     // The service events.
@@ -66,14 +75,16 @@ private:
     void SendDdeCommand(const QString& command);
     // Runs `step`; a failure becomes the event-log entry (type 109, number 1, "[number] description").
     void withFailureEntry(const std::function<void()>& step);
-    void shutDownAndEnd();
+    // Closes open boxes and modal windows as cancelled and leaves the event loops.
+    void requestStop();
     SingleInstance& instance();
 
     TrayIcon* icon_;
     Main* main_ = nullptr;
     Service service_;
     std::unique_ptr<SingleInstance> instance_;
-    std::function<void()> endProcess_;
+    std::function<void()> leaveEventLoops_;
+    bool stopRequested_ = false;
 };
 
 } // namespace lv

@@ -20,6 +20,8 @@ public:
     virtual bool otherCopyRunning() = 0;
     virtual void SendToRunningInstance(const QString& command) = 0;
     virtual void ShutdownProgram() = 0;
+    // True once a stop was asked for; start-up that waited on a box meanwhile then ends with the shutdown.
+    virtual bool stopRequested() const = 0;
     // Shows the monitor window.
     virtual void ShowMonitorWindow() = 0;
 };

@@ -174,7 +174,14 @@ void BarDataIn(TrendState& s, TrendHost& host, const QString& DType1)
     s.BarOutlines.assign(size_t(g.bars), BarOutline{});
 
     Database db;
-    passOver([&] { db = Database::OpenDatabase(Data1::path()); });
+    const QString path = Data1::path();
+    QString problem;
+    try {
+        db = Database::OpenDatabase(path);
+    } catch (const LvError& e) {
+        problem = QString::fromUtf8(e.what());
+    }
+    host.DatabaseOpened(path, problem);
     if (db.isOpen()) {
         // A year of every machine's rows is read once, table after table: a small cache is the fast one.
         passOver([&] { db.setCacheKiB(kScanCacheKiB); });

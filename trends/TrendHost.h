@@ -5,6 +5,8 @@
 
 #include "platform/Values.h"
 
+#include <QString>
+
 namespace lv::trend {
 
 class TrendHost {
@@ -27,6 +29,9 @@ public:
     virtual void SetAnimationTimer(bool on) = 0;
     // The turn to 2D (to3D false) or to 3D (true) has ended: the window enables its buttons again.
     virtual void TurnEnded(bool to3D) = 0;
+    // The bar loader's opening of the database at `path`: `problem` is empty when it opened, else why not
+    // (the bars are then 0, and the window tells the user).
+    virtual void DatabaseOpened(const QString& path, const QString& problem) = 0;
 };
 
 } // namespace lv::trend

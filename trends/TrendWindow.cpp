@@ -18,15 +18,19 @@
 #include "trends/SceneDrawing.h"
 #include "trends/TitleLayout.h"
 
+#include <QDir>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace lv::trend {
 
 namespace {
 
 constexpr int kToolbarHeight = 65;
+constexpr int kNotReadText = 491; // "%1 could not be read."
 const QColor kFloatingGreen(192, 255, 192);
 
 // The value names on the series boxes, by series.
@@ -724,6 +728,19 @@ void TrendWindow::DrawScene()
 void TrendWindow::DrawBrowseMap() { trend::DrawBrowseMap(state_, Browse, *BrowsePic[0], *BrowsePic[1], strip_); }
 
 void TrendWindow::SetAnimationTimer(bool on) { Timer1.setEnabled(on); }
+
+void TrendWindow::DatabaseOpened(const QString& path, const QString& problem)
+{
+    // Told once while the file stays unreadable (the bars are reloaded every minute), again after it was
+    // read in between. The message waits for the event loop: shown inside the loader, its modal loop
+    // would let the timers reload the bars that are being built.
+    if (std::exchange(databaseUnreadable_, !problem.isEmpty()) || problem.isEmpty())
+        return;
+    qWarning("TrendView: %s: %s; every bar shows 0", qPrintable(path), qPrintable(problem));
+    QTimer::singleShot(0, this, [this, text = state_.LangText[kNotReadText].arg(QDir::toNativeSeparators(path))] {
+        Messages::show(text, QStringLiteral("TrendView"));
+    });
+}
 
 void TrendWindow::TurnEnded(bool to3D)
 {

@@ -78,6 +78,7 @@ public:
     void DrawBrowseMap() override;
     void SetAnimationTimer(bool on) override;
     void TurnEnded(bool to3D) override;
+    void DatabaseOpened(const QString& path, const QString& problem) override;
 
     TrendState& state() { return state_; }
     PictureBox& chart() { return Picture1; }
@@ -127,6 +128,7 @@ private:
     QPointF grab_;
     QString lastTipValue_;
     bool inTick_ = false;
+    bool databaseUnreadable_ = false;
     LvTimer Timer1, Timer2, Timer3;
     QImage strip_;
 };

@@ -1,4 +1,5 @@
 // TrendView: the trend viewer. Its one argument is the language index (0..10).
+#include "platform/LogLines.h"
 #include "platform/gui/DesktopMessages.h"
 #include "platform/gui/ScreenPlacement.h"
 #include "platform/system/Processes.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    lv::LogLines::install();
     // Started from the monitor window, it may outlive the main program and whoever read its output.
     lv::Processes::keepRunningWhenOutputReaderGoes();
     QApplication app(argc, argv);

@@ -1,12 +1,11 @@
 // One request per connection, assembled across network reads under the size caps.
 #include "web/HttpRequestReader.h"
 
-#include <QList>
 #include <algorithm>
 
 namespace lv {
 
-HttpRequestReader::Status HttpRequestReader::add(const QByteArray& bytes)
+HttpRequestReader::Status HttpRequestReader::add(QByteArrayView bytes)
 {
     if (status_ != Status::Incomplete)
         return status_;
@@ -25,6 +24,20 @@ HttpRequestReader::Status HttpRequestReader::add(const QByteArray& bytes)
     if (buffer_.size() >= headerLength_ + bodyLength_)
         status_ = Status::Complete;
     return status_;
+}
+
+HttpRequestReader::Status HttpRequestReader::next()
+{
+    // Removing from the front keeps the buffer's room, where a new buffer would be allocated.
+    buffer_.remove(0, status_ == Status::Complete ? headerLength_ + bodyLength_ : buffer_.size());
+    status_ = Status::Incomplete;
+    headerLength_ = -1;
+    searched_ = 0;
+    bodyLength_ = 0;
+    // Room taken by an unusually large request is given back; the usual few hundred bytes stay.
+    if (buffer_.capacity() > kKeptRoom && buffer_.size() <= kKeptRoom)
+        buffer_.squeeze();
+    return buffer_.isEmpty() ? status_ : add({});
 }
 
 bool HttpRequestReader::findHeaderEnd()
@@ -49,25 +62,31 @@ bool HttpRequestReader::readBodyLength()
 {
     bodyLength_ = 0;
     bool seen = false;
-    const QList<QByteArray> lines = buffer_.left(headerLength_).split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
+    // The header is read in place, line by line: a request costs no allocation here.
+    const QByteArrayView header = QByteArrayView(buffer_).first(headerLength_);
+    qsizetype from = header.indexOf('\n');
+    while (from >= 0) {
+        const qsizetype next = header.indexOf('\n', from + 1);
+        const QByteArrayView line = header.sliced(from + 1, (next < 0 ? header.size() : next) - from - 1).trimmed();
+        from = next;
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "transfer-encoding")
+        const QByteArrayView name = line.first(colon).trimmed();
+        const QByteArrayView value = line.sliced(colon + 1).trimmed();
+        if (name.compare("transfer-encoding", Qt::CaseInsensitive) == 0)
             return false;
-        if (name != "content-length")
+        if (name.compare("content-length", Qt::CaseInsensitive) != 0)
             continue;
         // Digits only: no sign, no blanks inside, nothing that a lenient number reader would half-take.
         if (value.isEmpty() || value.size() > 9)
             return false;
-        for (char c : value)
+        int length = 0;
+        for (char c : value) {
             if (c < '0' || c > '9')
                 return false;
-        const int length = value.toInt();
+            length = length * 10 + (c - '0');
+        }
         if (seen && length != bodyLength_)
             return false;
         bodyLength_ = length;

@@ -1,10 +1,13 @@
 // Gathers one HTTP request from the bytes of one connection, however the network splits them: the header
 // up to its empty line, then exactly as many body bytes as Content-Length names. A request that breaks the
 // size caps or names an unreadable body length is refused, so a client can never make the server hold an
-// unbounded buffer. Bytes after the request belong to the next request of a kept connection (rest()).
+// unbounded buffer. Bytes after the request belong to the next request of a kept connection (next()). The
+// buffer keeps its room from one request to the next, so a reader that lives with its connection slot
+// gathers requests without allocating.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 namespace lv {
 
@@ -21,19 +24,26 @@ public:
     explicit HttpRequestReader(Limits limits) : limits_(limits) {}
 
     // Takes the next bytes that arrived; once the status is Complete or Refused further bytes change nothing.
-    Status add(const QByteArray& bytes);
+    Status add(QByteArrayView bytes);
     Status status() const { return status_; }
 
     // The most bytes a request can have; a connection need not buffer more.
     int largestRequest() const { return limits_.headerBytes + 4 + limits_.bodyBytes; }
 
-    // The whole request, header and body, once Complete.
-    QByteArray request() const { return status_ == Status::Complete ? buffer_.left(headerLength_ + bodyLength_) : QByteArray(); }
+    // The whole request, header and body, once Complete; valid until the next call that changes the reader.
+    QByteArrayView request() const
+    {
+        return status_ == Status::Complete ? QByteArrayView(buffer_).first(headerLength_ + bodyLength_) : QByteArrayView();
+    }
 
-    // The bytes that arrived behind the request, once Complete: the start of the client's next request.
-    QByteArray rest() const { return status_ == Status::Complete ? buffer_.mid(headerLength_ + bodyLength_) : QByteArray(); }
+    // Starts on the next request of a kept connection: the bytes that arrived behind a Complete request
+    // are its start (and may already make it whole); after a refusal, or with nothing Complete, it starts
+    // empty.
+    Status next();
 
 private:
+    static constexpr qsizetype kKeptRoom = 16 * 1024;
+
     // Looks for the empty line that ends the header; CR LF lines and bare LF lines are both taken.
     bool findHeaderEnd();
     // Reads Content-Length from the header; false when it is malformed, repeated with other values, or

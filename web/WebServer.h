@@ -15,11 +15,18 @@
 // once ExitLumivolta is set. Nothing reaches the caller: failures go to the server's log lines.
 //
 // Each connection gathers its own request (header, then Content-Length bytes) so slow or split requests
-// never mix. Connections are capped: at the cap a new connection takes the place of the one that has made
-// no progress for the longest time while not sending a reply (a kept connection waiting for its next
-// request is one); a request must arrive whole within a time limit (counted from the accept, and on a kept
-// connection from the end of the reply before), and a connection that moves no byte for a while is
-// closed, so neither idle nor one-byte-a-second clients hold a slot.
+// never mix. The common case costs no more than it must: waiting connections are accepted in one go, each
+// is read at once, and a whole request for a kept page or file is answered with one prebuilt reply (header
+// and body in one piece, one send); only a connection whose request is not whole yet, or whose reply did not
+// go out in one send, waits in the event loop, in its pooled slot.
+//
+// Connections are capped. At the cap the server accepts no more: new clients wait in the system's queue
+// until a slot is free, and no connection is ever dropped to make room. While clients wait, a kept
+// connection gives its slot up after a reply once it has held it for a share of time (the reply says
+// "Connection: close"), so waiting clients are served in turn. A request must arrive whole within a time
+// limit (counted from the accept, and on a kept connection from the end of the reply before), and a
+// connection that moves no byte for a while is closed, so neither idle nor one-byte-a-second clients hold a
+// slot for long.
 #pragma once
 
 #include "web/Data1Link.h"
@@ -28,6 +35,7 @@
 #include "web/TemplateEngine.h"
 #include "platform/Values.h"
 #include "web/WebFiles.h"
+#include "web/SocketPoll.h"
 #include "web/WebState.h"
 
 #include <QByteArray>
@@ -35,10 +43,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTcpServer>
+#include <memory>
 #include <vector>
-
-class QTcpSocket;
 
 namespace lv {
 
@@ -53,6 +59,7 @@ public:
         HttpRequestReader::Limits request;
         int requestMs = 10000; // from the connection's accept until its request is whole
         int idleMs = 10000;    // without a byte received or sent
+        int slotShareMs = 100; // while clients wait at the cap: how long a kept connection holds its slot
     };
 
     // Loads the server (FormOpen(8) set); it does not listen until StartWebServer.
@@ -82,11 +89,11 @@ public:
     // "http://", the local address, ":", the port, "/index.htm"; empty until listening has started.
     QString WebUrl() const { return WebUrl_; }
     // The port listened on (the one asked for, or the free one chosen for port 0); 0 when not listening.
-    quint16 listeningPort() const { return server_.isListening() ? server_.serverPort() : 0; }
+    quint16 listeningPort() const { return listener_ >= 0 ? port_ : 0; }
     // The number of connection sockets that hold a connection.
-    int openConnections() const;
+    int openConnections() const { return open_; }
 
-    void setLimits(const Limits& limits) { limits_ = limits; }
+    void setLimits(const Limits& limits);
 
     // How long an expanded page is served again for the same page, posted argument and date.
     static constexpr int kPageKeepMs = 1000;
@@ -96,36 +103,57 @@ public:
 
 private:
     struct Connection {
-        QTcpSocket* socket = nullptr; // nullptr: the socket is closed and its index may be reused
-        HttpRequestReader reader;
+        int fd = -1;                  // -1: the socket is closed and its index may be reused
+        HttpRequestReader reader;     // its buffer stays with the slot, for the slot's next connections
+        QByteArray reply;             // while replying: the reply, of which `sent` bytes are out
+        qsizetype sent = 0;
         bool replying = false;
         bool keepAlive = false;       // the connection stays open for the next request after this reply
+        bool draining = false;        // a refused request's reply is out: what the client still sends is dropped
+        SocketPoll::Wait wait = SocketPoll::Wait::Nothing;
+        bool inPoll = false;
         int64_t acceptedAt = 0;       // clock ticks in ms; on a kept connection, the end of the last reply
         int64_t lastProgress = 0;
+        int64_t heldSince = 0;        // the accept
     };
 
-    void acceptConnections();
-    // The index for a new connection: the first closed socket, a new one below the cap, or the one that
-    // has made no progress for the longest time while still reading its request; 0 when every socket is
-    // busy sending a reply.
-    int socketIndexForNewConnection();
-    void readRequest(int index, QTcpSocket* socket);
-    // Adds bytes of the connection's request and answers once it is whole.
-    void takeRequestBytes(int index, const QByteArray& bytes);
+    // A whole reply kept for the same request path and connection mode, until `until` (ticks).
+    struct KeptReply {
+        QByteArray bytes;
+        int64_t until = 0;
+    };
+
+    void socketReady(quint32 key);
+    // Accepts the waiting clients while there is room; at the cap, only listens for whether any wait.
+    void acceptWaiting();
+    void setListenerWait(SocketPoll::Wait wait);
+    void openConnection(int fd);
+    // The index for a new connection: the first closed socket, or a new one (there is room below the cap).
+    int freeIndex();
+    // Reads what arrived; answers once the request is whole.
+    void readRequest(int index);
+    // Answers the whole (or refused) request in the reader and every whole request behind it.
+    void answerRequests(int index);
+    // Builds the reply and sends it; `keepAlive` as the request asked and the slot's share allows.
     void handleRequest(int index);
-    // The whole reply; `keepAlive` is cleared when the connection must close after it.
-    QByteArray replyFor(const QString& requestPath, bool& keepAlive);
-    // The page expanded by the template engine, kept for kPageKeepMs; a failing expansion leaves the page
-    // as expanded up to the failing tag.
-    QByteArray expandedPage(WebFiles::File& file);
     void sendReply(int index, const QByteArray& reply, bool keepAlive);
-    // The reply on a kept connection is out: the connection reads its next request.
-    void nextRequest(int index);
-    void socketError(int index, QTcpSocket* socket);
+    void continueReply(int index);
+    // The reply is out: the connection closes, drains, or waits for its next request.
+    void replySent(int index);
+    // The whole reply for a request path: kept, or built and kept when it may be. `keepAlive` is cleared
+    // when the connection must close after it.
+    QByteArray replyFor(const QByteArray& requestPath, bool& keepAlive);
+    // Builds the reply; `until` is how long it may be kept (0: not kept).
+    QByteArray buildReply(const QString& requestPath, bool& keepAlive, int64_t& until);
+    // The page expanded by the template engine, kept for kPageKeepMs; a failing expansion leaves the page
+    // as expanded up to the failing tag. `expandedAt` tells when it was expanded.
+    QByteArray expandedPage(WebFiles::File& file, int64_t& expandedAt);
+    void dropKeptReplies();
+    void wait(int index, SocketPoll::Wait what);
+    void socketFailed(int index, int error);
     void closeConnection(int index);
     void closeAllConnections();
-    // True while socket `index` holds this connection (its handlers may run after it was replaced).
-    bool owns(int index, const QTcpSocket* socket) const;
+    void closeListener();
     Connection& connection(int index) { return connections_[size_t(index - 1)]; }
 
     struct ExpandedPage {
@@ -139,15 +167,23 @@ private:
     Data1Link data1_;
     WebFiles files_;
     QHash<QString, ExpandedPage> pages_; // by file, posted argument and date
-    quint64 pagesGeneration_ = 0;        // the files' generation the kept pages were expanded from
+    QHash<QByteArray, KeptReply> replies_[2]; // by request path, closing [0] and keep-alive [1]
+    quint64 keptGeneration_ = 0;         // the files' generation the kept pages and replies were made from
     Limits limits_;
-    QTcpServer server_;             // Winsock1(0), the listening socket
+    SocketPoll poll_;
+    int listener_ = -1;                  // Winsock1(0), the listening socket
+    quint16 port_ = 0;
+    SocketPoll::Wait listenerWait_ = SocketPoll::Wait::Nothing;
     std::vector<Connection> connections_; // Winsock1(1 .. SocketCount)
+    int open_ = 0;
+    bool clientsWaiting_ = false;        // at the cap, clients wait in the system's queue
+    bool acceptDue_ = false;             // a slot came free while clients wait
+    bool acceptPaused_ = false;          // accepting failed (no descriptors left); the next tick tries again
+    std::unique_ptr<char[]> readBuffer_;
     LvTimer Timer1;
     QStringList List1;
     QString DefaultPage_;
     QString WebUrl_;
-    bool acceptPaused_ = false;     // Qt stopped accepting after a failed accept
 };
 
 } // namespace lv

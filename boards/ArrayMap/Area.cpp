@@ -104,15 +104,25 @@ void Area::forListedPanels(F&& f) const
 void Area::Initobj(const QString& Config)
 {
     const QStringList lines = layoutLines(Config);
+    qsizetype refused = 0, firstRefused = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         try {
             const std::optional<Integer> row = layoutRow(lines[i]);
-            if (row)
-                AddPanel(*row, lines[i]);
+            if (!row)
+                continue;
+            if (PanelCount >= kMaxPanels) {
+                if (refused++ == 0)
+                    firstRefused = i + 1;
+                continue;
+            }
+            AddPanel(*row, lines[i]);
         } catch (const LvError& e) {
             qWarning("panel layout: line %lld skipped: %s", qlonglong(i + 1), e.what());
         }
     }
+    if (refused > 0)
+        qWarning("panel layout: the map holds at most %d panels; %lld panel lines from line %lld on are not loaded",
+                 kMaxPanels, qlonglong(refused), qlonglong(firstRefused));
     PlacePanels();
 }
 
@@ -123,6 +133,8 @@ void Area::AddPanel(Integer Index, const QString& Config)
     letWaitingEventsRun();
 
     // Waiting events may have run anything; the counters are read afresh.
+    if (PanelCount >= kMaxPanels)
+        throw LvError(SubscriptOutOfRange, QStringLiteral("the map holds at most %1 panels").arg(kMaxPanels));
     const bool fresh = NextPanelIndex != 0;
     TilePanel* p = fresh ? loadPanel() : Panel.front();
     try {

@@ -35,6 +35,11 @@ class Area : public QWidget {
 public:
     static constexpr int kBarThickness = 18;
     static constexpr int kGlideIntervalMs = 30;
+    // The most panels the map holds, those taken out of their rows included. Every panel is a widget
+    // with its own pictures (a few hundred KB), so a layout of thousands of lines would take gigabytes.
+    // The largest plant the suite is measured with, 1 000 devices, lays out 1 001 panels by default
+    // (one per device and the plant's), with room left for panels added by hand.
+    static constexpr int kMaxPanels = 1024;
 
     explicit Area(QWidget* parent = nullptr);
 
@@ -44,14 +49,16 @@ public:
     // Creates a panel for every line of the layout text that carries one, in order, then places all
     // panels. Lines without a comma (empty lines included) are skipped; so are lines whose row lies
     // outside 0..9 or whose panel refuses its line: the panels of the other lines are still created.
+    // Panel lines beyond kMaxPanels panels are refused, with one log line.
     void Initobj(const QString& Config);
     // Passes the language table to every panel, those in no row included.
     void InitLanguage(const LangTextArray& Language);
     // Passes the font name to every panel; a panel that fails is passed over.
     void SetFont(const QString& FontString);
     // Lets waiting events run, then creates one panel from `Config` (a whole layout line) as the leftmost
-    // of row `Index` and places all panels. Error 9, before anything happens, for a row outside 0..9;
-    // a panel that refuses its line is not kept and its error is raised.
+    // of row `Index` and places all panels. Error 9, before anything happens, for a row outside 0..9,
+    // and after the waiting events when the map holds kMaxPanels panels; a panel that refuses its line
+    // is not kept and its error is raised.
     void AddPanel(Integer Index, const QString& Config);
     // The layout text: rows 0..9, each row's panels from the rightmost to the leftmost, each line the row,
     // a comma and the panel's line, ending in CR LF. Empty without panels in rows.

@@ -3,6 +3,7 @@
 #include "boards/tests/MouseEvents.h"
 #include "boards/ArrayMap/PanelLayout.h"
 #include "shared/Tools.h"
+#include "tests/support/WarningCatcher.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -212,6 +213,30 @@ TEST_F(AreaFixture, AddPanelPutsTheNewPanelFirstAndRefusesRowsOutsideTheMap)
     map->AddPanel(9, QStringLiteral("9,5,Later,0,5,1,22"));
     EXPECT_EQ(titles(9), QStringList{"Later"});
     EXPECT_EQ(map->panel(3).PanelTitle(), QStringLiteral("Later"));
+}
+
+TEST_F(AreaFixture, ALayoutBeyondWhatTheMapHoldsIsRefusedWithOneLine)
+{
+    // Lines without a panel do not count; the panel lines behind the bound are refused, said in one line.
+    QStringList lines{QStringLiteral("junk")};
+    for (int i = 0; i < Area::kMaxPanels + 40; ++i)
+        lines << line(i % kRowCount, i, QStringLiteral("P%1").arg(i), 60);
+    lv::test::WarningCatcher log;
+    map->Initobj(text(lines));
+    EXPECT_EQ(map->panelCount(), Area::kMaxPanels);
+    ASSERT_EQ(log.lines().size(), 1) << qPrintable(log.lines().mid(0, 3).join('\n'));
+    EXPECT_EQ(log.lines()[0], QStringLiteral("panel layout: the map holds at most %1 panels; 40 panel lines from line %2 on are not loaded")
+                                  .arg(Area::kMaxPanels)
+                                  .arg(Area::kMaxPanels + 2));
+    EXPECT_EQ(map->GetSetupString().count(QStringLiteral("\r\n")), Area::kMaxPanels);
+    // The add-component dialog's new panel is refused too, and nothing of it stays.
+    try {
+        map->AddPanel(0, addedPanelLine(9, QStringLiteral("New"), QStringLiteral("5,1,22")));
+        FAIL() << "a panel beyond the bound accepted";
+    } catch (const LvError& e) {
+        EXPECT_EQ(e.number(), SubscriptOutOfRange);
+    }
+    EXPECT_EQ(map->panelCount(), Area::kMaxPanels);
 }
 
 TEST_F(AreaFixture, InDataReachesThePanelsOfThatMachineInRowsOnly)

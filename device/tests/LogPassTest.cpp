@@ -298,7 +298,10 @@ TEST_F(LogPassTest, AFullDatabaseInAPassPurgesTheOldestDayAndTheOtherDevicesGoOn
     (void)first;
 }
 
-TEST_F(LogPassTest, ARowThatMeetsAWriteLockIsWrittenLaterInItsSavePeriodWithItsOwnTime)
+// Rows that meet another program's write lock are kept with their own times, also past their save
+// period, and written in order once the lock ends; only a lock that outlasts the bound loses rows, the
+// ones older than the bound, with one line.
+TEST_F(LogPassTest, RowsThatMeetAWriteLockAreWrittenInOrderWhenItEnds)
 {
     device(QStringLiteral("00001"));
     device(QStringLiteral("00002"));
@@ -308,33 +311,37 @@ TEST_F(LogPassTest, ARowThatMeetsAWriteLockIsWrittenLaterInItsSavePeriodWithItsO
         rawTick(); // 8:07:05
         clock.advanceSeconds(1);
         retryTick();
+        clock.advanceSeconds(4);
+        rawTick(); // 8:07:10, the next save period
     }
-    // Each device logged the lock once; the retry while locked added no line.
+    // Each device logged the lock once; the retry and the next row while locked added no line.
     ASSERT_EQ(log.lines.size(), 2) << log.text();
     EXPECT_THAT(log.lines[0].toStdString(), StartsWith("AddToDataBase 00001: write row: error 3260"));
     EXPECT_THAT(log.lines[1].toStdString(), StartsWith("AddToDataBase 00002: write row: error 3260"));
     clock.advanceSeconds(1);
     retryTick();
-    EXPECT_EQ(timeText(QStringLiteral("00001")), "2024/3/5 08:07:05");
-    EXPECT_EQ(timeText(QStringLiteral("00002")), "2024/3/5 08:07:05");
+    for (const char* table : {"00001", "00002"})
+        EXPECT_EQ(timeText(QString::fromLatin1(table)), "2024/3/5 08:07:05, 2024/3/5 08:07:10") << table;
     // Nothing is kept any more: a further retry writes nothing.
     retryTick();
-    EXPECT_EQ(times(QStringLiteral("00001")).size(), 1);
+    EXPECT_EQ(times(QStringLiteral("00001")).size(), 2);
 
-    // A lock that lasts past the save period loses the row, with a line of its own.
-    clock.set(DateTime(2024, 3, 5, 8, 7, 15));
+    // Twelve minutes of a row a minute under the lock: written at 9:13, the rows older than ten minutes
+    // are gone, with one line for the device.
+    log.lines.clear();
+    clock.set(DateTime(2024, 3, 5, 9, 0, 0));
     {
         WriteLock lock(path);
-        rawTick();
-        retryTick();
-        clock.advanceSeconds(5);
-        log.lines.clear();
-        rawTick();
+        for (int minute = 0; minute <= 12; ++minute, clock.advanceSeconds(60))
+            rawTick();
     }
-    EXPECT_THAT(log.text(), HasSubstr("AddToDataBase 00001: database still locked at the next save period"));
-    clock.advanceSeconds(1);
+    EXPECT_EQ(log.lines.filter(QStringLiteral("AddToDataBase 00001: Data1.mdb locked by another program for more than 10 minutes")).size(), 1)
+        << log.text();
     retryTick();
-    EXPECT_EQ(timeText(QStringLiteral("00001")), "2024/3/5 08:07:05, 2024/3/5 08:07:20");
+    const QStringList rows = times(QStringLiteral("00001"));
+    ASSERT_EQ(rows.size(), 2 + 10) << timeText(QStringLiteral("00001"));
+    EXPECT_EQ(rows[2], QStringLiteral("2024/3/5 09:03:00"));
+    EXPECT_EQ(rows.last(), QStringLiteral("2024/3/5 09:12:00"));
 }
 
 TEST_F(LogPassTest, StartUpPassMakesEveryDevicesTablesOnceAndFindsThemAgain)

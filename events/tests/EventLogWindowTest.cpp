@@ -1,5 +1,5 @@
 // The event log window on a small Event table and the shipped language table: the calendar of March 2024,
-// the day grid in two languages, the icon tip, the activation and a month that cannot be read.
+// the day grid in two languages, the icon tip, coming back to the window and a month that cannot be read.
 #include "events/DayGridWindow.h"
 #include "events/EventLogRules.h"
 #include "events/EventLogWindow.h"
@@ -193,20 +193,51 @@ TEST_F(EventLogWindowTest, TipNamesTheIconUnderThePointer)
     EXPECT_FALSE(w.tip()->isVisibleTo(&w));
 }
 
-TEST_F(EventLogWindowTest, ActivationReselectsTheListsWithoutReloading)
+TEST_F(EventLogWindowTest, ComingBackReloadsTheMonthKeepingTheDayAndItsGrid)
 {
     EventLogWindow w;
+    const auto activate = [&] {
+        for (QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+            QEvent event(type);
+            QCoreApplication::sendEvent(&w, &event);
+        }
+    };
+    // The first activation follows the load: the lists are selected again, nothing is queried twice.
+    const int loaded = w.loadCount();
+    w.monthList()->setCurrentIndex(7);
+    QEvent first(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&w, &first);
+    EXPECT_EQ(w.monthList()->currentIndex(), 2);
+    EXPECT_EQ(w.loadCount(), loaded);
+
+    w.show();
     w.clickCell(5);
-    const int loads = w.loadCount();
+    ASSERT_EQ(w.dayGrid()->grid()->rowCount(), 4);
+    // Logged while the user was in another window: a row of day 1, an error on day 2.
+    Database db = Database::OpenDatabase(data);
+    addEvent(db, QStringLiteral("2024/3/1 11:00:00"), 3, QStringLiteral("Roof east"), 5, true);
+    addEvent(db, QStringLiteral("2024/3/2 09:30:00"), 4, QStringLiteral("Garage"), 40, true);
+    db.Close();
     w.monthList()->setCurrentIndex(7);
     w.yearList()->setCurrentIndex(0);
-    QEvent activate(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(&w, &activate);
+    activate();
+    EXPECT_EQ(w.loadCount(), loaded + 1) << "one query";
     EXPECT_EQ(w.monthList()->currentIndex(), 2);
     EXPECT_EQ(w.yearList()->currentText(), QStringLiteral("2024"));
-    EXPECT_EQ(w.loadCount(), loads);
     EXPECT_EQ(w.SelectedCell(), 5);
     EXPECT_EQ(cellColour(w, 5), cellSelected());
+    QTableWidget* grid = w.dayGrid()->grid();
+    ASSERT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(gridRow(grid, 4), (QStringList{"2024/3/1 11:00:00", "3", "Roof east", language().LangText[105]}));
+    const PictureBox* two = w.cell(6);
+    const int s = w.IconSize();
+    EXPECT_NE(two->pixel(two->width() - 3 * s + s / 2, s / 2), cellWhite()) << "the error icon of day 2";
+
+    // A day grid the user closed stays closed.
+    w.dayGrid()->close();
+    activate();
+    EXPECT_FALSE(w.dayGrid()->isVisible());
+    EXPECT_EQ(w.SelectedCell(), 5);
 
     // A choice of month clears the selection, also through a later resize.
     w.chooseMonth(3);
@@ -231,6 +262,17 @@ TEST_F(EventLogWindowTest, AMonthThatCannotBeReadShowsNoIconsAndOneMessage)
     w.clickCell(5);
     EXPECT_EQ(w.dayGrid()->grid()->rowCount(), 1);
     EXPECT_EQ(Messages::shown().size(), 1u);
+
+    // Coming back to the window while the month stays unreadable tells nothing again (the message box
+    // itself takes the activation away and gives it back); a choice of month tells it again.
+    for (int i = 0; i < 2; ++i)
+        for (QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+            QEvent event(type);
+            QCoreApplication::sendEvent(&w, &event);
+        }
+    EXPECT_EQ(Messages::shown().size(), 1u);
+    w.chooseMonth(2);
+    EXPECT_EQ(Messages::shown().size(), 2u);
 }
 
 } // namespace

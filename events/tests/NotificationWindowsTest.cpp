@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -324,8 +325,13 @@ TEST_F(NotificationTest, ALanguageChangeRetextsTheLoadedEventLogAndMailWindows)
     ASSERT_TRUE(log && mail);
     EXPECT_TRUE(FormOpen::isSet(6));
     EXPECT_TRUE(FormOpen::isSet(5));
+    log->clickCell(15); // a day in every month
     ApplyLanguage(7);
     EXPECT_EQ(log->findChild<QLabel*>(QStringLiteral("Label1_1"))->text(), language().LangTable[7][206]);
+    // The event log redraws its month and refills the open day grid in the new language at once.
+    EXPECT_TRUE(log->title()->text().startsWith(language().LangTable[7][194 + log->month().ShownMonth - 1]));
+    EXPECT_EQ(log->dayGrid()->grid()->item(0, 3)->text(), language().LangTable[7][217]);
+    EXPECT_EQ(log->SelectedCell(), 15);
     EXPECT_EQ(mail->windowTitle(), language().LangTable[7][191]);
     EXPECT_EQ(mail->grid()->text(0, 0), language().LangTable[7][164]);
     EXPECT_TRUE(WindowRegistry::unload(QStringLiteral("Form6")));

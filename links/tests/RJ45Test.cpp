@@ -125,6 +125,17 @@ TEST_F(RJ45WithPeer, SendingDropsWhatArrivedBefore)
     EXPECT_EQ(got, pattern(13));
 }
 
+// The poll loop takes a late reply out before its next send, to count it against the request it answered.
+TEST_F(RJ45WithPeer, DiscardWaitingTakesALateReply)
+{
+    peer.send(pattern(7, 0x60));
+    settle();
+    EXPECT_EQ(link.DiscardWaiting(), pattern(7, 0x60));
+    EXPECT_TRUE(link.DiscardWaiting().isEmpty());
+    QByteArray got;
+    EXPECT_FALSE(link.GetReceiveB(got));
+}
+
 TEST_F(RJ45WithPeer, ReconnectAfterThePeerCloses)
 {
     link.SetIsSetting(true);

@@ -1,14 +1,18 @@
 // The export window: a cancelled save dialog writes nothing; an export writes the devices' sections through
-// the file writer; a calendar closed without a choice leaves the date; a click on a day sets it.
+// the file writer; a file that cannot be written is told; a calendar closed without a choice leaves the
+// date; a click on a day sets it.
 #include "monitor/Form2.h"
 #include "monitor/Form3.h"
 #include "platform/Messages.h"
 #include "shared/Language.h"
 #include "tests/support/DaoFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace lv {
 namespace {
@@ -43,6 +47,39 @@ TEST_F(Form2Test, CancelWritesNothingAndAnExportWritesTheSections)
               csvExportText(folder.file(QStringLiteral("database/Data1.mdb")), devices, QDate(2024, 5, 6), QDate(2024, 5, 7),
                             language().LangText)
                   + "\r\n");
+}
+
+TEST_F(Form2Test, AFileThatCannotBeWrittenIsToldAndKeepsTheWindow)
+{
+    Form2 window([] { return std::vector<CsvDevice>(); }, [] { return nullptr; });
+    const QString kept = folder.file(QStringLiteral("kept.csv"));
+    folder.write(QStringLiteral("kept.csv"), "old export\r\n");
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const struct {
+        const char* name;
+        QString path;
+        rlim_t sizeLimit; // a full disk: writes stop after the first byte
+    } cases[] = {
+        {"read-only place", QStringLiteral("/proc/self/export.csv"), saved.rlim_cur},
+        {"full disk", kept, 1},
+    };
+    for (const auto& c : cases) {
+        Messages::clearShown();
+        Messages::scriptFileNames({c.path});
+        auto* previous = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = c.sizeLimit;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        window.exportClicked();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, previous);
+        ASSERT_EQ(Messages::shown().size(), 1u) << c.name;
+        EXPECT_EQ(Messages::shown()[0].text, language().LangText[492].arg(c.path)) << c.name;
+    }
+    // The old file stays whole, and no half-written file is left beside it.
+    EXPECT_EQ(folder.read(QStringLiteral("kept.csv")), "old export\r\n");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.csv")});
 }
 
 TEST_F(Form2Test, TheCalendarWritesTheChosenDay)

@@ -1,4 +1,5 @@
 // StartLumivolta: starts the main program again (see Launcher.h). No arguments; nothing is awaited.
+#include "platform/LogLines.h"
 #include "outside/startlumivolta/Launcher.h"
 
 #include "platform/system/Processes.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    lv::LogLines::install();
     lv::Processes::keepRunningWhenOutputReaderGoes();
     QCoreApplication app(argc, argv);
     return lv::startLumivolta() != 0 ? 0 : 1;

@@ -156,28 +156,30 @@ bool Connection::inTransaction() const
 
 void Connection::requireRoom() const
 {
+    if (const qint64 missing = roomShortfall(); missing > 0)
+        throw LvError(DatabaseFull, QStringLiteral("free space on the disk and in the file %1 bytes short of the reserve [%2]")
+                                        .arg(missing)
+                                        .arg(path_));
+}
+
+qint64 Connection::roomShortfall() const
+{
     requireOpen();
-    const qint64 reserve = Database::freeSpaceReserve();
-    if (reserve <= 0)
-        return;
+    if (Database::freeSpaceReserve() <= 0)
+        return 0;
     struct statvfs fs {};
     const QByteArray folder = QFileInfo(path_).absolutePath().toUtf8();
     if (::statvfs(folder.constData(), &fs) != 0)
-        return; // a file system that cannot say leaves the decision to the engine
+        return 0; // a file system that cannot say leaves the decision to the engine
+    const qint64 reserve = Database::freeSpaceReserveOn(qint64(fs.f_blocks) * qint64(fs.f_frsize));
     const qint64 diskFree = qint64(fs.f_bavail) * qint64(fs.f_frsize);
     if (diskFree >= reserve)
-        return;
+        return 0;
     // Pages a delete freed inside the file are reused before the file grows.
     Statement freelist = prepare(QStringLiteral("PRAGMA freelist_count"));
     freelist.step();
     const qint64 freePages = freelist.column(0).toLongLong() * pageBytes_;
-    if (diskFree + freePages >= reserve)
-        return;
-    throw LvError(DatabaseFull, QStringLiteral("%1 bytes free on the disk and %2 in the file, below the reserve of %3 [%4]")
-                                    .arg(diskFree)
-                                    .arg(freePages)
-                                    .arg(reserve)
-                                    .arg(path_));
+    return std::max<qint64>(0, reserve - diskFree - freePages);
 }
 
 void Connection::fail(int resultCode, const QString& what) const

@@ -48,6 +48,9 @@ public:
     // Fails with 3036 when the file system's free space and the file's own free pages together are below
     // the reserve: a write that grows the file stops there, so a delete always has room.
     void requireRoom() const;
+    // The bytes that free space and free pages lack of the reserve; 0 when writes may grow the file (also
+    // when the file system cannot say, or the check is off).
+    qint64 roomShortfall() const;
 
     // Throws the LvError for an engine result code, with the engine's message and `what` as detail.
     [[noreturn]] void fail(int resultCode, const QString& what) const;

@@ -8,6 +8,8 @@
 #include "platform/LvError.h"
 #include "platform/dao/RecordsetData.h"
 
+#include <algorithm>
+
 namespace lv {
 
 namespace {
@@ -222,6 +224,11 @@ void Database::emptyJournal()
     openConnection(connection_).run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
+int64_t Database::RoomShortfall() const
+{
+    return openConnection(connection_).roomShortfall();
+}
+
 void Database::Close()
 {
     if (connection_)
@@ -247,6 +254,11 @@ void Database::setFreeSpaceReserve(int64_t bytes)
 int64_t Database::freeSpaceReserve()
 {
     return g_freeSpaceReserve;
+}
+
+int64_t Database::freeSpaceReserveOn(int64_t volumeBytes)
+{
+    return std::min(g_freeSpaceReserve, volumeBytes / 4);
 }
 
 } // namespace lv

@@ -88,6 +88,9 @@ public:
     // holds no disk space and no page a file put in this one's place could take for its own. A reader
     // still inside the journal makes it stop short, without error. Errors: 3260, 3420, 3000.
     void emptyJournal();
+    // The bytes that the disk's free space and the file's free pages lack of the reserve (see
+    // setFreeSpaceReserve); 0 when rows may grow the file. Errors: 3420, 3000.
+    int64_t RoomShortfall() const;
 
     // Ends the connection (for every copy of this handle). Closing a closed handle does nothing.
     void Close();
@@ -102,6 +105,9 @@ public:
     // raw rows several times over. Tests lower it; 0 switches the check off.
     static void setFreeSpaceReserve(int64_t bytes);
     static int64_t freeSpaceReserve();
+    // The reserve on a volume of `volumeBytes`: never more than a quarter of it, so that a small volume
+    // still takes rows instead of finding itself full for ever.
+    static int64_t freeSpaceReserveOn(int64_t volumeBytes);
     static constexpr int64_t kDefaultFreeSpaceReserve = int64_t(8) * 1024 * 1024;
     // How long a statement waits for another connection's lock before failing with 3260.
     static constexpr int kBusyTimeoutMs = 250;

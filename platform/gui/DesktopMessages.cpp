@@ -5,6 +5,7 @@
 #include "platform/system/Service.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -23,7 +24,11 @@ MessageAnswer showBox(const MessageRecord& record)
     }
     const QString title = record.title.isEmpty() ? QGuiApplication::applicationDisplayName() : record.title;
     QMessageBox box(QMessageBox::NoIcon, title, record.text, buttons);
-    switch (box.exec()) {
+    const int pressed = box.exec();
+    // Closed without a button (the program stops): as cancelled.
+    if (!box.clickedButton())
+        return Messages::cancelAnswer(record.buttons);
+    switch (pressed) {
     case QMessageBox::Cancel: return MessageAnswer::Cancel;
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;
@@ -35,6 +40,20 @@ QString askFile(bool save, const QString& title, const QString& folder, const QS
 {
     const QString qt = DesktopMessages::qtFilter(filter);
     return save ? QFileDialog::getSaveFileName(nullptr, title, folder, qt) : QFileDialog::getOpenFileName(nullptr, title, folder, qt);
+}
+
+// Every shown modal window (message box, file dialog, calendar, schedule window) closes: a dialog as
+// cancelled, another window as by its close box. Each handler waiting on one then goes on.
+void closeModalWindows()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !window->isModal())
+            continue;
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+        else
+            window->close();
+    }
 }
 
 } // namespace
@@ -61,7 +80,7 @@ bool DesktopMessages::install()
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return false;
-    Messages::installDesktop(showBox, askFile);
+    Messages::installDesktop(showBox, askFile, closeModalWindows);
     return true;
 }
 

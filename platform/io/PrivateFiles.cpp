@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
@@ -13,10 +14,22 @@
 
 namespace lv::files {
 
+namespace {
+
+// ".<name>.XXXXXX.tmp": QTemporaryFile puts six letters and digits in place of the X.
+const QRegularExpression& leftTemporaryName()
+{
+    static const QRegularExpression name(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}\\.tmp$"));
+    return name;
+}
+
+} // namespace
+
 bool replaceAtomically(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
 {
     // Unbuffered writes report a short write at once (QSaveFile's buffered flush can hide one).
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+    const QFileInfo target(path);
+    QTemporaryFile temp(target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.tmp"));
     if (!temp.open()) {
         qWarning("WriteTextFile(%s): %s", qPrintable(path), qPrintable(temp.errorString()));
         return false;
@@ -29,6 +42,23 @@ bool replaceAtomically(const QString& path, const QByteArray& bytes, QFileDevice
     }
     temp.setAutoRemove(false);
     return true;
+}
+
+int removeLeftTemporaries(const QString& folder, const QDateTime& modifiedBefore)
+{
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (!leftTemporaryName().match(entry.fileName()).hasMatch() || entry.lastModified() >= modifiedBefore)
+            continue;
+        if (::unlink(QFile::encodeName(entry.filePath()).constData()) == 0) {
+            qInfo("removed %s, left by a write that did not end", qPrintable(entry.filePath()));
+            ++removed;
+        } else {
+            qWarning("unlink(%s): %s", qPrintable(entry.filePath()), strerror(errno));
+        }
+    }
+    return removed;
 }
 
 namespace {

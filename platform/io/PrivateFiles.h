@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFileDevice>
 #include <QString>
 #include <cstddef>
@@ -13,7 +14,14 @@ namespace lv::files {
 
 // Replaces the file with the bytes: written to a temporary file with `permissions`, synced, and renamed
 // over the old one, so a failure leaves the old file as it was. False (and a log line) on any failure.
+// The temporary file is hidden beside the target, ".<name>.XXXXXX.tmp", so nothing that looks for the
+// target's name (the data board's reader) takes it for the file.
 bool replaceAtomically(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions);
+
+// Removes from `folder` the temporary files of replaceAtomically that a write stopped between its write
+// and its rename left behind (a kill, a power cut): regular files named as above, last modified before
+// `modifiedBefore`, so a write still under way keeps its file. Each removal is logged; returns how many.
+int removeLeftTemporaries(const QString& folder, const QDateTime& modifiedBefore);
 
 enum class PrivateRead { Read, Missing, Failed };
 // Reads exactly `size` bytes from a file that holds that many; a file that others could read is made

@@ -1,5 +1,5 @@
 // The data board AUTOLED.txt: the lines of a small plant, the forms that ignore the locale, values that
-// cannot be read, which files stop the board, and what the write leaves behind.
+// cannot be read, which files stop the board, what the write leaves behind, and a folder in its place.
 #include "service/DataBoard.h"
 
 #include "platform/Clock.h"
@@ -7,6 +7,7 @@
 #include "tests/support/DeviceTestSupport.h"
 #include "device/Machine.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WarningCatcher.h"
 
 #include <QDir>
 #include <QLocale>
@@ -132,4 +133,22 @@ TEST_F(DataBoardTest, TheBoardIsExactlyAutoledTxtBesideALowerCaseFileAndNoTempor
     EXPECT_EQ(folder.read(QStringLiteral("autoled.txt")), "old");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("AUTOLED.txt"), QStringLiteral("autoled.txt")}));
+}
+
+TEST_F(DataBoardTest, AFolderNamedAutoledTxtIsSaidOnceUntilABoardIsWrittenAgain)
+{
+    auto one = inverter(1);
+    QDir program(folder.path());
+    ASSERT_TRUE(program.mkdir(QStringLiteral("AUTOLED.txt")));
+    WarningCatcher log;
+    for (int tick = 0; tick < 3; ++tick)
+        EXPECT_FALSE(WriteDataBoard({one.get()}));
+    ASSERT_EQ(log.lines().size(), 1) << qPrintable(log.lines().join('\n'));
+    EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("is a folder"))) << qPrintable(log.lines()[0]);
+
+    ASSERT_TRUE(program.rmdir(QStringLiteral("AUTOLED.txt")));
+    ASSERT_TRUE(WriteDataBoard({one.get()}));
+    ASSERT_TRUE(program.remove(QStringLiteral("AUTOLED.txt")) && program.mkdir(QStringLiteral("AUTOLED.txt")));
+    EXPECT_FALSE(WriteDataBoard({one.get()}));
+    EXPECT_EQ(log.lines().size(), 2) << "said again after a board was written";
 }

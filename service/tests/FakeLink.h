@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace lv::test {
@@ -27,6 +28,8 @@ public:
     QString events;
     std::vector<QByteArray> sent;
     std::deque<QByteArray> replies; // an empty entry: no reply at that read
+    // Bytes that came after their read: the next read takes them first, unless DiscardWaiting takes them.
+    QByteArray late;
     int connects = 0;
     int disconnects = 0;
     // The report length of a USB adapter; 0 for a link that moves bytes.
@@ -58,12 +61,14 @@ public:
     bool GetReceiveB(QByteArray& RecByte) override
     {
         events += QLatin1Char('G');
-        if (replies.empty())
-            return false;
-        RecByte = replies.front();
-        replies.pop_front();
+        RecByte = std::exchange(late, QByteArray());
+        if (!replies.empty()) {
+            RecByte += replies.front();
+            replies.pop_front();
+        }
         return !RecByte.isEmpty();
     }
+    QByteArray DiscardWaiting() override { return std::exchange(late, QByteArray()); }
     void DisConnect() override
     {
         events += QLatin1Char('D');

@@ -133,6 +133,25 @@ TEST_F(PollLoopTest, ConnectedDeviceThatStopsAnsweringIsAskedAgainUntilTheFourth
     EXPECT_EQ(tick(), QStringLiteral("1.0.0 S"));
 }
 
+// A reply that comes after its read (here the UPS status reply, read nowhere) waits on the line. Before
+// the next request (the UPS alarms) goes out it is discarded, so it is never read as that request's reply
+// (it would raise UPS alarm 17), and it counts as a bad reply of the device.
+TEST_F(PollLoopTest, ALateReplyIsDiscardedBeforeTheNextSendAndCountedAsABadReply)
+{
+    lv::Machine& hybrid = addDevice(QStringLiteral("Hybrid"), QStringLiteral("0,RJ45"), 4, QStringLiteral("F"), 1, 1, 33);
+    FakeLink& tcp = addLink(lv::RJ45, 0);
+    tcp.autoAnswer = true;
+    ticks(20); // a whole cycle, the inverter part's three steps again and the UPS status
+    ASSERT_FALSE(hybrid.ValuesKnownWrong());
+    tcp.autoAnswer = false;
+    tcp.late = lv::test::readReply(QByteArray(8, '\xFF'), 33);
+    tcp.replies = {QByteArray()}; // the alarm reply is late too
+    EXPECT_EQ(ticks(2), QStringList({"0.1.1 S", "0.1.1 G"}));
+    EXPECT_TRUE(tcp.late.isEmpty());
+    EXPECT_FALSE(lv::test::alarmFlags(hybrid)[17]);
+    EXPECT_TRUE(hybrid.ValuesKnownWrong()) << "a bad reply of the UPS part";
+}
+
 TEST_F(PollLoopTest, LinkControlThatDoesNotExistIsAMissedPollAndSendsNothing)
 {
     addDevice(QStringLiteral("VR1020"), QStringLiteral("5,RS232"), 1);

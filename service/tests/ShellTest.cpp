@@ -1,8 +1,9 @@
 // The shell against fakes: the tray icon's picture and tip follow the status level, Timer3 retries until a
-// notification area takes the icon, the menu's Close and the service stop run the shutdown, and the
-// switches act on the registry and end the start as their table says.
+// notification area takes the icon, the menu's Close and the service stop leave the event loop and then
+// run the shutdown, and the switches act on the registry and end the start as their table says.
 #include "tests/support/FakeTrayIcon.h"
 #include "shared/Language.h"
+#include "platform/Messages.h"
 #include "service/Main.h"
 #include "platform/system/Registry.h"
 #include "platform/system/Service.h"
@@ -34,7 +35,7 @@ protected:
         texts[426] = QStringLiteral("Open");
         texts[427] = QStringLiteral("Close");
         window.ProgramName = QStringLiteral("Lumivolta");
-        shell.setEndProcess([this] { ++ends; });
+        shell.setLeaveEventLoops([this] { ++leaves; });
         shell.attach(window);
         Service::setEventWriter([this](int, const QString&, const QString& line) { events << line; });
     }
@@ -42,6 +43,7 @@ protected:
     {
         Service::setEventWriter(nullptr);
         SystemVersion::fakeWindows9x(false);
+        Messages::setStopping(false);
     }
 
     QTemporaryDir config;
@@ -51,7 +53,7 @@ protected:
     Shell shell{&icon};
     Main window{&shell};
     QStringList events;
-    int ends = 0;
+    int leaves = 0;
 };
 
 TEST_F(ShellTest, TheStatusLevelPicksPictureAndTip)
@@ -103,26 +105,36 @@ TEST_F(ShellTest, Timer3AddsTheIconOnceANotificationAreaIsThereAndThenStops)
     EXPECT_EQ(icon.adds, 1);
 }
 
-TEST_F(ShellTest, TheMenusCloseShutsDownAndEndsTheProcess)
+TEST_F(ShellTest, TheMenusCloseLeavesTheLoopAndThenShutsDown)
 {
     window.tray.Timer3Tick();
     window.poll.Timer1.setInterval(500);
     window.poll.Timer1.setEnabled(true);
     icon.chooseClose();
+    // Nothing is taken down while handlers may still wait on a box: boxes now answer as cancelled.
+    EXPECT_EQ(leaves, 1);
+    EXPECT_TRUE(shell.stopRequested());
+    EXPECT_TRUE(Messages::stopping());
+    EXPECT_FALSE(window.ExitLumivolta);
+    EXPECT_EQ(Messages::show(QStringLiteral("Start the settings editor?"), {}, MessageButtons::OkCancel), MessageAnswer::Cancel);
+
+    EXPECT_EQ(shell.run(), 0);
     EXPECT_TRUE(window.ExitLumivolta);
     EXPECT_FALSE(window.poll.Timer1.enabled());
     EXPECT_EQ(icon.removals, 1);
     EXPECT_EQ(window.tray.TrayIconId, 0);
-    EXPECT_EQ(ends, 1);
 }
 
-TEST_F(ShellTest, AServiceStopDuringShutdownIsIgnored)
+TEST_F(ShellTest, AFurtherStopDoesNoHarm)
 {
     shell.serviceStop();
-    EXPECT_EQ(ends, 1);
-    EXPECT_TRUE(window.ExitLumivolta);
     shell.serviceStop();
-    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(leaves, 2);
+    shell.run();
+    EXPECT_TRUE(window.ExitLumivolta);
+    // The stop that systemd sends after our own "net stop" comes during the shutdown.
+    shell.serviceStop();
+    EXPECT_EQ(leaves, 2);
 }
 
 TEST_F(ShellTest, PauseAndContinueOnlyWriteTheirEntries)
@@ -131,7 +143,7 @@ TEST_F(ShellTest, PauseAndContinueOnlyWriteTheirEntries)
     shell.serviceContinue();
     EXPECT_EQ(events, QStringList({"[type 1, event 109] Service Paused", "[type 4, event 110] Service Continued"}));
     EXPECT_FALSE(window.ExitLumivolta);
-    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(leaves, 0);
 }
 
 QString runValue()
@@ -149,8 +161,8 @@ TEST_F(ShellTest, InstallOnTheNtFamilyWritesTheRunValueAndEndsWhenAllowed)
 
     EXPECT_TRUE(shell.ProcessCommandLine(QStringLiteral("\\install"), true));
     EXPECT_TRUE(window.ExitLumivolta);
-    // The start ends through start-up's return, not through the end of the process.
-    EXPECT_EQ(ends, 0);
+    // The start ends through start-up's return, not through the event loop.
+    EXPECT_EQ(leaves, 0);
 }
 
 TEST_F(ShellTest, InstallOnWindows9xWritesBothValuesAndGoesOn)

@@ -10,7 +10,11 @@
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WarningCatcher.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -179,6 +183,8 @@ class FakeShell : public lv::StartupShell {
 public:
     QStringList calls;
     bool running = false;
+    bool stopped = false;
+    bool stopWhileShowing = false; // a stop comes while the monitor window's first box waits
     void setServiceDisplayName(const QString& name) override { calls << "name " + name; }
     bool ProcessCommandLine(const QString& commandLine, bool exitAllowed) override
     {
@@ -188,7 +194,12 @@ public:
     bool otherCopyRunning() override { return running; }
     void SendToRunningInstance(const QString& command) override { calls << "send " + command; }
     void ShutdownProgram() override { calls << "shutdown"; }
-    void ShowMonitorWindow() override { calls << "show"; }
+    void ShowMonitorWindow() override
+    {
+        calls << "show";
+        stopped = stopped || stopWhileShowing;
+    }
+    bool stopRequested() const override { return stopped; }
 };
 
 TEST_F(StartUpTest, StepsInOrderAndTheTimerOnlyAtTheEnd)
@@ -222,6 +233,20 @@ TEST_F(StartUpTest, FirstRunAndShowOnStartGoThroughTheShell)
     EXPECT_FALSE(lv::settings().ShowOnStart);
 }
 
+TEST_F(StartUpTest, AStopWhileTheFirstStartWaitsEndsTheStartWithTheShutdown)
+{
+    FakeShell shell;
+    shell.stopWhileShowing = true;
+    lv::Main main(&shell);
+    QStringList set(18, QString());
+    set[16] = QStringLiteral("T");
+    folder.write(QStringLiteral("Set.qcf"), lines(set));
+    EXPECT_FALSE(main.startUp(QString()));
+    EXPECT_EQ(shell.calls.mid(2), QStringList({"switches \\install 0", "show", "shutdown"}));
+    EXPECT_FALSE(main.poll.Timer1.enabled());
+    EXPECT_FALSE(main.logging.Timer2.enabled());
+}
+
 TEST_F(StartUpTest, RunningCopyTakesOver)
 {
     FakeShell shell;
@@ -243,6 +268,61 @@ TEST_F(StartUpTest, DebugSwitchMustBeTheWholeCommandLine)
     lv::Main both;
     both.startUp(QStringLiteral("\\Debug \\show"));
     EXPECT_FALSE(both.DebugMode);
+}
+
+TEST_F(StartUpTest, SettingsThatGiveNothingAreSaidOnce)
+{
+    QStringList intervalZero = exampleConfig;
+    intervalZero[0] = QStringLiteral("0");
+    const QStringList usable(18, QString()); // the web server off: no port is taken
+    const struct {
+        const char* name;
+        QStringList config;
+        std::function<void(lv::test::TempProgramFolder&)> setFile;
+        QString said; // the one line of either file, empty for none
+    } cases[] = {
+        {"usable files", exampleConfig, [&](auto& f) { f.write(QStringLiteral("Set.qcf"), lines(usable)); }, QString()},
+        {"empty Set.qcf", exampleConfig, [](auto& f) { f.write(QStringLiteral("Set.qcf"), QByteArray()); }, QStringLiteral("is empty: no settings are read; no alarm is mailed or texted and the web server stays off")},
+        {"Set.qcf a folder", exampleConfig, [](auto& f) { QDir(f.path()).mkdir(QStringLiteral("Set.qcf")); }, QStringLiteral("is a folder: no settings are read")},
+        {"poll interval 0", intervalZero, [&](auto& f) { f.write(QStringLiteral("Set.qcf"), lines(usable)); },
+         QStringLiteral("Config.qcf: line 1: a poll interval of 0 ms: nothing is polled")},
+    };
+    for (const auto& c : cases) {
+        lv::settings() = lv::SettingsGlobals{};
+        lv::test::TempProgramFolder caseFolder;
+        caseFolder.write(QStringLiteral("Config.qcf"), lines(c.config));
+        c.setFile(caseFolder);
+        lv::Main main;
+        lv::test::WarningCatcher log;
+        main.startUp(QString());
+        const QStringList said = log.lines().filter(QRegularExpression(QStringLiteral("^(Set|Config)\\.qcf: ")));
+        if (c.said.isEmpty()) {
+            EXPECT_TRUE(said.isEmpty()) << c.name << ": " << qPrintable(said.join('\n'));
+            continue;
+        }
+        ASSERT_EQ(said.size(), 1) << c.name << ": " << qPrintable(log.lines().join('\n'));
+        EXPECT_TRUE(said[0].contains(c.said)) << c.name << ": " << qPrintable(said[0]);
+    }
+}
+
+TEST_F(StartUpTest, TemporaryFilesOfAKilledWriteAreRemoved)
+{
+    folder.write(QStringLiteral("Config.qcf"), lines(exampleConfig));
+    const QDateTime killed = QDateTime::currentDateTime().addSecs(-60);
+    const auto leave = [&](const QString& name, const QDateTime& modified) {
+        folder.write(name, "half");
+        QFile file(folder.file(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    leave(QStringLiteral(".Set.qcf.a1B2c3.tmp"), killed);
+    leave(QStringLiteral(".panel.qcf.Zz9yY8.tmp"), killed);
+    leave(QStringLiteral(".Config.qcf.Qw3rT5.tmp"), QDateTime::currentDateTime()); // a write under way
+    leave(QStringLiteral("notes.tmp"), killed);                                   // not ours
+    leave(QStringLiteral(".AUTOLED.txt.tmp"), killed);
+    lv::Main main;
+    main.startUp(QString());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".AUTOLED.txt.tmp", ".Config.qcf.Qw3rT5.tmp", "Config.qcf", "notes.tmp"}));
 }
 
 } // namespace

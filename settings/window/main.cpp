@@ -2,6 +2,7 @@
 // time: a second start brings the running window forward and ends. The editor closes a running main
 // program before it reads the files (so the main program's own shutdown writes cannot come after the
 // editor's), and every way out starts the launcher that brings the main program back.
+#include "platform/LogLines.h"
 #include "platform/gui/DesktopMessages.h"
 #include "platform/gui/ScreenPlacement.h"
 #include "platform/system/Processes.h"
@@ -38,6 +39,7 @@ void closeMainProgram()
 
 int main(int argc, char** argv)
 {
+    lv::LogLines::install();
     lv::Processes::keepRunningWhenOutputReaderGoes();
     QApplication app(argc, argv);
     lv::DesktopMessages::install();

@@ -39,6 +39,7 @@ QSet<int> usedTextNumbers()
     add(410, 427);                                                // toolbar hints, trend viewer, tray menu
     add(429, 474);                                                // schedule words (action words: "T" only)
     add(483, 490);                                                // CSV export, settings editor
+    add(491, 492);                                                // messages: a file not read, not written
     return used;
 }
 

@@ -61,7 +61,7 @@ TEST(WriteTextFile, FailedWriteKeepsTheOldFile)
 
     EXPECT_FALSE(written);
     EXPECT_EQ(dir.read(QStringLiteral("keep.qcf")), QByteArray("old\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.qcf")}) << "no temporary left behind";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.qcf")}) << "no temporary left behind";
     EXPECT_FALSE(WriteTextFile(dir.file(QStringLiteral("no/such/folder/x")), QStringLiteral("x")));
 }
 

@@ -4,6 +4,7 @@
 // them, and the program's log says once when the run of bad replies starts and once when it ends. Healthy
 // devices log a row in every save slot, also when the plant's poll cycle is longer than the save period.
 #include "shared/ConfigFile.h"
+#include "tests/e2e/Data1Rows.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -13,28 +14,13 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
 using lv::test::Program;
-
-// One number from Data1.mdb, -1 while the database cannot be read.
-int queryNumber(const QString& database, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    int result = -1;
-    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW)
-            result = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return result;
-}
+using lv::test::queryNumber;
+using lv::test::rowsBetween;
+using lv::test::slotsBetween;
 
 class BadReplies : public ::testing::Test {
 protected:
@@ -42,10 +28,7 @@ protected:
     // stands at noon, so every device serves constant values.
     void SetUp() override
     {
-        const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
-        QDir().mkpath(home.file(QStringLiteral("database")));
-        ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("database/Data1.mdb")), home.file(QStringLiteral("database/Data1.mdb"))));
-        QFile::setPermissions(home.file(QStringLiteral("database/Data1.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_FALSE(lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH)).isEmpty());
         control(QString());
 
         sim = std::make_unique<Program>(
@@ -198,23 +181,6 @@ TEST_F(BadReplies, LateRepliesAreOneRunAndNeverAnotherInvertersRow)
     EXPECT_EQ(number(power), 1);
 }
 
-// The rows of a table whose DateAndTime lies in [from, to], each time counted once.
-int rowsBetween(const QString& database, const char* table, const QDateTime& from, const QDateTime& to)
-{
-    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    return queryNumber(database, QStringLiteral("SELECT COUNT(DISTINCT DateAndTime) FROM \"%1\" WHERE DateAndTime BETWEEN '%2' AND '%3'")
-                                     .arg(QLatin1String(table), from.toString(format), to.toString(format)));
-}
-
-// The save slots in [from, to]: the seconds that are a multiple of the save period.
-int slotsBetween(const QDateTime& from, const QDateTime& to, int period)
-{
-    int count = 0;
-    for (QDateTime t = from; t <= to; t = t.addSecs(1))
-        count += t.time().second() % period == 0;
-    return count;
-}
-
 // A plant of four devices polled at 500 ms a tick takes about 13 s a cycle, longer than the save period
 // of 5 s: every healthy device still logs a row in (nearly) every save slot of a minute. One of them
 // garbles its replies for 20 s of that minute: from its first garbled reply until good replies come back
@@ -222,11 +188,8 @@ int slotsBetween(const QDateTime& from, const QDateTime& to, int period)
 TEST(LogEverySaveSlot, FourDevicesWithAPollCycleLongerThanTheSavePeriod)
 {
     lv::test::TempProgramFolder home;
-    const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
-    const QString database = home.file(QStringLiteral("database/Data1.mdb"));
-    QDir().mkpath(home.file(QStringLiteral("database")));
-    ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("database/Data1.mdb")), database));
-    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    const QString database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
     const QString control = home.file(QStringLiteral("control.txt"));
     home.write(QStringLiteral("control.txt"), "# healthy\n");
 
@@ -289,6 +252,55 @@ TEST(LogEverySaveSlot, FourDevicesWithAPollCycleLongerThanTheSavePeriod)
                                 30000))
         << qPrintable(lumivolta.readAll());
     EXPECT_TRUE(lumivolta.readAll().contains(QStringLiteral("Device 00001 link 0: good replies again after")));
+}
+
+// Replies 700 ms late at a poll interval of 500 ms: each comes after its read and waits on the line.
+// Before the next request goes out it is discarded and counted as a bad reply of its device, so the
+// hybrid's UPS status reply (bit 0 set) is never read as the reply to its alarm request (a false UPS
+// alarm 17) and
+// the ASCII inverter logs no row from late replies. Both drop their link, and come back once on time.
+TEST(LateReplies, AreDiscardedBeforeTheNextSendAndNeverReadAsAnotherRequestsReply)
+{
+    lv::test::TempProgramFolder home;
+    const QString database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
+    const QString control = home.file(QStringLiteral("control.txt"));
+    home.write(QStringLiteral("control.txt"), "# on time\n");
+    Program sim(QStringLiteral(PLANTSIM_PATH),
+                QStringList{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0", "--control", control,
+                            "serial", "1", "hybrid", "4", "ups=33", "ups-status=0", "serial", "2", "ascii", "7"},
+                home.path());
+    ASSERT_TRUE(sim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim.report());
+    lv::ConfigFile config;
+    config.Interval = 500;
+    config.TimeSpend = 1;
+    config.Devices = {
+        {.TableName = "00000", .Number = 4, .Links = "0,RS232", .Model = "Hybrid", .HumanName = "Hybrid", .UPSNum = 33},
+        {.TableName = "00001", .Number = 7, .Links = "1,RS232", .Model = "W58A", .HumanName = "Garage", .UPSNum = -1}};
+    config.SerialLinks = {{1, "9600,n,8,1"}, {2, "9600,n,8,1"}};
+    home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
+    Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), QStringList{}, home.path());
+    const auto number = [&](const QString& sql) { return queryNumber(database, sql); };
+    const auto rows = [&](const char* table) { return number(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows("00000") > 0 && rows("00001") > 0; }, 30000)) << qPrintable(lumivolta.readAll());
+
+    const qsizetype switched = lumivolta.readAll().size();
+    home.write(QStringLiteral("control.txt"), "4 slow=700\n7 slow=700\n");
+    QTest::qWait(15000);
+    const QDateTime lateUntil = QDateTime::currentDateTime();
+    const QString log = lumivolta.readAll().mid(switched);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Event WHERE EventMun = 17")), 0) << "no false UPS alarm";
+    // The ASCII inverter's values are its own until its first late reply; from then on it logs no row.
+    const QRegularExpression started(QStringLiteral("Device 00001 link 0: bad replies from (\\S+ \\S+) \\(reply after its read\\)"));
+    const QRegularExpressionMatch runStart = started.match(log);
+    ASSERT_TRUE(runStart.hasMatch()) << qPrintable(log);
+    const QDateTime firstLate = QDateTime::fromString(runStart.captured(1), QStringLiteral("yyyy/M/d HH:mm:ss"));
+    EXPECT_EQ(rowsBetween(database, "00001", firstLate.addSecs(1), lateUntil), 0) << "rows from late replies";
+
+    home.write(QStringLiteral("control.txt"), "# on time again\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowsBetween(database, "00001", lateUntil, QDateTime::currentDateTime()) > 0; }, 30000))
+        << qPrintable(lumivolta.readAll());
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Event WHERE EventMun = 17")), 0);
 }
 
 } // namespace

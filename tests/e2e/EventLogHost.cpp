@@ -1,7 +1,8 @@
 // eventloghost: the event log window alone in a process, on the program folder of $LUMIVOLTA_HOME, for the
 // end-to-end test that drives it with the mouse under Xvfb. It prints where the test should click (today's
-// cell, the month list) and, whenever the day grid is filled, its rows:
-//   click today <x> <y> / click month <x> <y>      screen positions
+// cell, the title band) and look (the alarm icon's place in today's cell) and, whenever the day grid is
+// filled, its rows:
+//   click today <x> <y> / click band <x> <y> / icon today <x> <y>    screen positions
 //   grid <n> rows / row <time>|<number>|<name>|<event>
 //   month loaded <n>                               after each month load (the first at the window's load)
 #include "events/DayGridWindow.h"
@@ -11,17 +12,17 @@
 #include "shared/Language.h"
 
 #include <QApplication>
-#include <QComboBox>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
 #include <cstdio>
 
 namespace {
 
-void printCentre(const char* what, const QWidget& w)
+void printPoint(const char* what, const QWidget& w, QPoint inside)
 {
-    const QPoint c = w.mapToGlobal(w.rect().center());
-    std::printf("click %s %d %d\n", what, c.x(), c.y());
+    const QPoint c = w.mapToGlobal(inside);
+    std::printf("%s %d %d\n", what, c.x(), c.y());
 }
 
 } // namespace
@@ -36,10 +37,16 @@ int main(int argc, char** argv)
     log.show();
     QTimer::singleShot(300, &log, [&] {
         const int today = lv::now().day();
-        for (int i = 0; i < 42; ++i)
-            if (log.CellDay(i) == today)
-                printCentre("today", *log.cell(i));
-        printCentre("month", *log.monthList());
+        const int icon = log.IconSize();
+        for (int i = 0; i < 42; ++i) {
+            if (log.CellDay(i) != today)
+                continue;
+            const lv::PictureBox& cell = *log.cell(i);
+            printPoint("click today", cell, cell.rect().center());
+            // The middle of icon position 0, where the alarm icon goes: the top left of the 4 by 3 block.
+            printPoint("icon today", cell, QPoint(cell.width() - 4 * icon + icon / 2, icon / 2));
+        }
+        printPoint("click band", *log.title(), log.title()->rect().center());
         std::fflush(stdout);
     });
     bool connected = false;

@@ -1,6 +1,6 @@
 // The event log window in a real process on a private X display: an alarm that the plant simulator raises
-// reaches Data1.mdb through the running Lumivolta, and after the month is chosen again the window lists it
-// in today's day grid, clicked with the mouse.
+// reaches Data1.mdb through the running Lumivolta, and when the user clicks back into the open window it
+// shows the alarm's icon in today's cell and its row in the open day grid.
 #include "tests/e2e/E2eProcess.h"
 #include "tests/e2e/XvfbDisplay.h"
 #include "tests/support/TempProgramFolder.h"
@@ -33,14 +33,23 @@ int eventRows(const QString& database)
 }
 
 // The screen position the host printed for `what`.
-QPoint clickPoint(const QString& output, const QString& what)
+QPoint printedPoint(const QString& output, const QString& what)
 {
-    const QRegularExpression line(QStringLiteral("click %1 (\\d+) (\\d+)").arg(what));
+    const QRegularExpression line(QStringLiteral("%1 (\\d+) (\\d+)").arg(what));
     const auto m = line.match(output);
     return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
 }
 
-TEST(EventLog, AnAlarmOfThePlantAppearsInTheDayGridAfterAReload)
+// How many month loads the host last reported.
+int monthLoads(const QString& output)
+{
+    int loads = 0;
+    for (const auto& m : QRegularExpression(QStringLiteral("month loaded (\\d+)\n")).globalMatch(output))
+        loads = m.captured(1).toInt();
+    return loads;
+}
+
+TEST(EventLog, AnAlarmOfThePlantAppearsWhenTheUserComesBackToTheWindow)
 {
     lv::test::XvfbDisplay display;
     ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
@@ -72,34 +81,35 @@ TEST(EventLog, AnAlarmOfThePlantAppearsInTheDayGridAfterAReload)
     screen.insert(QStringLiteral("DISPLAY"), display.name());
     screen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     Program window(QStringLiteral(EVENTLOGHOST_PATH), {}, home.path(), screen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.readAll().contains(QStringLiteral("click month")); }, 15000)) << qPrintable(window.output);
-    const QPoint today = clickPoint(window.output, QStringLiteral("today"));
-    const QPoint month = clickPoint(window.output, QStringLiteral("month"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.readAll().contains(QStringLiteral("click band")); }, 15000)) << qPrintable(window.output);
+    const QPoint today = printedPoint(window.output, QStringLiteral("click today"));
+    const QPoint icon = printedPoint(window.output, QStringLiteral("icon today"));
+    const QPoint band = printedPoint(window.output, QStringLiteral("click band"));
     ASSERT_FALSE(today.isNull());
 
-    // Each click on a day fills the day grid anew, and the window prints it.
+    // A click on today's cell fills the day grid, which then takes the activation.
     const auto grids = [&] { return window.readAll().count(QStringLiteral("grid ")); };
-    const auto clickToday = [&] {
-        const qsizetype before = grids();
-        return display.click(today.x(), today.y()) && QTest::qWaitFor([&] { return grids() > before; }, 10000);
-    };
-    ASSERT_TRUE(clickToday()) << qPrintable(window.output);
+    qsizetype filled = grids();
+    ASSERT_TRUE(display.click(today.x(), today.y()) && QTest::qWaitFor([&] { return grids() > filled; }, 10000)) << qPrintable(window.output);
     EXPECT_FALSE(window.output.contains(QStringLiteral("Inverter alarm A03")));
+    const QColor todayColour(255, 192, 192);
+    const QString shot = home.file(QStringLiteral("screen.png"));
+    EXPECT_EQ(display.screenshot(shot).pixelColor(icon), todayColour) << "no alarm icon yet";
 
     home.write(QStringLiteral("control.txt"), "1 flags=3\n");
     const QString data = home.file(QStringLiteral("database/Data1.mdb"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return eventRows(data) >= 1; }, 30000)) << qPrintable(lumivolta.readAll());
 
-    // The window shows the month it loaded until the month is chosen again.
-    ASSERT_TRUE(clickToday()) << qPrintable(window.output);
-    EXPECT_FALSE(window.output.contains(QStringLiteral("Inverter alarm A03")));
-    ASSERT_TRUE(display.click(month.x(), month.y()));
-    QTest::qWait(500); // the list opens
-    ASSERT_TRUE(display.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.readAll().contains(QStringLiteral("month loaded 2")); }, 10000)) << qPrintable(window.output);
-    ASSERT_TRUE(clickToday()) << qPrintable(window.output);
+    // Back into the log by a click on its title band (no day, no list): the month is loaded once more and
+    // the open day grid is filled again for today.
+    filled = grids();
+    const int loads = monthLoads(window.output);
+    ASSERT_TRUE(display.click(band.x(), band.y()));
     const QRegularExpression row(QStringLiteral("row \\d+/\\d+/\\d+ \\d\\d:\\d\\d:\\d\\d\\|1\\|Roof inverter\\|Inverter alarm A03\\n"));
-    EXPECT_TRUE(window.readAll().contains(row)) << qPrintable(window.output);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grids() > filled && window.readAll().contains(row); }, 10000)) << qPrintable(window.output);
+    EXPECT_EQ(monthLoads(window.readAll()), loads + 1) << "one query";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return display.screenshot(shot).pixelColor(icon) != todayColour; }, 5000))
+        << "the alarm icon in today's cell";
 }
 
 } // namespace

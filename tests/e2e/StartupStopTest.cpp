@@ -1,15 +1,22 @@
 // Lumivolta stopped while it starts: a plant of thousands of devices takes a while to set up, and a stop
 // signal in that time ends the program at once instead of after the whole start-up; the tables it made so
-// far stay whole.
+// far stay whole. On a desktop (Xvfb), a stop (SIGTERM, or "close" from another copy) while a message box
+// or a modal window waits for the user closes it as cancelled and ends the program in its orderly shutdown,
+// which writes the array map's layout.
+#include "monitor/Toolbar.h"
+#include "platform/system/SingleInstance.h"
 #include "shared/ConfigFile.h"
 #include "tests/e2e/E2eProcess.h"
+#include "tests/e2e/XvfbDisplay.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
 #include <sqlite3.h>
 
 namespace {
@@ -57,3 +64,118 @@ TEST(StartupStop, AStopSignalDuringStartUpEndsTheProgram)
     EXPECT_TRUE(lumivolta.readAll().contains(QStringLiteral("Start-up: stop signal received"))) << qPrintable(lumivolta.output);
     EXPECT_EQ(integrity(data), QStringLiteral("ok"));
 }
+
+namespace {
+
+enum class Stop { Terminate, Close };
+enum class Waiting { FirstStartBox, ScheduleWindow };
+
+struct StopCase {
+    Stop stop;
+    Waiting waiting;
+    const char* what;
+};
+
+QByteArray crlf(const QStringList& lines) { return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(); }
+
+class StopWhileWaiting : public ::testing::TestWithParam<StopCase> {
+protected:
+    StopWhileWaiting()
+    {
+        const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
+        for (const QString& sub : {QStringLiteral("database"), QStringLiteral("Image")}) {
+            QDir().mkpath(home.file(sub));
+            for (const QString& name : QDir(built.filePath(sub)).entryList(QDir::Files))
+                QFile::copy(built.filePath(sub + QLatin1Char('/') + name), home.file(sub + QLatin1Char('/') + name));
+        }
+        // A hybrid (so the toolbar offers the schedule) behind an adapter that nobody answers for.
+        home.write(QStringLiteral("Config.qcf"), crlf({"1000", "5", "1", "00000&4&F&1&1&0,RJ45&Hybrid&Hybrid&0.25&0.638&33", "0",
+                                                       "0", "1", QStringLiteral("%1&127.0.0.1").arg(lv::test::freeLowPort())}));
+        env.insert(QStringLiteral("DISPLAY"), display.name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("HOME"), config.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LV_LSAN_SUPPRESSIONS ":print_suppressions=0"));
+    }
+
+    // Shown windows of the program.
+    QStringList windowsOf(qint64 pid) const
+    {
+        return display.xdotoolOutput({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                      QString::number(pid), QStringLiteral(".")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    lv::test::XvfbDisplay display{1280, 1024};
+    lv::test::TempProgramFolder home;
+    QTemporaryDir config;
+    QProcessEnvironment env;
+};
+
+TEST_P(StopWhileWaiting, EndsTheProgramInItsShutdownWithinFiveSeconds)
+{
+    const StopCase c = GetParam();
+    ASSERT_TRUE(display.ok()) << "no Xvfb";
+    QStringList set(18);
+    set[14] = QStringLiteral("F");
+    const QString layout = home.file(QStringLiteral("panel.qcf"));
+    if (c.waiting == Waiting::FirstStartBox) {
+        // The first start opens the monitor window, whose layout cannot be read: a box says so first.
+        set[16] = QStringLiteral("T");
+    } else {
+        home.write(QStringLiteral("panel.qcf"), crlf({"0,4,Hybrid ,0,3,5,165,0,17,33,34"}) + "2,-1,Plant total,0,3,5,350,46,47,48,49");
+    }
+    home.write(QStringLiteral("Set.qcf"), crlf(set));
+
+    lv::test::Program lumivolta(QStringLiteral(LUMIVOLTA_PATH),
+                                c.waiting == Waiting::FirstStartBox ? QStringList() : QStringList{QStringLiteral("\\show")}, home.path(), env);
+    const qint64 pid = lumivolta.process.processId();
+    QStringList shown;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(shown = windowsOf(pid)).isEmpty(); }, 40000)) << qPrintable(lumivolta.readAll());
+    if (c.waiting == Waiting::FirstStartBox) {
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_FALSE(QFile::exists(layout)) << "the box is not the first window";
+    } else {
+        // The user opens the schedule, which the monitor window shows modal.
+        const QString monitor = shown.first();
+        QTest::qWait(500); // its first layout
+        const QString geometry = display.xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), monitor});
+        const int width = geometry.section(QStringLiteral("WIDTH="), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+        const auto lefts = lv::toolbarLefts(*lv::toolbarVisibility(QStringLiteral("Quintar"), true), width, 16 + 223);
+        ASSERT_TRUE(display.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), monitor,
+                                     QString::number(lefts[8] + lv::kToolbarButtonWidth / 2), QString::number(lv::kToolbarButtonHeight / 2),
+                                     QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowsOf(pid).size() > 1; }, 15000)) << "no schedule window\n" << qPrintable(lumivolta.readAll());
+        // The shutdown writes the layout again.
+        QFile::remove(layout);
+    }
+
+    QElapsedTimer stopping;
+    stopping.start();
+    if (c.stop == Stop::Terminate) {
+        lumivolta.process.terminate();
+    } else {
+        qputenv("XDG_RUNTIME_DIR", lumivolta.runtime.path().toUtf8());
+        EXPECT_TRUE(lv::SingleInstance::sendCommand(QStringLiteral("Lumivolta"), QStringLiteral("close"), 5000));
+    }
+    ASSERT_TRUE(lumivolta.process.waitForFinished(5000 - int(stopping.elapsed()))) << c.what << "\n" << qPrintable(lumivolta.readAll());
+    std::printf("%s: ended %lld ms after the stop\n", c.what, static_cast<long long>(stopping.elapsed()));
+    EXPECT_EQ(lumivolta.process.exitStatus(), QProcess::NormalExit) << qPrintable(lumivolta.readAll());
+    EXPECT_EQ(lumivolta.process.exitCode(), 0) << qPrintable(lumivolta.readAll());
+    QFile written(layout);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "panel.qcf not written";
+    EXPECT_TRUE(written.readAll().contains(",4,Hybrid ,")) << qPrintable(lumivolta.readAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnADesktop, StopWhileWaiting,
+    ::testing::Values(StopCase{Stop::Terminate, Waiting::FirstStartBox, "SIGTERM at the first start's box"},
+                      StopCase{Stop::Close, Waiting::FirstStartBox, "close at the first start's box"},
+                      StopCase{Stop::Terminate, Waiting::ScheduleWindow, "SIGTERM at the schedule window"},
+                      StopCase{Stop::Close, Waiting::ScheduleWindow, "close at the schedule window"}),
+    [](const ::testing::TestParamInfo<StopCase>& info) {
+        return std::string(info.param.stop == Stop::Terminate ? "Sigterm" : "Close")
+               + (info.param.waiting == Waiting::FirstStartBox ? "AtTheFirstStartBox" : "AtTheScheduleWindow");
+    });
+
+} // namespace

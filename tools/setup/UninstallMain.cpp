@@ -1,6 +1,7 @@
 // Uninstall: closes the running main program, removes its autostart values and service entries and hands
 // over to the setup toolkit's uninstaller with its own arguments. Exit status 0 when the uninstaller was
 // started, 1 when the suite stays installed.
+#include "platform/LogLines.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/DesktopMessages.h"
 #include "platform/gui/ScreenPlacement.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    lv::LogLines::install();
     // Its messages want a desktop; without one they go to the log.
     std::unique_ptr<QCoreApplication> app;
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {

@@ -5,6 +5,7 @@
 //
 // With "T" the window shows the progress and the outcome until OK is pressed; otherwise the run is hidden.
 // Exit status: 0 the gateway took the message, 1 it did not (or the list was incomplete).
+#include "platform/LogLines.h"
 #include "platform/gui/DesktopMessages.h"
 #include "platform/gui/ScreenPlacement.h"
 #include "tools/textsender/SmsCommandLine.h"
@@ -40,6 +41,7 @@ QString argumentText(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    lv::LogLines::install();
     lv::SmsCommandLine fields;
     const lv::SplitResult split = lv::AnsyStr(argumentText(argc, argv), fields);
     if (split == lv::SplitResult::NumberTooLarge) {

@@ -33,6 +33,7 @@ public:
     void DrawBrowseMap() override { ++maps; }
     void SetAnimationTimer(bool on) override { timer = on; }
     void TurnEnded(bool to3D) override { turnsEnded.push_back(to3D); }
+    void DatabaseOpened(const QString&, const QString& problem) override { databaseProblems.push_back(problem); }
 
     void changed()
     {
@@ -46,6 +47,7 @@ public:
     int scenes = 0, maps = 0, changes = 0;
     bool timer = false;
     std::vector<bool> turnsEnded;
+    std::vector<QString> databaseProblems; // one per opening, empty when it opened
     std::function<void()> onChange;
 };
 

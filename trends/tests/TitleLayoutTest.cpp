@@ -54,8 +54,9 @@ TEST_P(TitleLayoutTest, TitlesKeepClearOfTheListEachOtherAndTheScrollBar)
         // keeps off the top edge.
         EXPECT_EQ(caption.bottom(), std::max(total.bottom(), p.combo.bottom() + 6 + caption.height()));
         EXPECT_GE(caption.top(), p.combo.bottom() + 7);
-        if (p.pointSize < kTitlePointSize)
+        if (p.pointSize < kTitlePointSize) {
             EXPECT_GE(date.top(), 3);
+        }
     }
 }
 

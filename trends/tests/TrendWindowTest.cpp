@@ -10,6 +10,8 @@
 #include "shared/LanguageTexts.h"
 #include "tests/support/DaoFixture.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace lv::trend {
@@ -205,6 +207,38 @@ TEST_F(TrendWindowTest, AnUnknownModelIsReportedAndStillListed)
     ASSERT_EQ(Messages::shown().size(), 2u);
     EXPECT_EQ(Messages::shown()[0].text, QStringLiteral("This model  do not define in curve!"));
     EXPECT_EQ(w.Combo1.count(), 3);
+}
+
+TEST_F(TrendWindowTest, AnUnreadableDatabaseIsToldOnceUntilItIsReadAgain)
+{
+    writeConfig(config({machineLine(QStringLiteral("Roof"), QStringLiteral("VR1020"), QStringLiteral("Roof"))}));
+    const QString data = folder.file(QStringLiteral("database/Data1.mdb"));
+    const QString kept = data + QStringLiteral(".kept");
+    const auto damage = [&] {
+        ASSERT_TRUE(QFile::rename(data, kept));
+        folder.write(QStringLiteral("database/Data1.mdb"), QByteArray(4096, 'x')); // no database
+    };
+    damage();
+    TrendWindow w;
+    const auto tick = [&] { // the reload of the bars every minute
+        w.Timer3Tick();
+        QCoreApplication::processEvents();
+    };
+    w.resize(900, 600);
+    ASSERT_TRUE(w.Start(QStringLiteral("7")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Messages::shown().size(), 1u);
+    EXPECT_TRUE(Messages::shown()[0].text.endsWith(QStringLiteral(" konnte nicht gelesen werden."))) << qPrintable(Messages::shown()[0].text);
+    EXPECT_TRUE(Messages::shown()[0].text.contains(QStringLiteral("data1.mdb"), Qt::CaseInsensitive));
+    tick();
+    EXPECT_EQ(Messages::shown().size(), 1u) << "not again at each reload";
+
+    ASSERT_TRUE(QFile::remove(data) && QFile::rename(kept, data));
+    tick();
+    EXPECT_EQ(Messages::shown().size(), 1u);
+    damage();
+    tick();
+    EXPECT_EQ(Messages::shown().size(), 2u) << "unreadable again after a read";
 }
 
 // The centre of the front face of bar `bar` of row `row` as last projected.

@@ -23,17 +23,17 @@ void check(bool condition)
         std::abort();
 }
 
-void handle(const QByteArray& request)
+void handle(QByteArrayView request)
 {
     const QString text = QString::fromUtf8(request);
     lv::WebRequest line;
     try {
-        line = lv::WebRequest::read(text);
+        line = lv::WebRequest::read(request);
     } catch (const lv::LvError& e) {
         check(e.number() == lv::InvalidCall);
         return;
     }
-    const QString mapped = lv::MapRequestPath(line.path, QStringLiteral("index.htm"));
+    const QString mapped = lv::MapRequestPath(QString::fromUtf8(line.path), QStringLiteral("index.htm"));
     check(mapped.startsWith(QStringLiteral("Net/")));
     check(!mapped.contains(QStringLiteral("..")));
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qsizetype at = 0; at < bytes.size() && reader.status() == lv::HttpRequestReader::Status::Incomplete;
          at += qsizetype(step))
         reader.add(bytes.mid(at, qsizetype(step)));
-    const QByteArray request = reader.request();
+    const QByteArrayView request = reader.request();
     check((reader.status() == lv::HttpRequestReader::Status::Complete) == !request.isEmpty());
     check(request.size() <= 512 + 256);
     if (reader.status() == lv::HttpRequestReader::Status::Complete)

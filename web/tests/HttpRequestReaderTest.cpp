@@ -24,7 +24,7 @@ TEST_P(RequestReading, GathersPiecesIntoOneRequest)
     for (const QByteArray& piece : GetParam().pieces)
         reader.add(piece);
     EXPECT_EQ(reader.status(), GetParam().status);
-    EXPECT_EQ(reader.request(), GetParam().request);
+    EXPECT_EQ(reader.request().toByteArray(), GetParam().request);
 }
 
 const QByteArray get = "GET / HTTP/1.1\r\n\r\n";
@@ -57,6 +57,26 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"chunked_body", {"POST / H\r\nTransfer-Encoding: chunked\r\n\r\n"}, Status::Refused, {}},
         ReadCase{"bytes_after_a_refusal_change_nothing", {"GET /" + QByteArray(80, 'a'), "\r\n\r\n"}, Status::Refused, {}}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+// A kept connection's next request starts with the bytes behind the last one; a refusal leaves nothing.
+TEST(RequestReaderNext, StartsWithTheBytesBehindTheRequest)
+{
+    HttpRequestReader reader(HttpRequestReader::Limits{64, 16});
+    reader.add(postHead + "abcdeGET /a HTTP/1.1\r\n\r\nGET /b");
+    EXPECT_EQ(reader.next(), Status::Complete);
+    EXPECT_EQ(reader.request().toByteArray(), "GET /a HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(reader.next(), Status::Incomplete);
+    EXPECT_EQ(reader.add(" HTTP/1.1\r\n\r\n"), Status::Complete);
+    EXPECT_EQ(reader.request().toByteArray(), "GET /b HTTP/1.1\r\n\r\n");
+
+    reader.add("x");
+    reader.next();
+    reader.add("GET /" + QByteArray(80, 'a'));
+    EXPECT_EQ(reader.status(), Status::Refused);
+    EXPECT_EQ(reader.next(), Status::Incomplete);
+    EXPECT_EQ(reader.add(get), Status::Complete);
+    EXPECT_EQ(reader.request().toByteArray(), get);
+}
 
 } // namespace
 } // namespace lv

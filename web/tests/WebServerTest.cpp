@@ -211,16 +211,23 @@ TEST_F(ServerTest, ClientThatStopsSendingStillGetsItsReply)
     EXPECT_TRUE(client.reply().contains("text 277"));
 }
 
-TEST_F(ServerTest, KeptConnectionServesRequestsInTurnAndClosesAtTheCaps)
+TEST_F(ServerTest, KeptConnectionsServeInTurnAndShareTheCapWithWaitingClients)
 {
+    ManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // nothing times out unless the test moves the clock
+    Clock::setInstance(&clock);
+    const struct Restore {
+        ~Restore() { Clock::setInstance(nullptr); }
+    } restore;
     WebServer::Limits limits;
     limits.connections = 2;
-    limits.requestMs = 300;
+    limits.requestMs = 5000;
+    limits.slotShareMs = 1000;
     server.setLimits(limits);
+    const QByteArray about = "GET /about.htm HTTP/1.1\r\n\r\n";
 
     RawClient kept(port);
     // Two requests sent at once are answered one after the other, in order.
-    kept.send("GET /about.htm HTTP/1.1\r\n\r\nGET /logo.gif HTTP/1.1\r\n\r\n");
+    kept.send(about + "GET /logo.gif HTTP/1.1\r\n\r\n");
     folder.write(QStringLiteral("Net/logo.gif"), "GIF89a");
     const QByteArray first = kept.nextReply();
     EXPECT_TRUE(first.contains("text 277"));
@@ -238,20 +245,51 @@ TEST_F(ServerTest, KeptConnectionServesRequestsInTurnAndClosesAtTheCaps)
     EXPECT_TRUE(old.reply().contains("Connection: close\r\n\r\n"));
     EXPECT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
 
-    // At the cap of two a third connection takes the place of the kept one that waited longest.
+    // At the cap of two a third client waits in the system's queue: no connection is dropped for it, not
+    // even one in the middle of its request.
     RawClient second(port);
+    second.send("GET /about.htm HTTP/1.1\r\n");
     ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 2; }));
     RawClient third(port);
-    EXPECT_TRUE(test::waitUntil([&] { return kept.closed; }));
-    EXPECT_FALSE(second.closed);
+    third.send(about);
+    test::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(server.openConnections(), 2);
+    EXPECT_TRUE(third.received.isEmpty());
+    EXPECT_FALSE(kept.closed || second.closed);
 
-    // A kept connection without a next request is closed once the time for a request is up.
-    third.send("GET /about.htm HTTP/1.1\r\n\r\n");
-    EXPECT_FALSE(third.nextReply().isEmpty());
-    test::waitUntil([] { return false; }, 400);
+    // Within its share of the slot a kept connection stays kept; past it, its next reply closes it and the
+    // waiting client is served.
+    kept.send(about);
+    EXPECT_TRUE(kept.nextReply().contains("Connection: keep-alive\r\n\r\n"));
+    clock.advanceSeconds(1);
+    kept.send(about);
+    const QByteArray last = kept.reply();
+    EXPECT_TRUE(last.contains("Connection: close\r\n\r\n")) << last.constData();
+    EXPECT_TRUE(last.contains("text 277"));
+    EXPECT_TRUE(third.nextReply().contains("text 277"));
+    second.send("\r\n");
+    EXPECT_TRUE(second.nextReply().contains("text 277"));
+
+    // Kept connections without a next request are closed once the time for a request is up.
+    clock.advanceSeconds(6);
     server.Timer1Tick();
     EXPECT_TRUE(test::waitUntil([&] { return third.closed && second.closed; }));
     EXPECT_EQ(server.openConnections(), 0);
+}
+
+// A reply larger than the system takes at once goes out as the client reads it, and the request sent
+// behind it is answered after it.
+TEST_F(ServerTest, LargeReplyGoesOutAsTheClientTakesIt)
+{
+    QByteArray picture(24 * 1024 * 1024, 'x');
+    picture.replace(0, 6, "GIF89a");
+    folder.write(QStringLiteral("Net/big.gif"), picture);
+    RawClient client(port);
+    client.send("GET /big.gif HTTP/1.1\r\n\r\nGET /about.htm HTTP/1.1\r\n\r\n");
+    const QByteArray reply = client.nextReply();
+    EXPECT_TRUE(reply.startsWith(ReplyHeaders::GifHeader()));
+    EXPECT_TRUE(reply.endsWith("\r\n\r\n" + picture));
+    EXPECT_TRUE(client.nextReply().contains("text 277"));
 }
 
 TEST_F(ServerTest, PagesFollowValuesWithinASecondAndPostsAtOnce)
@@ -431,8 +469,13 @@ TEST_F(ServerTest, SlowClientDoesNotHoldUpOthers)
     EXPECT_TRUE(slow.reply().contains("text 277"));
 }
 
+// Idle clients fill the slots; the others wait in the system's queue and are answered once the idle ones
+// have had their time.
 TEST_F(ServerTest, IdleConnectionsDoNotSilenceTheServer)
 {
+    WebServer::Limits limits;
+    limits.requestMs = 300;
+    server.setLimits(limits);
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     for (int i = 0; i < 200; ++i) {
         idle.push_back(std::make_unique<QTcpSocket>());

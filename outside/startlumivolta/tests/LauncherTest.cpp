@@ -12,15 +12,20 @@ using namespace lv::test;
 
 namespace {
 
-// A folder on PATH with a systemctl that answers `is-enabled` with `exitCode`.
+// A folder on PATH with a systemctl that answers `is-enabled` with `exitCode` and `show` with a unit that
+// starts `program`.
 class FakeSystemctl {
 public:
-    explicit FakeSystemctl(int exitCode)
+    explicit FakeSystemctl(int exitCode, const QString& program = {})
     {
         const QString script = dir_.path() + QStringLiteral("/systemctl");
         QFile f(script);
         f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(exitCode).toUtf8());
+        f.write(QStringLiteral("#!/bin/sh\n"
+                               "case \"$1\" in\n"
+                               "  is-enabled) exit %1 ;;\n"
+                               "  show) echo '{ path=%2 ; argv[]=%2 ; ignore_errors=no }' ;;\n"
+                               "esac\n").arg(exitCode).arg(program).toUtf8());
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         path_.emplace("PATH", (dir_.path() + QStringLiteral(":") + qEnvironmentVariable("PATH")).toUtf8());
@@ -46,14 +51,26 @@ protected:
     std::vector<ProcessStart> started;
 };
 
-TEST_F(LauncherTest, StartsTheUnitWhenItIsInstalled)
+TEST_F(LauncherTest, StartsTheUnitWhenItRunsThisFoldersProgram)
 {
-    FakeSystemctl systemctl(0);
+    folder.write(QStringLiteral("Lumivolta"), "program");
+    FakeSystemctl systemctl(0, folder.file(QStringLiteral("Lumivolta")));
     EXPECT_TRUE(unitInstalled());
     EXPECT_EQ(startLumivolta(), 42);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].program, "systemctl");
     EXPECT_EQ(started[0].arguments, (QStringList{"start", "lumivolta.service"}));
+}
+
+TEST_F(LauncherTest, AnotherFoldersCopyStartsItselfBesideAnInstalledUnit)
+{
+    // The demo's program folder on a machine where the service runs /opt/lumivolta.
+    folder.write(QStringLiteral("Lumivolta"), "program");
+    FakeSystemctl systemctl(0, QStringLiteral("/opt/lumivolta/Lumivolta"));
+    EXPECT_FALSE(unitInstalled());
+    startLumivolta();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, folder.path() + QStringLiteral("/Lumivolta"));
 }
 
 TEST_F(LauncherTest, OtherwiseStartsTheProgramWithoutArguments)

@@ -1,0 +1,181 @@
+// Raw logging against what other programs and the disk do to Data1.mdb: Lumivolta polls a plantsim plant
+// while a second sqlite3 process holds the database's write lock, or while the database lies on a small
+// volume that fills up.
+#include "platform/dao/Database.h"
+#include "shared/ConfigFile.h"
+#include "tests/e2e/Data1Rows.h"
+#include "tests/e2e/E2eProcess.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using lv::test::Program;
+using lv::test::queryNumber;
+using lv::test::rowsBetween;
+using lv::test::slotsBetween;
+
+// An inverter on serial line 1 and an ASCII inverter on line 2, at noon, polled at 500 ms a tick; a row a
+// second from each.
+class Logging : public ::testing::Test {
+protected:
+    void startPlant()
+    {
+        sim = std::make_unique<Program>(
+            QStringLiteral(PLANTSIM_PATH),
+            QStringList{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0", "serial", "1", "inverter", "1",
+                        "serial", "2", "ascii", "7"},
+            home.path());
+        ASSERT_TRUE(sim->waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim->report());
+        lv::ConfigFile config;
+        config.Interval = 500;
+        config.TimeSpend = 1;
+        config.Devices = {
+            {.TableName = "00000", .Number = 1, .Links = "0,RS232", .Model = "VR1020", .HumanName = "East", .UPSNum = -1},
+            {.TableName = "00001", .Number = 7, .Links = "1,RS232", .Model = "W58A", .HumanName = "Garage", .UPSNum = -1}};
+        config.SerialLinks = {{1, "9600,n,8,1"}, {2, "9600,n,8,1"}};
+        home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
+        lumivolta = std::make_unique<Program>(QStringLiteral(LUMIVOLTA_PATH), QStringList{}, home.path());
+    }
+    int rows(const char* table) { return queryNumber(database, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))); }
+    bool logging()
+    {
+        return QTest::qWaitFor([&] { return rows("00000") > 0 && rows("00001") > 0; }, 30000);
+    }
+
+    // Puts the database folder on a tmpfs of `size` ("3m"); false where no tmpfs can be mounted.
+    bool smallVolume(const char* size)
+    {
+        volume = home.file(QStringLiteral("volume"));
+        QDir().mkpath(volume);
+        if (::geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(QLatin1String(size)), "tmpfs", volume}) != 0)
+            return false;
+        mounted = true;
+        return QFile::link(volume, home.file(QStringLiteral("database")));
+    }
+    void TearDown() override
+    {
+        lumivolta.reset();
+        sim.reset();
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {volume});
+    }
+
+    lv::test::TempProgramFolder home;
+    QString database;
+    QString volume;
+    bool mounted = false;
+    std::unique_ptr<Program> sim;
+    std::unique_ptr<Program> lumivolta;
+};
+
+// Days of raw rows of table `table`, one row every `seconds` s from 00:00 of each day; a transaction a day
+// with the journal emptied after it, so the journal never needs more than a day's room.
+void addHistory(const QString& database, const QString& table, const QDate& firstDay, int days, int seconds)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    const QByteArray sql = "INSERT INTO \"" + table.toUtf8() + "\" VALUES(?, 1.5, 6.5, 300, 0, 5, 0, 1.5, 0, 800, 35, 12345)";
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    for (int day = 0; day < days; ++day) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int second = 0; second < 86400; second += seconds) {
+            const QByteArray time = QDateTime(firstDay.addDays(day), QTime(0, 0).addSecs(second)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            sqlite3_bind_text(insert, 1, time.constData(), int(time.size()), SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
+            sqlite3_reset(insert);
+        }
+        EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+
+// Another program holds the write lock for 5 s, longer than five save periods: every row of those seconds
+// is kept with its own time and written once the lock ends, and nothing is lost.
+TEST_F(Logging, RowsThatMeetAnotherProgramsWriteLockAreWrittenWhenItEnds)
+{
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (sqlite3.isEmpty())
+        GTEST_SKIP() << "sqlite3 command-line shell not installed";
+    database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
+    startPlant();
+    ASSERT_TRUE(logging()) << qPrintable(lumivolta->readAll());
+
+    QProcess other;
+    other.start(sqlite3, {database});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("BEGIN IMMEDIATE;\nSELECT 'locked';\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.readAllStandardOutput().contains("locked"); }, 5000));
+    const QDateTime lockedFrom = QDateTime::currentDateTime();
+    QTest::qWait(5000);
+    const QDateTime lockedUntil = QDateTime::currentDateTime();
+    other.write("COMMIT;\n.quit\n");
+    ASSERT_TRUE(other.waitForFinished(5000));
+    QTest::qWait(3000);
+
+    const QString log = lumivolta->readAll();
+    // A second whose tick came late may have no row; every other second has its row.
+    const int saveSlots = slotsBetween(lockedFrom, lockedUntil, 1);
+    for (const char* table : {"00000", "00001"}) {
+        const int logged = rowsBetween(database, table, lockedFrom, lockedUntil);
+        std::printf("%s: rows in %d of %d save slots under the lock\n", table, logged, saveSlots);
+        EXPECT_GE(logged, saveSlots - 1) << table << "\n" << qPrintable(log);
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("error 3260"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("lost"))) << qPrintable(log);
+}
+
+// Six days of history on a 3 MB volume with about half a MB left, far less than the usual reserve of free
+// space: the reserve shrinks to what the volume can give, so a full database purges a day or two and
+// the rows go on into the room it made, instead of every row purging another day.
+TEST_F(Logging, ASmallVolumeKeepsItsHistoryAndGoesOnLogging)
+{
+    if (!smallVolume("3m"))
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
+    {
+        lv::Database db = lv::Database::OpenDatabase(database);
+        for (const char* device : {"00000", "00001"})
+            for (const char* suffix : {"", "SpeedN", "SpeedH"}) {
+                const QString table = QLatin1String(device) + QLatin1String(suffix);
+                db.Execute(QStringLiteral("SELECT * Into [%1] From [base]").arg(table));
+                db.Execute(QStringLiteral("CREATE INDEX MYINDEX on %1 (DateAndTime)").arg(table));
+            }
+        db.Close();
+    }
+    addHistory(database, QStringLiteral("00000"), QDate(2024, 6, 15), 6, 22);
+    const qint64 left = QStorageInfo(volume).bytesAvailable();
+    std::printf("3 MB volume: %lld bytes left beside six days of history\n", left);
+    ASSERT_GT(left, 100 * 1024);
+    const auto days = [&] {
+        return queryNumber(database, QStringLiteral("SELECT COUNT(DISTINCT substr(DateAndTime, 1, 10)) FROM \"00000\" WHERE DateAndTime < '2024-06-21'"));
+    };
+    ASSERT_EQ(days(), 6);
+
+    startPlant();
+    ASSERT_TRUE(logging()) << qPrintable(lumivolta->readAll());
+    const QDateTime from = QDateTime::currentDateTime();
+    QTest::qWait(20000);
+    const QDateTime to = QDateTime::currentDateTime();
+    const QString log = lumivolta->readAll();
+    std::printf("days of history kept: %d of 6\n", days());
+    EXPECT_GE(days(), 4) << qPrintable(log);
+    for (const char* table : {"00000", "00001"}) {
+        const int logged = rowsBetween(database, table, from, to);
+        std::printf("%s: rows in %d of %d save slots\n", table, logged, slotsBetween(from, to, 1));
+        EXPECT_GE(logged, slotsBetween(from, to, 1) * 9 / 10) << table << "\n" << qPrintable(log);
+    }
+}
+
+} // namespace
