@@ -3,8 +3,6 @@
 // that hand the device's values to its DeviceLog.
 #include "device/Machine.h"
 
-#include "device/AsciiDecoding.h"
-#include "shared/Jbus.h"
 #include "platform/Clock.h"
 #include "platform/LvError.h"
 #include "platform/Messages.h"
@@ -23,7 +21,6 @@ constexpr int kNoiseAfter = 5;       // bad replies tolerated before MachineNois
 constexpr Integer kCounterCap = 100; // ErrorTime and CRCErrorTime stop here
 constexpr int kUnconnectedAlarm = 16;
 constexpr int kErrorBase = 32;       // AlarmWord number of ErrorBits(0)
-constexpr Long kIlluminationReply = 0xD002; // where the illuminance sensor's reply lands
 
 EnumConnectType connectTypeOf(const QString& word)
 {
@@ -77,14 +74,15 @@ void Machine::Init(const QString& TableName, Integer Machinemun, const QString& 
     if (const auto model = findModel(InMachineModel)) {
         setup_.MachineType = model->machineType;
         setup_.HaveBattery = model->haveBattery;
-        if (model->machineType == HybridInverter)
-            ++setup_.AdjunctNum; // the UPS part answers on a link of its own
+        protocol_ = &protocolOf(model->machineType);
+        // Every further part on link 0's line (a hybrid's UPS part) answers on a link of its own.
+        setup_.AdjunctNum += Integer(protocol_->partsOnMainLine() - 1);
     } else {
         // The message service never blocks a headless or service start.
         Messages::show(QStringLiteral("No Defind Model In FleetLink"), QStringLiteral("FleetLink"));
     }
 
-    for (const QString& number : haveInfoList(setup_.MachineType, setup_.HaveSensor).split(QLatin1Char(',')))
+    for (const QString& number : protocol_->valueList(setup_.HaveSensor).split(QLatin1Char(',')))
         setup_.HaveInfo[size_t(number.toInt())] = true;
 
     setup_.UPSNum = InUPSNum;
@@ -111,10 +109,10 @@ void Machine::fillLinks(const QString& SetStr)
         passOver([&] { link.MyLineMun = readInteger(item(pair)); });
         link.MyConnectType = connectTypeOf(item(pair + 1));
     };
-    // The UPS part of a hybrid shares the inverter's line: links 0 and 1 both take the first pair.
-    const bool hybrid = setup_.MachineType == HybridInverter;
+    // The parts on link 0's line (a hybrid's UPS part) share its pair; each further link takes the next.
+    const int onMainLine = protocol_->partsOnMainLine();
     for (int k = 0; k <= setup_.AdjunctNum; ++k)
-        setLink(k, !hybrid ? 2 * k : k <= 1 ? 0 : 2 * k - 2);
+        setLink(k, k < onMainLine ? 0 : 2 * (k - onMainLine + 1));
 }
 
 void Machine::PotocalToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong)
@@ -122,90 +120,47 @@ void Machine::PotocalToData(const QByteArray& InData, Long Adress, Integer LinkM
     checkLink(LinkMun);
     // Our own copy: a handler of the events raised below may change the caller's array.
     const QByteArray reply = InData;
-    switch (setup_.MachineType) {
-    case JbusInverter:
-    case HybridInverter:
-        JbusToData(reply, Adress, LinkMun, AnticipateLong);
-        break;
-    case AsciiInverter:
-    case AsciiBatteryInverter:
-        AsciiToData(reply, LinkMun);
-        break;
-    }
-}
-
-void Machine::JbusToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong)
-{
-    if (!isGoodJbusReply(InData, AnticipateLong)) {
-        badReplyRun(LinkMun, QStringLiteral("failed check or length"));
-        countBadReply(LinkMun);
-        return;
-    }
-    if (const int from = uint8_t(InData[0]), polled = polledAddress(LinkMun, Adress); from != polled) {
-        badReplyRun(LinkMun, QStringLiteral("from address %1, not %2").arg(from).arg(polled));
+    const ReplyContext request{LinkMun, Adress, AnticipateLong};
+    if (const QString fault = protocol_->replyFault(reply, request, Addresses()); !fault.isEmpty()) {
+        badReplyRun(LinkMun, fault);
         countBadReply(LinkMun);
         return;
     }
     countGoodReply(LinkMun);
 
-    const auto function = uint8_t(InData[1]);
-    if (function == 3) {
-        SetMemory(3, uint8_t(InData[2]), InData, RegisterImage::offsetFor(Adress));
-        refreshed(LinkMun, Adress);
-    }
-    else if (function == 6)
-        DelCommand(); // the device took the command on top of the stack
-
-    // Every good reply, on whichever link, decodes the whole image again.
-    if (const auto raw = decodeImageValues(JbusMemory, setup_.SensorType, values_); raw && !illuminanceHeldLogged_) {
-        illuminanceHeldLogged_ = true;
-        qWarning("Device %s: an irradiance reading of %d does not fit 16 bits; it is held at the limit (logged once)",
-                 qPrintable(setup_.TableName), int(*raw));
-    }
-    markConnected(LinkMun);
-
-    unpackFlagWords(JbusMemory, FlagWord::Alarm, AlarmBits);
-    unpackFlagWords(JbusMemory, FlagWord::Error, ErrorBits);
-    unpackFlagWords(JbusMemory, FlagWord::UpsStatus, UpsStatusBits);
-    unpackFlagWords(JbusMemory, FlagWord::UpsAlarm, UpsAlarmBits);
-    // Alarm flags 16..19 are the device's own: link state and three UPS conditions.
-    AlarmBits[17] = UpsAlarmBits[0];
-    AlarmBits[18] = UpsStatusBits[5];
-    AlarmBits[19] = UpsStatusBits[15];
-    AlarmBits[kUnconnectedAlarm] = !allLinksConnected();
-    CheckAlarmChange();
-}
-
-void Machine::AsciiToData(const QByteArray& InData, Integer LinkMun)
-{
-    if (!isGoodAsciiReply(InData)) {
-        badReplyRun(LinkMun, QStringLiteral("failed check"));
-        countBadReply(LinkMun);
-        return;
-    }
-    countGoodReply(LinkMun);
-
-    QStringList fields;
-    if (isAsciiNoiseReply(InData)) {
+    DecodeTarget device = target();
+    if (protocol_->isNoiseReply(reply)) {
         // A reply marked as noise is good for the link but carries no values; the event comes every time,
         // the log line once per run of replies without values.
         badReplyRun(LinkMun, QStringLiteral("noise reply"));
         logNoise(LinkMun, QStringLiteral("noise reply"));
         emit MachineNoise(LinkMun);
     } else {
-        fields = asciiFields(InData);
-        decodeAsciiFields(fields, values_);
-        refreshed(LinkMun, 0);
+        const Decoded decoded = protocol_->decode(reply, request, device);
+        if (decoded.refreshedStep)
+            refreshed(LinkMun, *decoded.refreshedStep);
+        if (decoded.commandTaken)
+            DelCommand();
+        if (decoded.heldIrradiance && !illuminanceHeldLogged_) {
+            illuminanceHeldLogged_ = true;
+            qWarning("Device %s: an irradiance reading of %d does not fit 16 bits; it is held at the limit (logged once)",
+                     qPrintable(setup_.TableName), int(*decoded.heldIrradiance));
+        }
     }
     markConnected(LinkMun);
     AlarmBits[kUnconnectedAlarm] = !allLinksConnected();
-
-    if (asciiStatusPresent(InData)) {
-        const auto status = HexToBits(fields[0]);
-        ErrorBits[1] = status[0];
-        AlarmBits[15] = status[1];
-    }
+    protocol_->readFlags(reply, device);
     CheckAlarmChange();
+}
+
+DecodeTarget Machine::target()
+{
+    return DecodeTarget{values_, JbusMemory, AlarmBits, ErrorBits, UpsStatusBits, UpsAlarmBits, setup_.SensorType};
+}
+
+DeviceAddresses Machine::Addresses() const
+{
+    return DeviceAddresses{double(setup_.MachineMun), setup_.TempatureNum, setup_.IlluminationNum, setup_.UPSNum, setup_.HaveSensor};
 }
 
 void Machine::LateReply(Integer LinkMun)
@@ -248,7 +203,7 @@ void Machine::refreshed(Integer LinkMun, Long Adress)
     if (!run.running)
         return;
     run.goodInARow.insert(Adress);
-    if (int(run.goodInARow.size()) < readStepsOfLink(LinkMun))
+    if (int(run.goodInARow.size()) < protocol_->readSteps(LinkMun))
         return;
     qWarning().noquote() << QStringLiteral("Device %1 link %2: good replies again after %3 bad replies in %4 s")
                                 .arg(setup_.TableName).arg(LinkMun).arg(run.replies)
@@ -263,15 +218,6 @@ void Machine::logNoise(Integer LinkMun, const QString& what)
         return;
     run.noiseLogged = true;
     qWarning().noquote() << QStringLiteral("Device %1 link %2: %3").arg(setup_.TableName).arg(LinkMun).arg(what);
-}
-
-int Machine::polledAddress(Integer LinkMun, Long Adress) const
-{
-    if (LinkMun == 0)
-        return setup_.MachineMun;
-    if (LinkMun == 1 && setup_.MachineType == HybridInverter)
-        return setup_.UPSNum;
-    return Adress == kIlluminationReply ? setup_.IlluminationNum : setup_.TempatureNum;
 }
 
 void Machine::countGoodReply(Integer LinkMun)
@@ -387,28 +333,8 @@ void Machine::DisConnect(Integer LinkMun)
 
 void Machine::ClearLinkData(Integer LinkMun)
 {
-    const Integer type = setup_.MachineType;
-    auto clear = [this, type](ValueGroup group) {
-        values_.clear(group);
-        // The Modbus types decode from the image on every reply of any link: clear the lost link's words
-        // too, or the next reply of another link would bring its old readings back as live ones.
-        if (type == JbusInverter || type == HybridInverter)
-            clearImageOf(group, setup_.SensorType, JbusMemory);
-    };
-    switch (type) {
-    case JbusInverter:
-        clear(LinkMun == 0 ? ValueGroup::Inverter : ValueGroup::FirstSensor);
-        break;
-    case AsciiInverter:
-    case AsciiBatteryInverter:
-        // One reply carries everything, so every link feeds all of it.
-        clear(ValueGroup::Inverter);
-        clear(ValueGroup::AllSensors);
-        break;
-    case HybridInverter:
-        clear(LinkMun == 0 ? ValueGroup::Inverter : LinkMun == 1 ? ValueGroup::Ups : ValueGroup::FirstSensor);
-        break;
-    }
+    DecodeTarget device = target();
+    protocol_->clearLink(LinkMun, device);
 }
 
 void Machine::SetSensorType(Integer InType)
@@ -551,36 +477,12 @@ const ConnectObj& Machine::link(Integer LinkMun) const
     return Links[size_t(LinkMun)];
 }
 
-bool Machine::ReplyPassesCheck(const QByteArray& reply) const
-{
-    switch (GetMachine_Type()) {
-    case AsciiInverter:
-    case AsciiBatteryInverter:
-        return isGoodAsciiReply(reply);
-    default:
-        return JbusCheckCrc(reply);
-    }
-}
-
-int Machine::readStepsOfLink(Integer LinkMun) const
-{
-    switch (setup_.MachineType) {
-    case AsciiInverter:
-    case AsciiBatteryInverter:
-        return 1;
-    case HybridInverter:
-        return LinkMun <= 1 ? 3 : 2; // inverter part, UPS part, then sensors
-    default:
-        return LinkMun == 0 ? 3 : 2; // inverter, then sensors
-    }
-}
-
 bool Machine::ValuesKnownWrong() const
 {
     if (Links.empty())
         return true; // never set up
     for (size_t k = 0; k < Links.size(); ++k)
-        if (Links[k].IsConnect && (badRuns_[k].running || int(answered_[k].size()) < readStepsOfLink(Integer(k))))
+        if (Links[k].IsConnect && (badRuns_[k].running || int(answered_[k].size()) < protocol_->readSteps(Integer(k))))
             return true;
     return false;
 }

@@ -16,6 +16,7 @@
 #include "device/DeviceValues.h"
 #include "device/JbusDecoding.h"
 #include "device/ModelTable.h"
+#include "device/protocol/DeviceProtocol.h"
 #include "device/RegisterImage.h"
 #include "platform/DateTime.h"
 #include "platform/Values.h"
@@ -51,14 +52,13 @@ public:
               const QString& InHumanName = QStringLiteral("Machine"), double InMoneyRate = 0.1,
               double InCO2Rate = 0.1, Integer InUPSNum = 33);
 
-    // Decodes one reply of link LinkMun: Modbus for types 0 and 3, ASCII for 1 and 2. Adress is the
-    // request's address code (where a register read lands in the image), AnticipateLong the expected
-    // data byte count (-1 for any). A Modbus reply that passes its check but comes from another address
-    // than the one polled on that link and step is a bad reply: on a shared line a late answer of another
-    // device must never become this one's values. An ASCII reply is judged by its check byte alone.
-    // May raise MachineNoise, MachineConnect and EventAlarm. Error 9 for a
-    // link outside 0..AdjunctNum; a decoding failure (error 6 or 9, see the decoders) goes back to the
-    // caller with the steps before it done.
+    // Decodes one reply of link LinkMun as the device's family describes it (device/protocol/). Adress is
+    // the request's address code (where a register read lands in the image), AnticipateLong the expected
+    // data byte count (-1 for any). A reply that fails its family's check, length or sender (a Modbus reply
+    // from another address than the one polled: on a shared line a late answer of another device must never
+    // become this one's values) is a bad reply. May raise MachineNoise, MachineConnect and EventAlarm.
+    // Error 9 for a link outside 0..AdjunctNum; a decoding failure (error 6 or 9, see the decoders) goes
+    // back to the caller with the steps before it done.
     void PotocalToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong);
 
     // Bytes that came on link LinkMun after the read of their request, discarded by the poll loop before
@@ -138,9 +138,10 @@ public:
     QString GetModeName() const { return values_.ModeName; }
     Single GetEffect() const; // efficiency in percent, at most 99
     Integer GetMachine_Type() const { return setup_.MachineType; }
-    // Whether a reply passes its own protocol's check: the Modbus CRC for types 0 and 3, the ASCII check
-    // byte for types 1 and 2 (the debug view's judgement; decoding judges on its own).
-    bool ReplyPassesCheck(const QByteArray& reply) const;
+    // The description of the device's family: its links' requests, checks and decoding.
+    const DeviceProtocol& Protocol() const { return *protocol_; }
+    // The numbers its requests and replies carry.
+    DeviceAddresses Addresses() const;
     // True while the device's values are known to be wrong, and no row is to be logged from them: on a
     // connected link, from the first bad reply of a run to the good reply that ends it, and after the link
     // (re)connected until each of its read steps has answered once (the steps not read yet are zeros).
@@ -198,8 +199,7 @@ private:
         std::array<bool, 51> HaveInfo{};
     };
 
-    void JbusToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong);
-    void AsciiToData(const QByteArray& InData, Integer LinkMun);
+    DecodeTarget target();
     void CheckAlarmChange();
     void ClearLinkData(Integer LinkMun);
 
@@ -220,15 +220,11 @@ private:
     void refreshed(Integer LinkMun, Long Adress);
     // Logs the noise of the link once per run of bad replies.
     void logNoise(Integer LinkMun, const QString& what);
-    // The Modbus address a reply on the link must come from: the device, its UPS part, or the sensor of
-    // the step (the temperature sensor, or the illuminance sensor for the reply that lands at 0xD002).
-    int polledAddress(Integer LinkMun, Long Adress) const;
     void markConnected(Integer LinkMun);
     bool allLinksConnected() const;
-    // The read requests of one cycle of a link (the poll loop's steps without a command's write).
-    int readStepsOfLink(Integer LinkMun) const;
 
     Setup setup_;
+    const DeviceProtocol* protocol_ = &protocolOf(JbusInverter);
     std::vector<ConnectObj> Links;
     // Per link, the replies (by reply address) that refreshed values since the link last (re)connected.
     std::vector<std::set<Long>> answered_;

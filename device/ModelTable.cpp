@@ -1,5 +1,7 @@
-// The model table and the value lists, searched and chosen as Init needs them.
+// The model table and the families of the machine types.
 #include "device/ModelTable.h"
+
+#include "device/protocol/Families.h"
 
 #include <array>
 
@@ -28,6 +30,9 @@ constexpr std::array kModels{
     ModelRow{"Hybrid", {HybridInverter, true}},
 };
 
+// Names that editions of the settings editor offer but no device model matches.
+constexpr std::array kRowOnlyModels{"GMRT41L7A", "2KW JD 2000", "3KW JD 3000", "4KW JD 4000", "5KW JD 5000"};
+
 } // namespace
 
 std::optional<ModelEntry> findModel(const QString& model)
@@ -38,22 +43,28 @@ std::optional<ModelEntry> findModel(const QString& model)
     return std::nullopt;
 }
 
-QString haveInfoList(Integer machineType, bool haveSensor)
+const DeviceProtocol& protocolOf(Integer machineType)
 {
-    // The ASCII reply always carries the three sensor pairs (20/22, 25/27, 30/32); the Modbus types show
-    // the first pair only when a sensor link polls it.
     switch (machineType) {
     case AsciiInverter:
-        return QStringLiteral("0,1,11,13,15,17,20,22,25,27,30,32,33,34");
+        return asciiInverter();
     case AsciiBatteryInverter:
-        return QStringLiteral("0,1,11,13,15,17,20,22,25,27,30,32,33,34,36,37,38,39");
+        return asciiBatteryInverter();
     case HybridInverter:
-        return haveSensor ? QStringLiteral("0,1,4,6,11,12,13,14,15,16,17,20,22,33,34,35,41,42,43,44")
-                          : QStringLiteral("0,1,4,6,11,12,13,14,15,16,17,33,34,35,41,42,43,44");
+        return hybridInverter();
     default:
-        return haveSensor ? QStringLiteral("0,1,4,6,11,12,13,14,15,16,17,20,22,33,34,35")
-                          : QStringLiteral("0,1,4,6,11,12,13,14,15,16,17,33,34,35");
+        return modbusInverter();
     }
+}
+
+const DeviceProtocol* rowFamily(const QString& model)
+{
+    if (const auto entry = findModel(model))
+        return &protocolOf(entry->machineType);
+    for (const char* name : kRowOnlyModels)
+        if (model == QLatin1String(name))
+            return &modbusInverter();
+    return nullptr;
 }
 
 } // namespace lv

@@ -14,11 +14,9 @@ QByteArray wrap(char kind, const QByteArray& frame, int reportLength)
     return report;
 }
 
-bool framed(int machineType, int reportLength) { return reportLength > 0 && TravelsInReport(machineType); }
+bool framed(bool inReport, int reportLength) { return inReport && reportLength > 0; }
 
 } // namespace
-
-bool TravelsInReport(int machineType) { return machineType == 0; }
 
 QByteArray WrapRequest(const QByteArray& frame, int reportLength) { return wrap('\0', frame, reportLength); }
 QByteArray WrapSetup(const QByteArray& frame, int reportLength) { return wrap('\1', frame, reportLength); }
@@ -44,14 +42,14 @@ QByteArray Unwrap(const QByteArray& report)
     return body;
 }
 
-QByteArray RequestOnLink(int machineType, int reportLength, const QByteArray& frame)
+QByteArray RequestOnLink(bool inReport, int reportLength, const QByteArray& frame)
 {
-    return framed(machineType, reportLength) ? WrapRequest(frame, reportLength) : frame;
+    return framed(inReport, reportLength) ? WrapRequest(frame, reportLength) : frame;
 }
 
-QByteArray ReplyFromLink(int machineType, int reportLength, const QByteArray& received)
+QByteArray ReplyFromLink(bool inReport, int reportLength, const QByteArray& received)
 {
-    return framed(machineType, reportLength) ? Unwrap(received) : received;
+    return framed(inReport, reportLength) ? Unwrap(received) : received;
 }
 
 } // namespace lv::usbreport

@@ -148,7 +148,7 @@ void Form1::load()
 
     bool anyHybrid = false;
     for (const auto& device : host_.devices()) {
-        if (readOr<Integer>([&] { return device->GetMachine_Type(); }) == MonitorRefresh::kMachineTypeHybrid) {
+        if (MonitorRefresh::showsHybridBoard(*device)) {
             anyHybrid = true;
             break;
         }
@@ -227,8 +227,7 @@ void Form1::showDisplay(Integer machineIndex)
     } else {
         const MonitorDeviceList devices = host_.devices();
         const bool hybrid = machineIndex >= 0 && size_t(machineIndex) < devices.size()
-                            && readOr<Integer>([&] { return devices[size_t(machineIndex)]->GetMachine_Type(); })
-                                   == MonitorRefresh::kMachineTypeHybrid;
+                            && MonitorRefresh::showsHybridBoard(*devices[size_t(machineIndex)]);
         shown = hybrid ? static_cast<QWidget*>(HybridObj1) : static_cast<QWidget*>(NewSingle1);
     }
     for (QWidget* display : std::initializer_list<QWidget*>{TotalObj1, NewSingle1, HybridObj1, Area1})

@@ -200,6 +200,11 @@ Integer MachineDevice::AdjunctNum() const
     return m_.AdjunctNum();
 }
 
+bool MachineDevice::HaveSensor() const
+{
+    return m_.HaveSensor();
+}
+
 bool MachineDevice::GetIsConnect(Integer LinkMun) const
 {
     return m_.GetIsConnect(LinkMun);

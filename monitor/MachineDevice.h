@@ -52,6 +52,7 @@ public:
     Single GetMachineMun() const override;
     Integer GetMachine_Type() const override;
     Integer AdjunctNum() const override;
+    bool HaveSensor() const override;
     bool GetIsConnect(Integer LinkMun) const override;
     Integer GetHealth() const override;
 

@@ -59,6 +59,7 @@ public:
     virtual Single GetMachineMun() const = 0;
     virtual Integer GetMachine_Type() const = 0;
     virtual Integer AdjunctNum() const = 0;
+    virtual bool HaveSensor() const = 0;
     virtual bool GetIsConnect(Integer LinkMun) const = 0;
     virtual Integer GetHealth() const = 0;
 };

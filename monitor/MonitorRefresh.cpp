@@ -1,6 +1,8 @@
 // The refresh run per kind of tab.
 #include "monitor/MonitorRefresh.h"
 
+#include "device/ModelTable.h"
+
 #include <QDebug>
 
 namespace lv {
@@ -38,15 +40,13 @@ bool MonitorRefresh::Tick(Integer SelectedMachineIndex)
 void MonitorRefresh::arrayMap(const MonitorDeviceList& devices)
 {
     ValueArrays values;
-    PlantSums sums;
     // The arrays are not cleared between devices: each device fills again what the one before filled.
     for (const auto& device : devices) {
-        addMapSums(*device, sums);
         fillMapDevice(*device, values);
         const Integer number = readOr<Integer>([&] { return toInteger(device->GetMachineMun()); });
         displays_.areaInData(number, values.MunData, values.TxtData, 100, values.ErrorOut);
     }
-    fillPlantSumTexts(sums, values);
+    fillPlantSumTexts(monitorPlantSums(devices), values);
     displays_.areaInData(kArrayMap, values.MunData, values.TxtData, 100, values.ErrorOut);
 }
 
@@ -59,12 +59,17 @@ void MonitorRefresh::plantTotal(const MonitorDeviceList& devices)
     displays_.totalInData(values.TxtData, values.ErrorOut, true);
 }
 
+bool MonitorRefresh::showsHybridBoard(const MonitorDevice& device)
+{
+    return protocolOf(readOr<Integer>([&] { return device.GetMachine_Type(); })).hasUpsPart();
+}
+
 void MonitorRefresh::deviceBoard(const MonitorDevice& device)
 {
     ValueArrays values;
     const QString name = readOr<QString>([&] { return device.GetHumanName(); });
     const Integer adjunct = readOr<Integer>([&] { return device.AdjunctNum(); });
-    if (readOr<Integer>([&] { return device.GetMachine_Type(); }) == kMachineTypeHybrid) {
+    if (showsHybridBoard(device)) {
         displays_.hybridInitMachine(name, adjunct);
         fillHybridDevice(device, values);
         displays_.hybridInData(values.TxtData, values.ErrorOut, values.UPSError,

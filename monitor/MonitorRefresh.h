@@ -34,7 +34,6 @@ class MonitorRefresh {
 public:
     static constexpr Integer kPlantTotal = -2;
     static constexpr Integer kArrayMap = -1;
-    static constexpr Integer kMachineTypeHybrid = 3;
 
     // `devices` gives the device list at each run; `plantCaption` language text 342 at each run.
     MonitorRefresh(MonitorDisplays& displays, std::function<MonitorDeviceList()> devices,
@@ -44,6 +43,9 @@ public:
     // ended early by a failing display call.
     bool Tick(Integer SelectedMachineIndex);
     bool running() const { return running_; }
+
+    // Whether the device shows on the hybrid board: its family has a UPS part (the model table says).
+    static bool showsHybridBoard(const MonitorDevice& device);
 
 private:
     void arrayMap(const MonitorDeviceList& devices);

@@ -198,32 +198,30 @@ void fillHybridDevice(const MonitorDevice& device, ValueArrays& values)
     fillTexts(device, values, [](int n) { return n == 34 ? Form::Whole : Form::Text; }, false);
 }
 
-void addMapSums(const MonitorDevice& device, PlantSums& sums)
+PlantSums monitorPlantSums(const MonitorDeviceList& devices)
 {
-    sums.OutputPower += readOr<double>([&] { return double(device.GetOutput_power()); });
-    sums.TotalPower += readOr<double>([&] { return device.GetTotal_power(); });
-    sums.SaveMoney += readOr<double>([&] { return device.GetSaveMoney(); });
-    sums.SaveCO2 += readOr<double>([&] { return device.GetSaveCO2(); });
+    return sumPlant(devices, PlantSensorRule::FirstDevice, FailedReading::CountsZero);
 }
 
 void fillPlantSumTexts(const PlantSums& sums, ValueArrays& values)
 {
-    values.TxtData[46] = formatNumber(sums.OutputPower, QStringLiteral("0.00"));
-    values.TxtData[47] = formatNumber(sums.TotalPower, QStringLiteral("0"));
-    values.TxtData[48] = formatNumber(sums.SaveMoney, QStringLiteral("0.0"));
-    values.TxtData[49] = formatNumber(sums.SaveCO2, QStringLiteral("0"));
+    values.TxtData[46] = formatNumber(sums.outputPower.value(), QStringLiteral("0.00"));
+    values.TxtData[47] = formatNumber(sums.totalPower.value(), QStringLiteral("0"));
+    values.TxtData[48] = formatNumber(sums.saveMoney.value(), QStringLiteral("0.0"));
+    values.TxtData[49] = formatNumber(sums.saveCO2.value(), QStringLiteral("0"));
 }
 
 void fillPlantTotal(const MonitorDeviceList& devices, ValueArrays& values)
 {
-    PlantSums sums;
+    const PlantSums sums = monitorPlantSums(devices);
+    // Besides the plant sums, the board shows the mean AC and DC voltages and the summed DC powers.
+    double phaseR = 0, inputPower1 = 0, inputPower2 = 0, dc1Voltage = 0, dc2Voltage = 0;
     for (const auto& device : devices) {
-        addMapSums(*device, sums);
-        sums.PhaseR += readOr<double>([&] { return double(device->GetAC_voltage_phase_R()); });
-        sums.InputPower1 += readOr<double>([&] { return double(device->GetInput_power1()); });
-        sums.InputPower2 += readOr<double>([&] { return double(device->GetInput_power2()); });
-        sums.DC1Voltage += readOr<double>([&] { return double(device->GetDC1_input_voltage()); });
-        sums.DC2Voltage += readOr<double>([&] { return double(device->GetDC2_input_voltage()); });
+        phaseR += readOr<double>([&] { return double(device->GetAC_voltage_phase_R()); });
+        inputPower1 += readOr<double>([&] { return double(device->GetInput_power1()); });
+        inputPower2 += readOr<double>([&] { return double(device->GetInput_power2()); });
+        dc1Voltage += readOr<double>([&] { return double(device->GetDC1_input_voltage()); });
+        dc2Voltage += readOr<double>([&] { return double(device->GetDC2_input_voltage()); });
     }
     // The list always holds device 0; an empty one still divides by one.
     const double n = double(std::max<size_t>(devices.size(), 1));
@@ -232,23 +230,23 @@ void fillPlantTotal(const MonitorDeviceList& devices, ValueArrays& values)
         return formatNumber(voltage != 0 ? power * 1000 / voltage : 0, fixed1);
     };
 
-    values.TxtData[0] = formatNumber(sums.OutputPower, QStringLiteral("0.00"));
-    sums.PhaseR /= n;
-    values.TxtData[1] = formatNumber(sums.PhaseR, QStringLiteral("0"));
-    values.TxtData[4] = current(sums.OutputPower, sums.PhaseR);
-    values.TxtData[15] = formatNumber(sums.InputPower1, QStringLiteral("0.00"));
-    sums.DC1Voltage /= n;
-    values.TxtData[11] = formatNumber(sums.DC1Voltage, QStringLiteral("0"));
-    values.TxtData[13] = current(sums.InputPower1, sums.DC1Voltage);
-    values.TxtData[16] = formatNumber(sums.InputPower2, QStringLiteral("0.00"));
-    sums.DC2Voltage /= n;
-    values.TxtData[12] = formatNumber(sums.DC2Voltage, QStringLiteral("0"));
-    values.TxtData[14] = current(sums.InputPower2, sums.DC2Voltage);
-    if (!devices.empty()) {
-        const MonitorDevice& first = *devices.front();
-        values.TxtData[20] = generalText(readOr<Single>([&] { return first.GetIllumination(0); }));
-        values.TxtData[22] = generalText(readOr<Single>([&] { return first.GetTemperature(0); }));
-    }
+    const double outputPower = sums.outputPower.value();
+    values.TxtData[0] = formatNumber(outputPower, QStringLiteral("0.00"));
+    phaseR /= n;
+    values.TxtData[1] = formatNumber(phaseR, QStringLiteral("0"));
+    values.TxtData[4] = current(outputPower, phaseR);
+    values.TxtData[15] = formatNumber(inputPower1, QStringLiteral("0.00"));
+    dc1Voltage /= n;
+    values.TxtData[11] = formatNumber(dc1Voltage, QStringLiteral("0"));
+    values.TxtData[13] = current(inputPower1, dc1Voltage);
+    values.TxtData[16] = formatNumber(inputPower2, QStringLiteral("0.00"));
+    dc2Voltage /= n;
+    values.TxtData[12] = formatNumber(dc2Voltage, QStringLiteral("0"));
+    values.TxtData[14] = current(inputPower2, dc2Voltage);
+    if (sums.illumination)
+        values.TxtData[20] = generalText(Single(*sums.illumination));
+    if (sums.temperature)
+        values.TxtData[22] = generalText(Single(*sums.temperature));
     fillPlantSumTexts(sums, values);
 }
 

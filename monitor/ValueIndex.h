@@ -10,6 +10,7 @@
 // goes on.
 #pragma once
 
+#include "device/PlantSums.h"
 #include "monitor/MonitorDevice.h"
 
 #include <QList>
@@ -42,19 +43,9 @@ void fillSingleDevice(const MonitorDevice& device, ValueArrays& values);
 void fillHybridDevice(const MonitorDevice& device, ValueArrays& values);
 
 // The plant sums over a device list, as the plant tab and the map's plant line need them.
-struct PlantSums {
-    double OutputPower = 0; // 0
-    double TotalPower = 0;  // 1
-    double SaveMoney = 0;   // 2
-    double SaveCO2 = 0;     // 3
-    double PhaseR = 0;      // 4, then the average
-    double InputPower1 = 0; // 5
-    double InputPower2 = 0; // 6
-    double DC1Voltage = 0;  // 7, then the average
-    double DC2Voltage = 0;  // 8, then the average
-};
-// The four sums of the plant line: output power, energy, money, CO2.
-void addMapSums(const MonitorDevice& device, PlantSums& sums);
+// The plant sums as the monitor reads them: every device of the list, a failing getter counting as 0,
+// sensor 0 of device 0 for the plant.
+PlantSums monitorPlantSums(const MonitorDeviceList& devices);
 // TxtData 46..49 of the plant line (and of the plant tab).
 void fillPlantSumTexts(const PlantSums& sums, ValueArrays& values);
 // The plant tab: sums, averages and currents of every device, sensor 0 of device 0.

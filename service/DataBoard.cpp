@@ -5,6 +5,7 @@
 #include "platform/FailureLog.h"
 #include "platform/LvError.h"
 #include "device/Machine.h"
+#include "device/PlantSums.h"
 #include "service/NumberText.h"
 #include "platform/ProgramFolder.h"
 #include "shared/Tools.h"
@@ -49,12 +50,7 @@ QString dataBoardText(const std::vector<Machine*>& machines, const DateTime& at)
     const QString time = QStringLiteral("%1:%2:%3").arg(two(at.hour()), two(at.minute()), two(at.second()));
 
     QString text;
-    double power = 0, energy = 0, money = 0, co2 = 0;
     for (Machine* m : machines) {
-        power += read([m] { return m->GetOutput_power(); });
-        energy += read([m] { return m->GetTotal_power(); });
-        money += read([m] { return m->GetSaveMoney(); });
-        co2 += read([m] { return m->GetSaveCO2(); });
         const QStringList fields{
             QStringLiteral("Inverter"),
             single([m] { return m->GetMachineMun(); }),
@@ -75,17 +71,18 @@ QString dataBoardText(const std::vector<Machine*>& machines, const DateTime& at)
         text += fields.join(QLatin1Char(',')) + kCrLf;
     }
 
-    Machine* first = machines.empty() ? nullptr : machines.front();
+    // Sensor 0 of device 0 stands for the plant; a value whose getter fails counts as 0.
+    const PlantSums sums = sumPlant(machines, PlantSensorRule::FirstDevice, FailedReading::CountsZero);
     const QStringList total{
         QStringLiteral("Total"),
         date,
         time,
-        formatNumber(power, QStringLiteral("0.00")),
-        formatNumber(energy, QStringLiteral("0")),
-        formatNumber(money, QStringLiteral("0.0")),
-        formatNumber(co2, QStringLiteral("0.0")),
-        formatNumber(first ? read([first] { return first->GetIllumination(0); }) : 0, QStringLiteral("0.0")),
-        formatNumber(first ? read([first] { return first->GetTemperature(0); }) : 0, QStringLiteral("0.0")),
+        formatNumber(sums.outputPower.value(), QStringLiteral("0.00")),
+        formatNumber(sums.totalPower.value(), QStringLiteral("0")),
+        formatNumber(sums.saveMoney.value(), QStringLiteral("0.0")),
+        formatNumber(sums.saveCO2.value(), QStringLiteral("0.0")),
+        formatNumber(sums.illumination.value_or(0), QStringLiteral("0.0")),
+        formatNumber(sums.temperature.value_or(0), QStringLiteral("0.0")),
     };
     text += total.join(QLatin1Char(',')) + kCrLf;
 

@@ -58,8 +58,6 @@ void growTo(std::vector<std::unique_ptr<T>>& array, int count)
         array.push_back(std::make_unique<T>());
 }
 
-bool fitsAddressByte(double number) { return number >= 0 && number <= 255; }
-
 // Set.qcf that is empty, unreadable or a folder reads as no settings: no mail or SMS alarms and the web
 // server off. Said once, here, so the missing web pages have a reason in the log.
 void sayUnusableSetFile()
@@ -305,19 +303,9 @@ void Main::configureDevice(int index, const DeviceLine& line)
                     line.HumanName, line.MoneyRate, line.CO2Rate, line.UPSNum);
     });
 
-    // Every Modbus request carries its address in one byte, and a number that does not fit would go out
-    // as a frame of zeros, a broadcast; ASCII requests write the number as digits.
-    const Integer type = device.GetMachine_Type();
-    const bool modbus = type == JbusInverter || type == HybridInverter;
+    // A device whose numbers its requests cannot carry is never polled.
     QString refused;
-    if (modbus ? !fitsAddressByte(number) : number < 0)
-        refused = QStringLiteral("device number %1").arg(number);
-    else if (modbus && device.HaveSensor() && !fitsAddressByte(device.TempatureNum()))
-        refused = QStringLiteral("temperature sensor address %1").arg(device.TempatureNum());
-    else if (modbus && device.HaveSensor() && !fitsAddressByte(device.IlluminationNum()))
-        refused = QStringLiteral("irradiance sensor address %1").arg(device.IlluminationNum());
-    else if (type == HybridInverter && !fitsAddressByte(device.UPSNum()))
-        refused = QStringLiteral("UPS address %1").arg(device.UPSNum());
+    passOver([&] { refused = device.Protocol().refusedAddress(device.Addresses()); });
     if (!refused.isEmpty()) {
         qWarning("Config.qcf: device %d (%s) is not polled: %s outside 0..255", index, qPrintable(line.HumanName), qPrintable(refused));
         poll.RefusedDevices.insert(index);

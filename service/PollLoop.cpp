@@ -3,7 +3,6 @@
 
 #include "platform/Clock.h"
 #include "links/LinkPort.h"
-#include "links/UsbReport.h"
 #include "platform/LvError.h"
 #include "device/Machine.h"
 
@@ -140,7 +139,7 @@ void PollLoop::read(Machine& D)
     }
     // The reply as the device's decoder sees it: out of its USB report where it travelled in one.
     ReplyBody = ReplyFrame;
-    passOver([&] { ReplyBody = usbreport::ReplyFromLink(D.GetMachine_Type(), CurrentLink->ReportLength(), ReplyFrame); });
+    passOver([&] { ReplyBody = ReplyBodyOf(D, CurrentLink->ReportLength(), ReplyFrame); });
     // Judging the reply is the device's business: every reply, good or bad, advances the step.
     passOver([&] { D.PotocalToData(ReplyBody, Request.ReplyAddress, PollLink, Request.ReplyLength); });
     D.Stage = 0;
@@ -148,7 +147,7 @@ void PollLoop::read(Machine& D)
     if (DebugMode) {
         // Each reply is judged by its own protocol's check, as the device's decoder sees it.
         bool crcOk = false;
-        passOver([&] { crcOk = D.ReplyPassesCheck(ReplyBody); });
+        passOver([&] { crcOk = D.Protocol().passesCheck(ReplyBody); });
         debugLine(QStringLiteral("Receive ") + (crcOk ? QStringLiteral("CRC OK") : QStringLiteral("CRC FAIL"))
                   + debugHex(ReplyFrame));
         ++(crcOk ? CrcOkCount : CrcFailCount);
@@ -158,9 +157,9 @@ void PollLoop::read(Machine& D)
 void PollLoop::AdvanceStep()
 {
     // The count is taken after the reply was handed on, so a command pushed meanwhile, or one the reply
-    // took off, counts at once; ">=" lets the hybrid's fourth step end the cycle either way.
+    // took off, counts at once; ">=" lets a command's write end the cycle either way.
     Machine& D = device();
-    PollStepCount = lv::PollStepCount(D.GetMachine_Type(), PollLink, D.GetCommandNum(), PollStepCount);
+    PollStepCount = D.Protocol().stepCount(PollLink, D.GetCommandNum());
     ++PollStep;
     if (PollStep >= PollStepCount)
         NextLink();

@@ -7,10 +7,6 @@
 
 namespace lv {
 
-namespace {
-constexpr Integer kHybridInverter = 3;
-}
-
 ScheduleFiring::ScheduleFiring(ScheduleStore& store, MachineList machines, QObject* parent)
     : QObject(parent)
     , ScheduleTimer(this, 30000, false)
@@ -38,7 +34,7 @@ void ScheduleFiring::tick()
             continue;
         for (Machine* m : machines_())
             passOver([m] {
-                if (m->GetMachine_Type() == kHybridInverter)
+                if (m->Protocol().writesCommand(QStringLiteral("T")))
                     m->AddCommand(QStringLiteral("T"));
             });
     }

@@ -1,7 +1,7 @@
 // ScheduleTimer of the main window: every 30 seconds it makes sure that today's run list of the schedule
 // store is today's, and fires the entries whose minute has come. An entry whose event begins with "T"
-// queues the command "T" on every hybrid device (machine type 3), which its next request cycle sends;
-// any other entry only stops being pending.
+// queues the command "T" on every device whose family writes it (the hybrid), which its next request
+// cycle sends; any other entry only stops being pending.
 #pragma once
 
 #include "platform/LvTimer.h"

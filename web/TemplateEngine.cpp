@@ -5,13 +5,13 @@
 #include "web/HourBars.h"
 #include "platform/LvError.h"
 #include "device/Machine.h"
+#include "device/PlantSums.h"
 #include "shared/SettingsGlobals.h"
 #include "web/WebHost.h"
 #include "web/WebState.h"
 #include "web/WebTexts.h"
 
 #include <QHash>
-#include <functional>
 #include <numeric>
 
 namespace lv {
@@ -190,37 +190,26 @@ void TemplateEngine::sensorCaption(const QString& name, QString& out)
 void TemplateEngine::byPrefix(const QString& name, QString& out)
 {
     const QString prefix = name.left(4);
-    // A sum over the chosen device or over all of them.
-    auto total = [this](const std::function<double(const Machine&)>& value) {
+    // The sums over the chosen device or over all of them; a sensor reading of the chosen device, or the
+    // mean over the devices with a sensor, empty without one. A failing getter stops its tag.
+    auto sums = [this] {
+        std::vector<const Machine*> devices(machines_.begin(), machines_.end());
         if (const Machine* m = chosenMachine())
-            return value(*m);
-        double sum = 0;
-        for (const Machine* m : machines_)
-            sum += value(*m);
-        return sum;
+            devices = {m};
+        return sumPlant(devices, PlantSensorRule::MeanOverSensors, FailedReading::Fails);
     };
-    // A sensor reading of the chosen device, or the mean over the devices with a sensor; empty without one.
-    auto sensorReading = [this](Single (Machine::*reading)(Integer) const) {
-        if (const Machine* m = chosenMachine())
-            return m->HaveSensor() ? formatNumber((m->*reading)(0), QStringLiteral("0")) : QString();
-        double sum = 0;
-        int count = 0;
-        for (const Machine* m : machines_)
-            if (m->HaveSensor()) {
-                sum += (m->*reading)(0);
-                ++count;
-            }
-        return count ? formatNumber(sum / count, QStringLiteral("0")) : QString();
+    auto sensorText = [](const std::optional<double>& reading) {
+        return reading ? formatNumber(*reading, QStringLiteral("0")) : QString();
     };
 
     if (prefix == QLatin1String("OPNK")) {
-        out = formatNumber(total([](const Machine& m) { return double(m.GetOutput_power()); }), QStringLiteral("0.00"));
+        out = formatNumber(sums().outputPower.value(), QStringLiteral("0.00"));
     } else if (prefix == QLatin1String("TOPK")) {
-        out = formatNumber(total([](const Machine& m) { return m.GetTotal_power(); }), QStringLiteral("0"));
+        out = formatNumber(sums().totalPower.value(), QStringLiteral("0"));
     } else if (prefix == QLatin1String("SMon")) {
-        out = formatNumber(total([](const Machine& m) { return m.GetSaveMoney(); }), QStringLiteral("0.0"));
+        out = formatNumber(sums().saveMoney.value(), QStringLiteral("0.0"));
     } else if (prefix == QLatin1String("SA2O")) {
-        out = formatNumber(total([](const Machine& m) { return m.GetSaveCO2(); }), QStringLiteral("0.0"));
+        out = formatNumber(sums().saveCO2.value(), QStringLiteral("0.0"));
     } else if (prefix == QLatin1String("BAPW")) {
         const Integer hour = toInteger(leadingNumber(name.mid(4)));
         if (hour < 0 || hour > 23)
@@ -229,9 +218,9 @@ void TemplateEngine::byPrefix(const QString& name, QString& out)
     } else if (prefix == QLatin1String("TDOP")) {
         out = formatNumber(std::accumulate(state_.HourBars.begin(), state_.HourBars.end(), 0.0), QStringLiteral("0.0"));
     } else if (prefix == QLatin1String("TEMP")) {
-        out = sensorReading(&Machine::GetTemperature);
+        out = sensorText(sums().temperature);
     } else if (prefix == QLatin1String("ILLU")) {
-        out = sensorReading(&Machine::GetIllumination);
+        out = sensorText(sums().illumination);
     }
 }
 

@@ -44,7 +44,7 @@ TEST_P(ForeignReply, IsABadReply)
     c.init(m);
     EventLog log(m);
     WarningCatcher warnings;
-    ASSERT_TRUE(m.ReplyPassesCheck(c.reply));
+    ASSERT_TRUE(m.Protocol().passesCheck(c.reply));
     for (int i = 1; i <= 6; ++i)
         m.PotocalToData(c.reply, c.address, c.link, c.anticipate);
     EXPECT_EQ(log.take(), QStringList{QStringLiteral("noise %1").arg(c.link)}) << "the sixth raises noise, nothing else";

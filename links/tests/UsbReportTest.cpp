@@ -11,19 +11,18 @@ namespace usbreport = lv::usbreport;
 
 namespace {
 
-TEST(UsbReport, OnlyAPlainModbusInvertersFramesTravelInAReportOfTheLinksLength)
+TEST(UsbReport, FramesTravelInAReportOfTheLinksLengthOnlyWhereTheirFamilySays)
 {
     const QByteArray frame = bytes({0x01, 0x03, 0xC0, 0x00, 0x00, 0x14, 0x79, 0xC5});
-    const QByteArray report = usbreport::RequestOnLink(0, 47, frame);
+    const QByteArray report = usbreport::RequestOnLink(true, 47, frame);
     EXPECT_EQ(report, bytes({0x00, 0x00, 0x08}) + frame + QByteArray(36, '\0'));
-    EXPECT_EQ(usbreport::RequestOnLink(0, 64, frame).size(), 64) << "the length is the link's";
+    EXPECT_EQ(usbreport::RequestOnLink(true, 64, frame).size(), 64) << "the length is the link's";
     EXPECT_EQ(usbreport::WrapSetup(frame, 47).left(3), bytes({0x00, 0x01, 0x08}));
-    for (const int otherType : {1, 2, 3})
-        EXPECT_EQ(usbreport::RequestOnLink(otherType, 47, frame), frame) << otherType;
-    EXPECT_EQ(usbreport::RequestOnLink(0, 0, frame), frame) << "a byte link";
+    EXPECT_EQ(usbreport::RequestOnLink(false, 47, frame), frame);
+    EXPECT_EQ(usbreport::RequestOnLink(true, 0, frame), frame) << "a byte link";
     // The reply comes out of the report only where the request went in one.
-    EXPECT_EQ(usbreport::ReplyFromLink(0, 47, report), usbreport::Unwrap(report));
-    EXPECT_EQ(usbreport::ReplyFromLink(3, 47, report), report);
+    EXPECT_EQ(usbreport::ReplyFromLink(true, 47, report), usbreport::Unwrap(report));
+    EXPECT_EQ(usbreport::ReplyFromLink(false, 47, report), report);
 }
 
 TEST(UsbReply, CutToTheModbusFramesOwnLength)

@@ -84,6 +84,7 @@ public:
     Single GetMachineMun() const override { return Single(v(-1, "GetMachineMun")) + machineMun; }
     Integer GetMachine_Type() const override { return machineType; }
     Integer AdjunctNum() const override { return adjunct; }
+    bool HaveSensor() const override { return adjunct > 0; }
     bool GetIsConnect(Integer) const override
     {
         v(-1, "GetIsConnect");

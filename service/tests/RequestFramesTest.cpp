@@ -122,17 +122,4 @@ TEST(SetupFrames, AddressThatDoesNotFitStopsTheBuilding)
     EXPECT_EQ(state.RequestFrame, QByteArray(6, '\0'));
 }
 
-TEST(StepCounts, ByTypeAndLink)
-{
-    EXPECT_EQ(lv::PollStepCount(0, 0, 0, 9), 3);
-    EXPECT_EQ(lv::PollStepCount(0, 1, 0, 9), 2);
-    EXPECT_EQ(lv::PollStepCount(1, 0, 0, 9), 1);
-    EXPECT_EQ(lv::PollStepCount(2, 1, 0, 9), 1);
-    EXPECT_EQ(lv::PollStepCount(3, 0, 1, 9), 3);
-    EXPECT_EQ(lv::PollStepCount(3, 1, 0, 9), 3);
-    EXPECT_EQ(lv::PollStepCount(3, 1, 1, 9), 4);
-    EXPECT_EQ(lv::PollStepCount(3, 2, 1, 9), 2);
-    EXPECT_EQ(lv::PollStepCount(7, 0, 0, 9), 9);
-}
-
 } // namespace

@@ -1,5 +1,7 @@
-// The edition and model tables of the device rows.
+// The edition tables of the device rows, and what the model table says of a row's model.
 #include "settings/row/Editions.h"
+
+#include "device/ModelTable.h"
 
 namespace lv {
 
@@ -22,33 +24,18 @@ std::optional<EditionTable> editionTable(const QString& edition)
 
 ModelClass modelClass(const QString& model)
 {
-    static const QStringList withSensors{"VR1020",      "VR1030",      "VR1040",        "VR1050",
-                                         "GMRT21LA",    "GMRT31LA",    "GMRT41LA",      "GMRT41L7A",
-                                         "GMRT51LA",    "GMRT51LB",    "Miravo 2 TL",   "Miravo 3 TL",
-                                         "Miravo 3.6 TL", "Miravo 4 TL", "Miravo 5 TL",  "2KW JD 2000",
-                                         "3KW JD 3000", "4KW JD 4000", "5KW JD 5000"};
-    static const QStringList withoutSensors{"W58A", "W58F", "W69H215M", "W69H215N", "W69H215G"};
-    if (withSensors.contains(model))
-        return ModelClass::PvWithSensors;
-    if (withoutSensors.contains(model))
-        return ModelClass::PvWithoutSensors;
-    if (model == QLatin1String("Hybrid"))
+    const DeviceProtocol* family = rowFamily(model);
+    if (!family)
+        return ModelClass::Unknown;
+    if (family->hasUpsPart())
         return ModelClass::Hybrid;
-    return ModelClass::Unknown;
+    return family->rowOffersSensors() ? ModelClass::PvWithSensors : ModelClass::PvWithoutSensors;
 }
 
 QString serialSettings(const QString& model)
 {
-    switch (modelClass(model)) {
-    case ModelClass::PvWithSensors:
-    case ModelClass::Hybrid:
-        return QStringLiteral("9600,n,8,1");
-    case ModelClass::PvWithoutSensors:
-        return QStringLiteral("19200,n,8,1");
-    case ModelClass::Unknown:
-        break;
-    }
-    return {};
+    const DeviceProtocol* family = rowFamily(model);
+    return family ? family->serialSettings() : QString();
 }
 
 } // namespace lv

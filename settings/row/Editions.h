@@ -26,6 +26,7 @@ enum class ModelClass {
     Unknown           // no model of the tables
 };
 
+// The class of a model by its family in the device model table (device/ModelTable.h).
 ModelClass modelClass(const QString& model);
 
 // The serial settings of a model's main link: "9600,n,8,1" or "19200,n,8,1"; empty for a text that is no

@@ -1,3 +1,4 @@
+#include "settings/row/Editions.h"
 #include "settings/row/RowInput.h"
 #include "settings/row/SetClass.h"
 #include "platform/LvError.h"
@@ -404,6 +405,21 @@ TEST(RowInput, OctetsAreNumbersUpTo255)
         EXPECT_TRUE(isAllowedOctet(QString::fromLatin1(ok))) << ok;
     for (const char* bad : {"256", "1000", "-1", "1.5", " 1", "a"})
         EXPECT_FALSE(isAllowedOctet(QString::fromLatin1(bad))) << bad;
+}
+
+// The row's model classes come from the device model table: a model an edition offers that the table
+// does not know would get no serial settings on its link.
+TEST(ModelClasses, EveryModelAnEditionOffersHasAClassAndSerialSettings)
+{
+    for (const char* edition : {"Tovany", "Quintar", "Brightgard", "KX-Basic", "KX-Advance", "Pelda"}) {
+        const auto table = editionTable(QString::fromLatin1(edition));
+        ASSERT_TRUE(table) << edition;
+        for (const QString& model : table->models) {
+            EXPECT_NE(modelClass(model), ModelClass::Unknown) << qPrintable(model);
+            EXPECT_FALSE(serialSettings(model).isEmpty()) << qPrintable(model);
+        }
+    }
+    EXPECT_EQ(modelClass(QStringLiteral("hybrid")), ModelClass::Unknown) << "names match exactly";
 }
 
 } // namespace

@@ -125,15 +125,10 @@ inline void initAscii(Machine& m, const char* model = "W58A", bool sensor = fals
            sensor ? QStringLiteral("0,RS232,1,RJ45") : QStringLiteral("0,RS232"), QString::fromLatin1(model));
 }
 
-// The Modbus address that the poll loop asks on `link` for the reply landing at `replyAddress`: the device
-// on link 0, a hybrid's UPS part on link 1, else the temperature sensor or, at 0xD002, the illuminance one.
+// The Modbus address that the poll loop asks on `link` for the reply landing at `replyAddress`.
 inline int polledAddress(const Machine& m, Integer link, Long replyAddress)
 {
-    if (link == 0)
-        return int(m.GetMachineMun());
-    if (link == 1 && m.GetMachine_Type() == HybridInverter)
-        return m.UPSNum();
-    return replyAddress == 0xD002 ? m.IlluminationNum() : m.TempatureNum();
+    return m.Protocol().polledAddress(m.Addresses(), {link, replyAddress, -1}).value_or(0);
 }
 
 // Writes words into the register image through a good reply on `link` (offset = image byte offset of
