@@ -137,7 +137,7 @@ public:
     // A purge that failed is made again before the next row. A row that meets another program's write
     // lock (3260) is kept, with its own time and values, and the rows after it wait behind it: they are
     // written in order once the lock ends, here or at RetryRawRow. Kept rows older than kLockBoundMinutes
-    // are dropped, with one line for the lock. A call outside a LogPass that fails keeps its database and
+    // are dropped, with one line for the lock. A call handed no pass that fails keeps its database and
     // recordset until the next raw call or TerminateMe.
     void AddToDataBase(const DeviceValues& values, LogPass* pass);
     // Writes the kept rows, oldest first, as far as the lock lets it. Does nothing without one.
