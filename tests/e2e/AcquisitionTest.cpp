@@ -55,7 +55,7 @@ TEST(Acquisition, PollsEveryDeviceOfThePlantAndReadsWhatItServes)
                  QStringLiteral("ascii-battery"), QStringLiteral("8"),
                  QStringLiteral("tcp"), QString::number(port), QStringLiteral("hybrid"), QStringLiteral("4"), QStringLiteral("ups=33")},
                 home.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000)) << qPrintable(sim.output);
+    ASSERT_TRUE(sim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim.report());
 
     // One device of each machine type: a Modbus inverter with its sensors on the same serial line, an
     // ASCII inverter and an ASCII inverter with battery beside it, a hybrid behind a network adapter.
@@ -116,7 +116,7 @@ TEST(Acquisition, APlantOfRefusedDevicesIsNeverSentAFrame)
                 {QStringLiteral("--folder"), home.path(), QStringLiteral("--speed"), QStringLiteral("0"), QStringLiteral("--log"),
                  QStringLiteral("serial"), QStringLiteral("1"), QStringLiteral("inverter"), QStringLiteral("1")},
                 home.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000)) << qPrintable(sim.output);
+    ASSERT_TRUE(sim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim.report());
 
     lv::ConfigFile config;
     config.Interval = 50;

@@ -53,17 +53,6 @@ protected:
         p.waitForFinished(10000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
-    // The first visible window whose title matches `pattern`, or empty.
-    QString waitForWindow(const QString& pattern, int ms)
-    {
-        QString id;
-        (void)QTest::qWaitFor([&] {
-            id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
-                     .section(QLatin1Char('\n'), 0, 0);
-            return !id.isEmpty();
-        }, ms);
-        return id;
-    }
     QRect geometry(const QString& window)
     {
         const QString g = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
@@ -104,8 +93,9 @@ TEST_F(AddComponentTest, AGaugeAddedOnTheMapIsSavedToPanelQcf)
     home.write(QStringLiteral("panel.qcf"), "0,1,Inverter ,0,3,5,165,0,17,33,34\r\n2,-1,Plant total,0,3,5,350,46,47,48,49\r\n");
 
     auto program = lumivolta({QStringLiteral("\\show")});
-    const QString monitor = waitForWindow(QStringLiteral("^Lumivolta$"), 40000); // slow with sanitizers
-    ASSERT_FALSE(monitor.isEmpty()) << program->readAll().constData();
+    const auto runs = [&] { return program->state() != QProcess::NotRunning; };
+    const QString monitor = display.waitForWindow(QStringLiteral("^Lumivolta$"), 40000, runs); // slow with sanitizers
+    ASSERT_FALSE(monitor.isEmpty()) << program->readAll().constData() << qPrintable(display.report());
     const QRect m = geometry(monitor);
 
     // The array-map tab is the last one: its right end is where the plain band begins, left of the
@@ -130,13 +120,13 @@ TEST_F(AddComponentTest, AGaugeAddedOnTheMapIsSavedToPanelQcf)
         ++panelRight;
     ASSERT_LT(panelRight, m.width());
     click(monitor, panelRight - 40 + 9, kDisplayTop + 2 + 9);
-    const QString dialog = waitForWindow(QStringLiteral("^Inverter $"), 10000);
+    const QString dialog = display.waitForWindow(QStringLiteral("^Inverter $"), 10000, runs);
     ASSERT_FALSE(dialog.isEmpty()) << program->readAll().constData();
 
     // The gauge section (its title), then the add button in the band at the bottom.
     click(dialog, 64 + 20, 257 + 12);
     click(dialog, 656 - 2 * 132 + 60, 517 + 28);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waitForWindow(QStringLiteral("^Inverter $"), 0).isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.findWindow(QStringLiteral("^Inverter $")).isEmpty(); }, 10000));
 
     auto closer = lumivolta({QStringLiteral("\\close")});
     EXPECT_TRUE(closer->waitForFinished(20000));

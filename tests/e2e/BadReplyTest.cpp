@@ -37,8 +37,7 @@ protected:
                         home.file(QStringLiteral("control.txt")), "serial", "1", "inverter", "1", "kw=5", "inverter", "3", "kw=15",
                         "serial", "2", "ascii", "7"},
             home.path());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sim->readAll().contains(QStringLiteral("plantsim: ready")); }, 10000))
-            << qPrintable(sim->output);
+        ASSERT_TRUE(sim->waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim->report());
 
         lv::ConfigFile config;
         config.Interval = 40;
@@ -200,8 +199,7 @@ TEST(LogEverySaveSlot, FourDevicesWithAPollCycleLongerThanTheSavePeriod)
                             "serial", "2", "hybrid", "4", "ups=33",
                             "serial", "3", "ascii", "7", "header=request"},
                 home.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000))
-        << qPrintable(sim.output);
+    ASSERT_TRUE(sim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim.report());
 
     lv::ConfigFile config;
     config.Interval = 500;
@@ -272,8 +270,7 @@ TEST(LateReplies, AreDiscardedBeforeTheNextSendAndNeverReadAsAnotherRequestsRepl
                 QStringList{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0", "--control", control,
                             "serial", "1", "hybrid", "4", "ups=33", "ups-status=0", "serial", "2", "ascii", "7"},
                 home.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000))
-        << qPrintable(sim.output);
+    ASSERT_TRUE(sim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim.report());
     lv::ConfigFile config;
     config.Interval = 500;
     config.TimeSpend = 1;

@@ -32,8 +32,7 @@ protected:
             QStringList{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0", "serial", "1", "inverter", "1",
                         "serial", "2", "ascii", "7"},
             home.path());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sim->readAll().contains(QStringLiteral("plantsim: ready")); }, 10000))
-            << qPrintable(sim->output);
+        ASSERT_TRUE(sim->waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim->report());
         lv::ConfigFile config;
         config.Interval = 500;
         config.TimeSpend = 1;

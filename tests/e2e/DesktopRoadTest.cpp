@@ -401,7 +401,7 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
                  QStringLiteral("0"), QStringLiteral("serial"), QStringLiteral("1"), QStringLiteral("inverter"), QStringLiteral("1"), QStringLiteral("flags=3"),
                  QStringLiteral("tcp"), QString::number(tcpPort), QStringLiteral("hybrid"), QStringLiteral("4"), QStringLiteral("ups=33")},
                 home.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000)) << qPrintable(sim.output);
+    ASSERT_TRUE(sim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim.report());
     home.write(QStringLiteral("Config.qcf"),
                crlf({"200", "5", "2", "00000&1&F&1&1&0,RS232&VR1020&Roof&0.25&0.638&-1",
                      "00001&4&F&1&1&0,RJ45&Hybrid&Hybrid with battery&0.25&0.638&33", "1", "1&9600,n,8,1", "0", "1",
@@ -428,9 +428,8 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
     // The monitor window opens.
     Program lumivolta(home.file(QStringLiteral("Lumivolta")), {QStringLiteral("\\show")}, home.path(), env);
     const qint64 pid = lumivolta.process.processId();
-    QString monitor;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(monitor = display.findWindow(QStringLiteral("^Lumivolta$"))).isEmpty(); }, kStartMs))
-        << qPrintable(lumivolta.readAll());
+    const QString monitor = display.waitForWindow(QStringLiteral("^Lumivolta$"), kStartMs, [&] { return lumivolta.running(); });
+    ASSERT_FALSE(monitor.isEmpty()) << qPrintable(lumivolta.report()) << qPrintable(display.report());
     QTest::qWait(500); // its first paint and layout
     // Nothing else: no message box waits for an answer.
     EXPECT_EQ(windowsOf(pid), QSet<QString>{monitor}) << qPrintable(lumivolta.readAll());

@@ -1,12 +1,15 @@
 // Helpers of the end-to-end tests: the real programs run as child processes on a temporary program folder.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <initializer_list>
 
 namespace lv::test {
 
@@ -40,10 +43,50 @@ public:
         output += QString::fromUtf8(process.readAllStandardError());
         return output;
     }
+    // False once the program has ended or could not start.
+    bool running() const { return process.state() != QProcess::NotRunning; }
+    // Its output so far and, once it has ended, how: what a failed wait shows.
+    QString report()
+    {
+        readAll();
+        if (running())
+            return output;
+        const QString how = process.error() == QProcess::FailedToStart ? QStringLiteral("could not start")
+                            : process.exitStatus() == QProcess::CrashExit
+                                ? QStringLiteral("crashed")
+                                : QStringLiteral("exited with code %1").arg(process.exitCode());
+        return QStringLiteral("%1\n[%2 %3]").arg(output, process.program(), how);
+    }
+    // Waits until the output holds `text`; false after `timeoutMs`, or at once when the program ended.
+    bool waitForOutput(const QString& text, int timeoutMs);
     QTemporaryDir runtime;
     QProcess process;
     QString output;
 };
+
+// Waits until `condition` holds, polling it while the event loop runs; false after `timeoutMs`, or at once
+// when one of `programs` has ended: a program that crashed or refused to start is reported with its output
+// then, not after the whole wait.
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs, std::initializer_list<const Program*> programs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        for (const Program* program : programs)
+            if (!program->running())
+                return condition();
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+}
+
+inline bool Program::waitForOutput(const QString& text, int timeoutMs)
+{
+    return waitFor([&] { return readAll().contains(text); }, timeoutMs, {this});
+}
 
 // A free TCP port below 32768: the TCP link takes 16-bit signed port numbers.
 inline quint16 freeLowPort()

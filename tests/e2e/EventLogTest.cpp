@@ -65,7 +65,7 @@ TEST(EventLog, AnAlarmOfThePlantAppearsWhenTheUserComesBackToTheWindow)
                  QStringLiteral("--control"), home.file(QStringLiteral("control.txt")),
                  QStringLiteral("serial"), QStringLiteral("1"), QStringLiteral("inverter"), QStringLiteral("1")},
                 home.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000)) << qPrintable(sim.output);
+    ASSERT_TRUE(sim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim.report());
     const QStringList config = {"150", "1", "1", "00000&1&F&1&1&0,RS232&VR1020&Roof inverter&0.25&0.638&-1",
                                 "1", "1&9600,n,8,1", "0", "0", ""};
     home.write(QStringLiteral("Config.qcf"), config.join(QStringLiteral("\r\n")).toUtf8());

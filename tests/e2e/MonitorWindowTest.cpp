@@ -72,16 +72,12 @@ protected:
         p.waitForFinished(10000);
         return QImage::fromData(p.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
     }
-    // The monitor window's id once it shows, or 0.
-    QString waitForWindow()
+    // The monitor window's id once `program` shows it; empty at once when the program ends first.
+    QString waitForWindow(const DesktopProgram& program)
     {
-        QString id;
-        static_cast<void>(QTest::qWaitFor([&] {
-            id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                                 QStringLiteral("^Lumivolta$")}).section(QLatin1Char('\n'), 0, 0);
-            return !id.isEmpty();
-        }, 40000)); // the id tells; a loaded machine with sanitizers starts the program slowly
-        return id;
+        // A loaded machine with sanitizers starts the program slowly.
+        return display.waitForWindow(QStringLiteral("^Lumivolta$"), 40000,
+                                     [&] { return program.process.state() != QProcess::NotRunning; });
     }
     std::unique_ptr<DesktopProgram> lumivolta(const QStringList& arguments)
     {
@@ -133,11 +129,11 @@ TEST_F(MonitorWindowTest, ShowsLiveValuesAlarmsAndKeepsPollingWhenClosed)
                  QStringLiteral("--speed"), QStringLiteral("0"), QStringLiteral("--control"), control, QStringLiteral("--log"),
                  QStringLiteral("serial"), QStringLiteral("1"), QStringLiteral("inverter"), QStringLiteral("1")},
                 home.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000));
+    ASSERT_TRUE(sim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim.report());
 
     auto first = lumivolta({QStringLiteral("\\show")});
-    const QString window = waitForWindow();
-    ASSERT_FALSE(window.isEmpty()) << qPrintable(first->process.readAll().constData());
+    const QString window = waitForWindow(*first);
+    ASSERT_FALSE(window.isEmpty()) << qPrintable(first->process.readAll().constData()) << qPrintable(display.report());
     const QString geometry = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
     const QPoint origin(geometry.section(QStringLiteral("X="), 1).section(QLatin1Char('\n'), 0, 0).toInt(),
                         geometry.section(QStringLiteral("Y="), 1).section(QLatin1Char('\n'), 0, 0).toInt());
@@ -213,7 +209,7 @@ TEST_F(MonitorWindowTest, ShowsLiveValuesAlarmsAndKeepsPollingWhenClosed)
     // Opened again by a second start, then "\close": the layout goes back to panel.qcf.
     auto second = lumivolta({QStringLiteral("\\show")});
     EXPECT_TRUE(second->process.waitForFinished(20000));
-    ASSERT_FALSE(waitForWindow().isEmpty());
+    ASSERT_FALSE(waitForWindow(*first).isEmpty()) << qPrintable(first->process.readAll().constData()) << qPrintable(display.report());
     QFile::remove(home.file(QStringLiteral("panel.qcf")));
     auto closer = lumivolta({QStringLiteral("\\close")});
     EXPECT_TRUE(closer->process.waitForFinished(20000));

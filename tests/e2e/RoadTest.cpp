@@ -72,11 +72,6 @@ QStringList plantsimArguments(const QString& home, const QStringList& words)
            + words;
 }
 
-bool ready(Program& sim)
-{
-    return QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000);
-}
-
 TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
 {
     lv::test::TempProgramFolder home;
@@ -91,8 +86,8 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
     const QStringList tcpWords = {"tcp", QString::number(tcpPort), "hybrid", "4", "ups=33", "energy=23456"};
     Program serialSim(QStringLiteral(PLANTSIM_PATH), plantsimArguments(home.path(), serialWords), home.path());
     auto tcpSim = std::make_unique<Program>(QStringLiteral(PLANTSIM_PATH), plantsimArguments(home.path(), tcpWords), home.path());
-    ASSERT_TRUE(ready(serialSim)) << qPrintable(serialSim.output);
-    ASSERT_TRUE(ready(*tcpSim)) << qPrintable(tcpSim->output);
+    ASSERT_TRUE(serialSim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(serialSim.report());
+    ASSERT_TRUE(tcpSim->waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(tcpSim->report());
 
     lv::ConfigFile config;
     config.Interval = 150;
@@ -131,9 +126,9 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
     // Every device connects and its raw rows carry what the simulator serves: power at noon, the sensor's
     // irradiance, and the energy counters the plant was started with (the frozen sun adds nothing).
     const auto everyDeviceLogs = [&] { return rows("00000") >= 2 && rows("00001") >= 2 && rows("00002") >= 2; };
-    ASSERT_TRUE(QTest::qWaitFor(everyDeviceLogs, 60000))
+    ASSERT_TRUE(lv::test::waitFor(everyDeviceLogs, 60000, {&lumivolta, &serialSim, tcpSim.get()}))
         << "raw rows " << rows("00000") << ", " << rows("00001") << ", " << rows("00002") << "\n"
-        << qPrintable(lumivolta.readAll());
+        << qPrintable(lumivolta.report());
     const QString latest = QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY DateAndTime DESC LIMIT 1");
     EXPECT_EQ(queryNumber(data, latest.arg("Total_power", "00000")), 12345);
     EXPECT_EQ(queryNumber(data, latest.arg("Total_power", "00002")), 23456);
@@ -146,8 +141,8 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
     // page shows it.
     home.write(QStringLiteral("control.txt"), "1 flags=3\n");
     const QString raised = QStringLiteral("SELECT COUNT(*) FROM Event WHERE MachineMun = 1 AND EventMun = 3 AND Type <> 0");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return queryNumber(data, raised) >= 1; }, 30000)) << qPrintable(lumivolta.readAll());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !smtp.mails().empty(); }, 30000)) << qPrintable(lumivolta.readAll());
+    EXPECT_TRUE(lv::test::waitFor([&] { return queryNumber(data, raised) >= 1; }, 30000, {&lumivolta, &serialSim})) << qPrintable(lumivolta.report());
+    EXPECT_TRUE(lv::test::waitFor([&] { return !smtp.mails().empty(); }, 30000, {&lumivolta})) << qPrintable(lumivolta.report());
     if (!smtp.mails().empty()) {
         EXPECT_TRUE(smtp.mails().front().data.contains("Roof inverter")) << smtp.mails().front().data.constData();
     }
@@ -159,14 +154,15 @@ TEST(Road, LogsThePlantRaisesAnAlarmAndFollowsTheNetworkAdapter)
     tcpSim->process.kill();
     tcpSim->process.waitForFinished(5000);
     const QRegularExpression disconnected(QStringLiteral("Machine2(Adjunct\\d+)?Disconnect"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lumivolta.readAll().contains(disconnected); }, 60000)) << qPrintable(lumivolta.output);
+    ASSERT_TRUE(lv::test::waitFor([&] { return lumivolta.readAll().contains(disconnected); }, 60000, {&lumivolta})) << qPrintable(lumivolta.report());
     const qsizetype lostAt = lumivolta.output.lastIndexOf(disconnected);
     tcpSim = std::make_unique<Program>(QStringLiteral(PLANTSIM_PATH), plantsimArguments(home.path(), tcpWords), home.path());
-    ASSERT_TRUE(ready(*tcpSim)) << qPrintable(tcpSim->output);
+    ASSERT_TRUE(tcpSim->waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(tcpSim->report());
     const QRegularExpression connected(QStringLiteral("Machine2(Adjunct\\d+)?Connect"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lumivolta.readAll().indexOf(connected, lostAt) >= 0; }, 60000)) << qPrintable(lumivolta.output);
+    EXPECT_TRUE(lv::test::waitFor([&] { return lumivolta.readAll().indexOf(connected, lostAt) >= 0; }, 60000, {&lumivolta, tcpSim.get()}))
+        << qPrintable(lumivolta.report());
     const double before = rows("00002");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rows("00002") > before; }, 30000));
+    EXPECT_TRUE(lv::test::waitFor([&] { return rows("00002") > before; }, 30000, {&lumivolta, tcpSim.get()})) << qPrintable(lumivolta.report());
     EXPECT_EQ(lumivolta.process.state(), QProcess::Running);
 }
 

@@ -27,11 +27,12 @@ using lv::test::Program;
 
 TEST(ScheduleFiring, EntryAddedInTheWindowSendsTheCommandToTheHybridAtItsMinute)
 {
-    // The entry's minute: the first one that starts at least 35 seconds from now, so the program's first
-    // schedule tick (30 seconds after its start) comes before it.
+    // The entry's minute: the one 55 seconds from now. The program's schedule timer ticks every 30 seconds,
+    // the first time 30 seconds after its start; with a start up to 25 seconds from now one of its first
+    // two ticks falls in that minute whatever the second is now: the test waits for one or two ticks, not
+    // for the next minute to begin.
     const QDateTime now = QDateTime::currentDateTime();
-    QDateTime at = now.addSecs(35);
-    at = at.addSecs(at.time().second() == 0 ? 0 : 60 - at.time().second());
+    const QDateTime at = now.addSecs(55);
     if (at.date() != now.date())
         GTEST_SKIP() << "too close to midnight: the entry would belong to tomorrow";
     const QString hhmm = at.toString(QStringLiteral("HH:mm"));
@@ -49,7 +50,7 @@ TEST(ScheduleFiring, EntryAddedInTheWindowSendsTheCommandToTheHybridAtItsMinute)
                  QStringLiteral("--speed"), QStringLiteral("0"), QStringLiteral("--log"), QStringLiteral("tcp"),
                  QString::number(port), QStringLiteral("hybrid"), QStringLiteral("4"), QStringLiteral("ups=33")},
                 home.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000)) << qPrintable(sim.output);
+    ASSERT_TRUE(sim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim.report());
     const QStringList config = {"150", "5", "1", "00000&4&F&1&1&0,RJ45&Hybrid&Roof&0,25&0.638&33",
                                 "0", "0", "1", QStringLiteral("%1&127.0.0.1").arg(port), ""};
     home.write(QStringLiteral("Config.qcf"), config.join(QStringLiteral("\r\n")).toUtf8());
@@ -84,9 +85,10 @@ TEST(ScheduleFiring, EntryAddedInTheWindowSendsTheCommandToTheHybridAtItsMinute)
     Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {}, home.path());
     // The write of the command register 0x15B0 to the UPS part at address 33 (0x21).
     const QRegularExpression command(QStringLiteral("<- 21 06 15 B0 01 00"));
-    const qint64 waitMs = now.msecsTo(at) + 60000;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(command); }, int(waitMs)))
-        << "entry at " << qPrintable(hhmm) << "\n" << qPrintable(lumivolta.readAll());
+    const QDateTime endOfMinute = at.addSecs(60 - at.time().second());
+    ASSERT_TRUE(lv::test::waitFor([&] { return sim.readAll().contains(command); }, int(QDateTime::currentDateTime().msecsTo(endOfMinute)) + 5000,
+                                  {&sim, &lumivolta}))
+        << "entry at " << qPrintable(hhmm) << "\n" << qPrintable(lumivolta.report()) << "\n" << qPrintable(sim.report());
     // It fires once: the entry is no longer pending after its minute's first tick.
     QTest::qWait(2000);
     EXPECT_EQ(sim.readAll().count(command), 1);

@@ -258,7 +258,7 @@ TEST_P(ScreenFitTest, EveryWindowTheToolbarOpensLiesInsideTheScreen)
                  QStringLiteral("0"), QStringLiteral("tcp"), QString::number(tcpPort), QStringLiteral("hybrid"), QStringLiteral("4"),
                  QStringLiteral("ups=33")},
                 home.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.readAll().contains(QStringLiteral("plantsim: ready")); }, 10000)) << qPrintable(sim.output);
+    ASSERT_TRUE(sim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim.report());
     QStringList set;
     for (int i = 0; i < 18; ++i)
         set << (i == 14 ? QStringLiteral("F") : i == 15 ? QStringLiteral("EUR") : QString());
@@ -270,9 +270,8 @@ TEST_P(ScreenFitTest, EveryWindowTheToolbarOpensLiesInsideTheScreen)
 
     Program lumivolta(home.file(QStringLiteral("Lumivolta")), {QStringLiteral("\\show")}, home.path(), env);
     const qint64 pid = lumivolta.process.processId();
-    QString monitor;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(monitor = display.findWindow(QStringLiteral("^Lumivolta$"))).isEmpty(); }, kStartMs))
-        << qPrintable(lumivolta.readAll());
+    const QString monitor = display.waitForWindow(QStringLiteral("^Lumivolta$"), kStartMs, [&] { return lumivolta.running(); });
+    ASSERT_FALSE(monitor.isEmpty()) << qPrintable(lumivolta.report()) << qPrintable(display.report());
     expectOnScreen(monitor, QStringLiteral("the monitor window"));
     QTest::qWait(500); // its first layout
 

@@ -136,11 +136,9 @@ TEST_F(SettingProgramTest, ClosesLumivoltaAddsADeviceAndBringsLumivoltaBackPolli
 
     QProcess* setting = start(QStringLiteral(SETTING_PATH), {QStringLiteral("0")}, display);
     EXPECT_TRUE(lumivolta->waitForFinished(kTimeoutMs)) << "Setting did not close Lumivolta";
-    QString window;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        window = screen.findWindow(QStringLiteral("^Config$"));
-        return !window.isEmpty();
-    }, kTimeoutMs)) << qPrintable(QString::fromUtf8(setting->readAll()));
+    const QString window =
+        screen.waitForWindow(QStringLiteral("^Config$"), kTimeoutMs, [&] { return setting->state() != QProcess::NotRunning; });
+    ASSERT_FALSE(window.isEmpty()) << qPrintable(QString::fromUtf8(setting->readAll())) << qPrintable(screen.report());
     QTest::qWait(500); // the window's first paint
 
     // A second start hands over to the running editor and ends at once, touching nothing.

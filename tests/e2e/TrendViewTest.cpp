@@ -56,17 +56,13 @@ protected:
         // running the sanitizer build may take a while.
         QElapsedTimer clock;
         clock.start();
-        while (window.isEmpty() && clock.elapsed() < 90000 && viewer.state() == QProcess::Running) {
-            window = display.findWindow(QStringLiteral("Trend viewer"));
-            if (window.isEmpty())
-                QThread::msleep(300);
-        }
+        window = display.waitForWindow(QStringLiteral("Trend viewer"), 90000, [&] { return viewer.state() == QProcess::Running; });
         ASSERT_FALSE(window.isEmpty()) << "no TrendView window after " << clock.elapsed() << " ms; the viewer "
                                        << (viewer.state() == QProcess::Running ? "runs" : "ended")
                                        << "; windows shown: "
                                        << qPrintable(display.xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                                             QStringLiteral("--name"), QStringLiteral(".")}))
-                                       << "\nits output:\n" << viewerOutput().constData();
+                                       << "\nits output:\n" << viewerOutput().constData() << qPrintable(display.report());
         std::printf("TrendView window after %lld ms\n", static_cast<long long>(clock.elapsed()));
     }
     void TearDown() override

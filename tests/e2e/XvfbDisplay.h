@@ -1,11 +1,17 @@
 // A private X display for one test: Xvfb on a display number nobody uses, ended with the test. Windows of
 // the programs under test go there; xdotool clicks and types on it as a user would, and ImageMagick's
 // import takes screenshots of the whole screen or of one window. Links with libxcb (LV_XCB_LIBRARY) for closeWindow.
+// The display is proven to be this Xvfb's before a test uses it: the server answering on both of its
+// addresses (the abstract socket clients try first, then the file in /tmp/.X11-unix) is this process.
+// It never resets: an X server that resets when its last client leaves refuses the clients that come
+// during the reset ("could not connect to display"), and a test's clients come and go all the time.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -13,6 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace lv::test {
@@ -24,24 +33,31 @@ public:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             return;
-        // Xvfb takes the first free display number itself (its lock files are made exclusively, so two
-        // tests starting at once never share one) and writes the number to its output once it listens.
-        // A display that then refuses a client (one just let go by another test's server) is given up
-        // for a fresh one.
-        for (int attempt = 0; attempt < 3 && name_.isEmpty(); ++attempt) {
-            process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
-                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        // The first attempt lets Xvfb take the first display number whose addresses it can hold and write
+        // it to its output once it listens. Another server can still answer there (one that holds the
+        // number without a lock file, or one just ending that removes the socket file); a retry then asks
+        // for a number at random.
+        for (int attempt = 0; attempt < 4 && name_.isEmpty(); ++attempt) {
+            QStringList arguments = {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                     QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                     QStringLiteral("-noreset")};
+            if (attempt > 0)
+                arguments.prepend(QStringLiteral(":%1").arg(QRandomGenerator::global()->bounded(100, 30000)));
+            process_.start(QStringLiteral("Xvfb"), arguments);
             QByteArray number;
             const bool answered = QTest::qWaitFor([&] {
                 number += process_.readAllStandardOutput();
                 return number.endsWith('\n') || process_.state() == QProcess::NotRunning;
             }, 30000);
             const QString name = QStringLiteral(":%1").arg(QString::fromLatin1(number.trimmed()));
-            if (answered && process_.state() == QProcess::Running && QTest::qWaitFor([&] { return acceptsClients(name); }, 10000))
+            if (answered && process_.state() == QProcess::Running && isOwnServer(name)) {
                 name_ = name;
-            else
-                process_.kill(), process_.waitForFinished(5000);
+            } else {
+                process_.kill();
+                process_.waitForFinished(5000);
+                log_ += QStringLiteral("Xvfb %1 given up on %2: %3\n")
+                            .arg(arguments.join(QLatin1Char(' ')), name, QString::fromLocal8Bit(process_.readAllStandardError()));
+            }
         }
     }
     ~XvfbDisplay()
@@ -55,6 +71,15 @@ public:
     bool ok() const { return !name_.isEmpty(); }
     // ":n", empty when no display could be started.
     QString name() const { return name_; }
+    // False once the server has ended: a test waiting for a window then stops at once.
+    bool running() const { return ok() && process_.state() == QProcess::Running; }
+    // What went wrong: the attempts given up, and the server's own words when it has ended.
+    QString report()
+    {
+        if (process_.state() == QProcess::NotRunning && ok())
+            log_ += QStringLiteral("Xvfb on %1 ended: %2\n").arg(name_, QString::fromLocal8Bit(process_.readAllStandardError()));
+        return log_;
+    }
 
     // Runs a tool on this display; its standard output, or nothing when it failed or took too long.
     std::optional<QString> run(const QString& program, const QStringList& arguments, int timeoutMs = 15000) const
@@ -84,6 +109,17 @@ public:
     {
         return xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
             .section(QLatin1Char('\n'), 0, 0);
+    }
+    // The first shown window whose title matches the pattern, once it shows; empty after `timeoutMs`, or at
+    // once when the server has ended or `alive()` turns false (the program that should show it has ended).
+    template <typename Alive>
+    QString waitForWindow(const QString& title, int timeoutMs, Alive alive) const
+    {
+        QString id;
+        QDeadlineTimer deadline(timeoutMs);
+        while ((id = findWindow(title)).isEmpty() && !deadline.hasExpired() && running() && alive())
+            QTest::qWait(100);
+        return id.isEmpty() ? findWindow(title) : id;
     }
     bool click(int x, int y) const
     {
@@ -133,16 +169,42 @@ public:
     }
 
 private:
-    static bool acceptsClients(const QString& name)
+    // True when the server that clients of `name` reach (xcb tries the abstract socket, then the file) and
+    // the one on the socket file are both this Xvfb, judged by the peer's process id; the server may take a
+    // moment after announcing its number.
+    bool isOwnServer(const QString& name)
     {
-        xcb_connection_t* c = xcb_connect(name.toUtf8().constData(), nullptr);
-        const bool accepted = xcb_connection_has_error(c) == 0;
-        xcb_disconnect(c);
-        return accepted;
+        const pid_t own = pid_t(process_.processId());
+        return QTest::qWaitFor([&] {
+            xcb_connection_t* c = xcb_connect(name.toUtf8().constData(), nullptr);
+            const bool viaClient = xcb_connection_has_error(c) == 0 && peerProcess(xcb_get_file_descriptor(c)) == own;
+            xcb_disconnect(c);
+            return viaClient && socketFileProcess(name.mid(1).toInt()) == own;
+        }, 10000);
+    }
+    static pid_t socketFileProcess(int display)
+    {
+        const QByteArray path = QByteArrayLiteral("/tmp/.X11-unix/X") + QByteArray::number(display);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const pid_t peer =
+            fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? peerProcess(fd) : -1;
+        if (fd >= 0)
+            ::close(fd);
+        return peer;
+    }
+    static pid_t peerProcess(int fd)
+    {
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 ? peer.pid : -1;
     }
 
     QProcess process_;
     QString name_;
+    QString log_;
 };
 
 } // namespace lv::test
