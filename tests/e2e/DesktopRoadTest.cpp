@@ -187,11 +187,8 @@ protected:
         // The shipped databases and pictures; the programs the toolbar starts, beside the main program as
         // installed.
         const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
-        for (const QString& sub : {QStringLiteral("database"), QStringLiteral("Image")}) {
-            QDir().mkpath(home.file(sub));
-            for (const QString& name : QDir(built.filePath(sub)).entryList(QDir::Files))
-                QFile::copy(built.filePath(sub + QLatin1Char('/') + name), home.file(sub + QLatin1Char('/') + name));
-        }
+        for (const QString& sub : {QStringLiteral("database"), QStringLiteral("Image")})
+            home.copyFiles(built, sub);
         for (const auto& [name, path] : {std::pair{"Lumivolta", LUMIVOLTA_PATH}, std::pair{"TrendView", TRENDVIEW_PATH},
                                           std::pair{"Setting", SETTING_PATH}})
             QFile::link(QString::fromUtf8(path), home.file(QString::fromLatin1(name)));

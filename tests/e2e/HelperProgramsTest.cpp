@@ -69,9 +69,7 @@ TEST(HelperPrograms, AnAlarmIsTextedThroughTheGatewayWithoutThePasswordOnAComman
     lv::test::TempProgramFolder home;
     QTemporaryDir config;
     const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
-    QDir().mkpath(home.file(QStringLiteral("database")));
-    for (const QString& name : QDir(built.filePath(QStringLiteral("database"))).entryList(QDir::Files))
-        QFile::copy(built.filePath(QStringLiteral("database/") + name), home.file(QStringLiteral("database/") + name));
+    home.copyFiles(built, QStringLiteral("database"));
     QFile::link(QStringLiteral(TEXTSENDER_PATH), home.file(QStringLiteral("TextSender")));
 
     // The gateway holds its answer back a while, so TextSender is seen running.

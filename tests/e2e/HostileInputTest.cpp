@@ -52,9 +52,7 @@ TEST(HostileInput, OutOfRangePostsAreRefusedAndBadSettingsAreSaid)
 {
     lv::test::TempProgramFolder home;
     const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
-    QDir().mkpath(home.file(QStringLiteral("database")));
-    for (const QString& name : QDir(built.filePath(QStringLiteral("database"))).entryList(QDir::Files))
-        QFile::copy(built.filePath(QStringLiteral("database/") + name), home.file(QStringLiteral("database/") + name));
+    home.copyFiles(built, QStringLiteral("database"));
     QFile::link(built.filePath(QStringLiteral("Net")), home.file(QStringLiteral("Net")));
 
     // Two devices on serial lines that are not there (the pages show them all the same); the TCP link's

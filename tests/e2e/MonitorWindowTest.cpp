@@ -114,9 +114,7 @@ TEST_F(MonitorWindowTest, ShowsLiveValuesAlarmsAndKeepsPollingWhenClosed)
     ASSERT_FALSE(display.name().isEmpty()) << "no Xvfb";
     // The shipped databases give the texts; one Modbus inverter on serial 1.
     const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
-    QDir().mkpath(home.file(QStringLiteral("database")));
-    for (const QString& name : QDir(built.filePath(QStringLiteral("database"))).entryList(QDir::Files))
-        QFile::copy(built.filePath(QStringLiteral("database/") + name), home.file(QStringLiteral("database/") + name));
+    home.copyFiles(built, QStringLiteral("database"));
     home.write(QStringLiteral("Config.qcf"),
                "150\r\n5\r\n1\r\n00000&1&F&1&1&0,RS232&VR1020&Inverter&0,25&0.638&-1\r\n1\r\n1&9600,n,8,1\r\n0\r\n0\r\n");
     const QByteArray layout = "0,1,Inverter ,0,3,5,165,0,17,33,34\r\n2,-1,Plant total,0,3,5,350,46,47,48,49\r\n";

@@ -57,9 +57,7 @@ QString webPage(quint16 port, const QString& path)
 void stageProgramFolder(const lv::test::TempProgramFolder& home)
 {
     const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
-    QDir().mkpath(home.file(QStringLiteral("database")));
-    for (const QString& name : QDir(built.filePath(QStringLiteral("database"))).entryList(QDir::Files))
-        QFile::copy(built.filePath(QStringLiteral("database/") + name), home.file(QStringLiteral("database/") + name));
+    home.copyFiles(built, QStringLiteral("database"));
     for (const QString& name : {QStringLiteral("Net"), QStringLiteral("Epistra")})
         QFile::link(built.filePath(name), home.file(name));
 }

@@ -83,11 +83,8 @@ protected:
     StopWhileWaiting()
     {
         const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
-        for (const QString& sub : {QStringLiteral("database"), QStringLiteral("Image")}) {
-            QDir().mkpath(home.file(sub));
-            for (const QString& name : QDir(built.filePath(sub)).entryList(QDir::Files))
-                QFile::copy(built.filePath(sub + QLatin1Char('/') + name), home.file(sub + QLatin1Char('/') + name));
-        }
+        for (const QString& sub : {QStringLiteral("database"), QStringLiteral("Image")})
+            home.copyFiles(built, sub);
         // A hybrid (so the toolbar offers the schedule) behind an adapter that nobody answers for.
         home.write(QStringLiteral("Config.qcf"), crlf({"1000", "5", "1", "00000&4&F&1&1&0,RJ45&Hybrid&Hybrid&0.25&0.638&33", "0",
                                                        "0", "1", QStringLiteral("%1&127.0.0.1").arg(lv::test::freeLowPort())}));

@@ -28,6 +28,14 @@ public:
         if (f.open(QIODevice::WriteOnly))
             f.write(bytes);
     }
+    // Copies the files of subfolder `sub` of the program folder `from` (the built one: "database",
+    // "Image") into the same subfolder here.
+    void copyFiles(const QDir& from, const QString& sub) const
+    {
+        QDir().mkpath(file(sub));
+        for (const QString& name : QDir(from.filePath(sub)).entryList(QDir::Files))
+            QFile::copy(from.filePath(sub + QLatin1Char('/') + name), file(sub + QLatin1Char('/') + name));
+    }
     QByteArray read(const QString& relative) const
     {
         QFile f(file(relative));
