@@ -42,32 +42,12 @@ protected:
         p.waitForFinished(10000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
-    // The shown windows a search finds; nothing when xdotool failed. A search that meets a window being
-    // destroyed (a dialog just answered) can fail and print no window: that must not pass for "none shown".
-    std::optional<QStringList> visibleWindows(const QStringList& search)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display.name());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + search);
-        // xdotool says nothing on its error output when it merely found no window.
-        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || !p.readAllStandardError().isEmpty())
-            return std::nullopt;
-        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    // Whether a search that succeeded found no window of `pattern`'s title (or not `id` among them).
-    bool gone(const QStringList& search, const QString& id = {})
-    {
-        const std::optional<QStringList> ids = visibleWindows(search);
-        return ids && (id.isEmpty() ? ids->isEmpty() : !ids->contains(id));
-    }
     // The first visible window whose title matches `pattern`, waited for; empty when none shows.
     QString waitForTitle(const QString& pattern, int ms = 15000)
     {
         QString id;
         (void)QTest::qWaitFor([&] {
-            id = visibleWindows({QStringLiteral("--name"), pattern}).value_or(QStringList()).value(0);
+            id = display.shownWindows({QStringLiteral("--name"), pattern}).value_or(QStringList()).value(0);
             return !id.isEmpty();
         }, ms);
         return id;
@@ -90,7 +70,7 @@ protected:
     {
         QString found;
         (void)QTest::qWaitFor([&] {
-            for (const QString& id : visibleWindows({QStringLiteral("--pid"), QString::number(pid)}).value_or(QStringList()))
+            for (const QString& id : display.shownWindows({QStringLiteral("--pid"), QString::number(pid)}).value_or(QStringList()))
                 if (geometry(id).size() == kCalendarSize)
                     found = id;
             return !found.isEmpty();
@@ -181,7 +161,7 @@ TEST_F(CsvExportE2e, ExportsThroughTheToolbarAndLeavesTheDatabaseAlone)
     const QString calendar = waitForCalendar(lumivolta.process.processId());
     ASSERT_FALSE(calendar.isEmpty());
     clickIn(calendar, calendarCellCentre(first.dayOfWeek() % 7 + 7));
-    ASSERT_TRUE(lv::test::waitFor([&] { return gone({QStringLiteral("--pid"), QString::number(lumivolta.process.processId())}, calendar); },
+    ASSERT_TRUE(lv::test::waitFor([&] { return display.windowGone({QStringLiteral("--pid"), QString::number(lumivolta.process.processId())}, calendar); },
                                   10000, {&lumivolta}))
         << qPrintable(lumivolta.report());
 
@@ -189,7 +169,7 @@ TEST_F(CsvExportE2e, ExportsThroughTheToolbarAndLeavesTheDatabaseAlone)
     clickIn(exportWindow, kExportButton);
     QString saveDialog;
     ASSERT_TRUE(lv::test::waitFor([&] {
-        for (const QString& id : visibleWindows({QStringLiteral("--name"), QStringLiteral("^CSV export$")}).value_or(QStringList()))
+        for (const QString& id : display.shownWindows({QStringLiteral("--name"), QStringLiteral("^CSV export$")}).value_or(QStringList()))
             if (id != exportWindow)
                 saveDialog = id;
         return !saveDialog.isEmpty();
@@ -214,7 +194,7 @@ TEST_F(CsvExportE2e, ExportsThroughTheToolbarAndLeavesTheDatabaseAlone)
 
     // The file appears whole (it is written to the side and renamed), and then the export window closes.
     ASSERT_TRUE(lv::test::waitFor([&] { return QFile::exists(target); }, 15000, {&lumivolta})) << qPrintable(lumivolta.report());
-    EXPECT_TRUE(lv::test::waitFor([&] { return gone({QStringLiteral("--name"), QStringLiteral("^CSV export$")}); }, 10000, {&lumivolta}))
+    EXPECT_TRUE(lv::test::waitFor([&] { return display.windowGone({QStringLiteral("--name"), QStringLiteral("^CSV export$")}); }, 10000, {&lumivolta}))
         << qPrintable(lumivolta.report());
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
