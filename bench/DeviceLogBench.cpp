@@ -113,7 +113,7 @@ void LoggingPass(benchmark::State& state)
     for (auto _ : state) {
         lv::LogPass pass(kept);
         for (const auto& m : plant.machines)
-            m->AddToDataBase();
+            m->AddToDataBase(&pass);
         pass.finish();
         plant.clock.advanceSeconds(5);
     }
@@ -133,11 +133,11 @@ void LoggingPassWithAverages(benchmark::State& state)
     for (auto _ : state) {
         lv::LogPass pass(kept);
         for (const auto& m : plant.machines)
-            m->AddToDataBase();
+            m->AddToDataBase(&pass);
         for (const auto& m : plant.machines)
-            m->Add5Min(fiveMinutesAgo);
+            m->Add5Min(fiveMinutesAgo, &pass);
         for (const auto& m : plant.machines)
-            m->Add1HourS(hourAgo);
+            m->Add1HourS(hourAgo, &pass);
         pass.finish();
     }
     state.SetItemsProcessed(state.iterations() * devices);

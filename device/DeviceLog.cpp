@@ -37,11 +37,11 @@ QString averageQuery(const QString& table, const DateTime& start, const DateTime
         + QStringLiteral("# And #") + end.toDbText() + QLatin1Char('#');
 }
 
-// The connection of one logging call: the running pass's, or else one of the call's own that closes with
-// the call. Writes go through the pass's transaction when there is a pass.
+// The connection of one logging call: the pass's it was handed, or else one of the call's own that closes
+// with the call. Writes go through the pass's transaction when there is a pass.
 class CallDatabase {
 public:
-    CallDatabase() : pass_(LogPass::current()) {}
+    explicit CallDatabase(LogPass* pass) : pass_(pass) {}
     ~CallDatabase()
     {
         if (!pass_)
@@ -86,7 +86,6 @@ void insertRawRow(Database& db, const QString& table, const DateTime& time, cons
     rs.Close();
 }
 
-LogPass* g_currentPass = nullptr;
 FailureLog g_commitLog;
 
 } // namespace
@@ -142,24 +141,11 @@ void LogConnection::close()
     tables_.reset();
 }
 
-LogPass::LogPass(LogConnection* kept)
-{
-    if (g_currentPass) {
-        joined_ = true;
-    } else {
-        g_currentPass = this;
-        kept_ = kept;
-    }
-}
+LogPass::LogPass(LogConnection* kept) : kept_(kept) {}
 
 LogPass::~LogPass()
 {
     finish();
-}
-
-LogPass* LogPass::current()
-{
-    return g_currentPass;
 }
 
 Database& LogPass::database()
@@ -256,10 +242,9 @@ void LogPass::writeAgainAfterRollback()
 
 void LogPass::finish()
 {
-    if (joined_ || finished_)
+    if (finished_)
         return;
     finished_ = true;
-    g_currentPass = nullptr;
     if (db_.isOpen() && db_.InTransaction()) {
         try {
             db_.CommitTrans();
@@ -298,7 +283,7 @@ DeviceLog::~DeviceLog()
     TerminateMe();
 }
 
-void DeviceLog::CreateDeviceTables(const QString& TableName)
+void DeviceLog::CreateDeviceTables(const QString& TableName, LogPass* pass)
 {
     table_ = TableName;
     // The name reaches SQL and file readers as T, T"SpeedN" and T"SpeedH": all three must be identifiers.
@@ -317,7 +302,7 @@ void DeviceLog::CreateDeviceTables(const QString& TableName)
                                     .arg(TableName);
         return;
     }
-    CallDatabase call;
+    CallDatabase call(pass);
     QStringList existing;
     // A database that cannot be opened or listed counts as holding the tables: nothing is created. In a
     // pass the list is read once for all devices.
@@ -352,25 +337,25 @@ void DeviceLog::CreateDeviceTables(const QString& TableName)
     tableNotes_.endCall();
 }
 
-void DeviceLog::AddToDataBase(const DeviceValues& values)
+void DeviceLog::AddToDataBase(const DeviceValues& values, LogPass* pass)
 {
     if (!tableAccepted_)
         return;
     // A purge that could not be made (it met a lock, or the disk), or that a full disk at the end of the
     // previous pass calls for, is made before the next row.
     if (purgeDue_)
-        purgeForRoom();
+        purgeForRoom(pass);
     keptRows_.push_back(RawRow{now(), values});
-    writeKeptRows();
+    writeKeptRows(pass);
 }
 
-void DeviceLog::RetryRawRow()
+void DeviceLog::RetryRawRow(LogPass* pass)
 {
     if (!keptRows_.empty())
-        writeKeptRows();
+        writeKeptRows(pass);
 }
 
-void DeviceLog::writeKeptRows()
+void DeviceLog::writeKeptRows(LogPass* pass)
 {
     const DateTime oldestKept = now().addMinutes(-kLockBoundMinutes);
     int dropped = 0;
@@ -384,21 +369,21 @@ void DeviceLog::writeKeptRows()
     }
     // Oldest first; a row that meets the lock stops the rest, which keep their order behind it.
     while (!keptRows_.empty()) {
-        if (writeRawRow(keptRows_.front()) == DatabaseLocked)
+        if (writeRawRow(keptRows_.front(), pass) == DatabaseLocked)
             return;
         keptRows_.pop_front();
     }
     lockLossLogged_ = false;
 }
 
-int DeviceLog::writeRawRow(const RawRow& row)
+int DeviceLog::writeRawRow(const RawRow& row, LogPass* pass)
 {
     int failure = 0;
     // One step: the first failure ends the call.
-    if (LogPass::current()) {
+    if (pass) {
         rawNotes_.attempt(table_, "write row", [&] {
             // A commit that finds the disk full loses the row like a full insert, and purges before the next.
-            LogPass::current()->write([table = table_, row](Database& db) { insertRawRow(db, table, row.time, row.values); },
+            pass->write([table = table_, row](Database& db) { insertRawRow(db, table, row.time, row.values); },
                                       [this] { purgeDue_ = true; });
         }, &failure);
     } else {
@@ -422,11 +407,11 @@ int DeviceLog::writeRawRow(const RawRow& row)
         rowSincePurge_ = true;
     // Only the raw table is purged: it is the one that grows without bound.
     if (failure == DatabaseFull)
-        purgeForRoom();
+        purgeForRoom(pass);
     return failure;
 }
 
-void DeviceLog::purgeForRoom()
+void DeviceLog::purgeForRoom(LogPass* pass)
 {
     // Days are deleted while each makes room towards the reserve of free space. A purge that gained none,
     // or after which the reserve was met and rows still found the disk full (other files have taken it,
@@ -441,11 +426,11 @@ void DeviceLog::purgeForRoom()
         purgeNotes_.endCall();
         return;
     }
-    CallDatabase call;
+    CallDatabase call(pass);
     int64_t before = 0;
     int64_t after = 0;
     passOver([&] { before = call.get().RoomShortfall(); });
-    DelOldestDay();
+    DelOldestDay(pass);
     if (purgeDue_)
         return; // the purge failed: it is made again before the next row
     passOver([&] { after = call.get().RoomShortfall(); });
@@ -469,22 +454,22 @@ void DeviceLog::AddToDataBase1()
     markerNotes_.endCall();
 }
 
-void DeviceLog::DelOldestDay()
+void DeviceLog::DelOldestDay(LogPass* pass)
 {
     purgeDue_ = false;
-    const DateTime oldest = GetOldestTime(table_);
+    const DateTime oldest = GetOldestTime(table_, pass);
     purgeDeleted_ = oldest != NoOldestTime();
     if (purgeDeleted_)
-        DelDayData(oldest, table_);
+        DelDayData(oldest, table_, pass);
     else if (!purgeDue_)
         purgeNotes_.note(table_, "database full and no raw row to delete: raw rows are lost");
     purgeNotes_.endCall();
 }
 
-DateTime DeviceLog::GetOldestTime(const QString& table)
+DateTime DeviceLog::GetOldestTime(const QString& table, LogPass* pass)
 {
     DateTime oldest = NoOldestTime();
-    CallDatabase call;
+    CallDatabase call(pass);
     if (!purgeNotes_.attempt(table, "oldest time", [&] {
         Recordset rs = call.get().OpenRecordset(QStringLiteral("SELECT  MIN(%1) FROM %2").arg(Data1::TimeColumn, table));
         if (rs.RecordCount() >= 1) {
@@ -499,34 +484,34 @@ DateTime DeviceLog::GetOldestTime(const QString& table)
     return oldest;
 }
 
-void DeviceLog::DelDayData(const DateTime& day, const QString& table)
+void DeviceLog::DelDayData(const DateTime& day, const QString& table, LogPass* pass)
 {
     const QString date = day.toDbDateText();
-    CallDatabase call;
+    CallDatabase call(pass);
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE [%2]  Between #").arg(table, Data1::TimeColumn) + date
                         + QStringLiteral("  00:00:00# And #") + date + QStringLiteral(" 23:59:59#");
     if (!purgeNotes_.attempt(table, "delete day", [&] { call.write([sql](Database& db) { db.Execute(sql); }); }))
         purgeDue_ = true;
 }
 
-void DeviceLog::Add5Min(const DateTime& InTime, double counter)
+void DeviceLog::Add5Min(const DateTime& InTime, double counter, LogPass* pass)
 {
     const DateTime start = InTime.dayStart().addHours(InTime.hour()).addMinutes(InTime.minute() / 5 * 5);
-    addAverage(fiveMinuteNotes_, Data1::fiveMinuteTable(table_), start, start.addMinutes(5), counter);
+    addAverage(fiveMinuteNotes_, Data1::fiveMinuteTable(table_), start, start.addMinutes(5), counter, pass);
 }
 
-void DeviceLog::Add1HourS(const DateTime& InTime, double counter)
+void DeviceLog::Add1HourS(const DateTime& InTime, double counter, LogPass* pass)
 {
     const DateTime start = InTime.dayStart().addHours(InTime.hour());
-    addAverage(hourlyNotes_, Data1::hourTable(table_), start, start.addHours(1), counter);
+    addAverage(hourlyNotes_, Data1::hourTable(table_), start, start.addHours(1), counter, pass);
 }
 
 void DeviceLog::addAverage(FailureNotes& notes, const QString& targetTable, const DateTime& start, const DateTime& end,
-                           double counter)
+                           double counter, LogPass* pass)
 {
     if (!tableAccepted_)
         return;
-    CallDatabase call;
+    CallDatabase call(pass);
     notes.attempt(targetTable, "open database", [&] {
         call.write([this, &notes, targetTable, start, end, counter](Database& db) {
             writeAverage(notes, db, targetTable, start, end, counter);
@@ -567,7 +552,8 @@ void DeviceLog::AddEvent(const DateTime& InTime, Integer InMachineMun, const QSt
                          bool InType)
 {
     const QString& table = Data1::EventTable;
-    CallDatabase call;
+    // Events come from decoding, outside any logging pass: the call has a connection of its own.
+    CallDatabase call(nullptr);
     eventNotes_.attempt(table, "open database", [&] {
         call.write([=, this](Database& db) { writeEvent(db, InTime, InMachineMun, MachineName, EventMun, InType); });
     });

@@ -3,8 +3,10 @@
 // deletes the oldest day of the raw table when the database is full, appends the average row of a 5-minute
 // or hourly slot, and appends the event rows of the shared table Event.
 //
-// Outside a LogPass every call opens the database, writes one row and closes it again, so a call that
-// succeeds leaves no connection open; inside a pass the calls share the pass's connection and transaction.
+// The table, raw and average calls take the LogPass they run in, if any: a call handed a pass uses the
+// pass's connection and transaction; a call without one (and every event row: events come from decoding,
+// outside any pass) opens the database, writes its row and closes it again, so a call that succeeds leaves
+// no connection open.
 // Nothing is reported to the caller: the raw row stops at its first failing step and is lost (a row that
 // meets another program's write lock is kept, and written when the lock ends); an average or event row
 // passes over a failing step and writes what it can. Each failure is logged where it happens, once: the
@@ -69,9 +71,9 @@ private:
 
 // One stretch of logging work that shares one connection to Data1.mdb: the making of every device's tables
 // at start-up (the table list is read once, not once per device) or one tick of the logging timer (its rows
-// in one transaction). The DeviceLog calls made while a pass lives use its connection; a pass made while
-// another lives joins that one and does nothing of its own. A pass given a LogConnection works over that
-// connection and leaves it open; a pass without one opens its own and closes it at its end.
+// in one transaction). The DeviceLog calls handed the pass use its connection. A pass given a LogConnection
+// works over that connection and leaves it open (one pass at a time over a connection); a pass without one
+// opens its own and closes it at its end.
 class LogPass {
 public:
     explicit LogPass(LogConnection* kept = nullptr);
@@ -79,9 +81,6 @@ public:
     ~LogPass();
     LogPass(const LogPass&) = delete;
     LogPass& operator=(const LogPass&) = delete;
-
-    // The pass that DeviceLog calls use now, or nullptr.
-    static LogPass* current();
 
     // The pass's connection, opened at first use. An open that failed fails every later use of the pass
     // at once with the same error, so a missing file costs one attempt per pass.
@@ -106,7 +105,6 @@ private:
     std::optional<QSet<QString>>& tableList() { return kept_ ? kept_->tables_ : tables_; }
 
     LogConnection* kept_ = nullptr;
-    bool joined_ = false;
     bool finished_ = false;
     Database db_;
     std::optional<LvError> openFailure_;
@@ -128,8 +126,9 @@ public:
     // column copy of `base` with the index MYINDEX on DateAndTime. A name that is no valid identifier (or
     // too long for its "SpeedN" name), or that names the template `base` or the shared table `Event` in
     // any letter case, is refused with a log line, and the device then writes no raw or average rows.
-    // When Data1.mdb cannot be opened or listed, nothing is created.
-    void CreateDeviceTables(const QString& TableName);
+    // When Data1.mdb cannot be opened or listed, nothing is created. In a pass the table list is read once
+    // for every device.
+    void CreateDeviceTables(const QString& TableName, LogPass* pass);
 
     // Appends one raw row: the current time (lv::now()) and the device's latest values. When the database
     // is full (3036) the oldest day of the raw table is deleted, while each such purge gains room towards
@@ -138,11 +137,11 @@ public:
     // A purge that failed is made again before the next row. A row that meets another program's write
     // lock (3260) is kept, with its own time and values, and the rows after it wait behind it: they are
     // written in order once the lock ends, here or at RetryRawRow. Kept rows older than kLockBoundMinutes
-    // are dropped, with one line for the lock. A call outside a LogPass that fails keeps its database and
+    // are dropped, with one line for the lock. A call handed no pass that fails keeps its database and
     // recordset until the next raw call or TerminateMe.
-    void AddToDataBase(const DeviceValues& values);
+    void AddToDataBase(const DeviceValues& values, LogPass* pass);
     // Writes the kept rows, oldest first, as far as the lock lets it. Does nothing without one.
-    void RetryRawRow();
+    void RetryRawRow(LogPass* pass);
     // How long rows wait for another program's write lock before they are dropped.
     static constexpr int kLockBoundMinutes = 10;
     // Marker row in the raw recordset that a failed AddToDataBase left open: the marker time, which starts
@@ -151,8 +150,8 @@ public:
 
     // Appends the average row of the 5-minute slot (the hour) that contains InTime: the slot's start, the
     // averages of the raw rows from its start to its end (both included), and `counter` rounded to a Long.
-    void Add5Min(const DateTime& InTime, double counter);
-    void Add1HourS(const DateTime& InTime, double counter);
+    void Add5Min(const DateTime& InTime, double counter, LogPass* pass);
+    void Add1HourS(const DateTime& InTime, double counter, LogPass* pass);
 
     // Appends one row to Event: InTime, the machine number, the device's name, the AlarmWord number and
     // whether the flag was raised.
@@ -160,11 +159,11 @@ public:
                   bool InType);
 
     // The purge of a full database: deletes the calendar day of the oldest row of the raw table.
-    void DelOldestDay();
+    void DelOldestDay(LogPass* pass);
     // The earliest DateAndTime of `table`, or NoOldestTime() when it has no rows or cannot be read.
-    DateTime GetOldestTime(const QString& table);
+    DateTime GetOldestTime(const QString& table, LogPass* pass);
     // Deletes the rows of `table` from 00:00:00 to 23:59:59 of the day of `day`.
-    void DelDayData(const DateTime& day, const QString& table);
+    void DelDayData(const DateTime& day, const QString& table, LogPass* pass);
     static DateTime NoOldestTime() { return DateTime(1980, 1, 1); }
 
     // Closes the recordset and the database a failed raw call left open, and releases both. Any number of
@@ -177,12 +176,12 @@ private:
         DeviceValues values;
     };
     // Writes one raw row; returns the error number of its failure, 0 when it was written.
-    int writeRawRow(const RawRow& row);
+    int writeRawRow(const RawRow& row, LogPass* pass);
     // The purge of a full database, while purging makes room.
-    void purgeForRoom();
-    void writeKeptRows();
+    void purgeForRoom(LogPass* pass);
+    void writeKeptRows(LogPass* pass);
     void addAverage(FailureNotes& notes, const QString& targetTable, const DateTime& start, const DateTime& end,
-                    double counter);
+                    double counter, LogPass* pass);
     void writeAverage(FailureNotes& notes, Database& db, const QString& targetTable, const DateTime& start,
                       const DateTime& end, double counter);
     void writeEvent(Database& db, const DateTime& InTime, Integer InMachineMun, const QString& MachineName,

@@ -54,7 +54,8 @@ Machine::Machine(QObject* parent)
 
 void Machine::Init(const QString& TableName, Integer Machinemun, const QString& InHaaveSensor, Integer TempatureNum,
                    Integer IlluminationNum, const QString& SetStr, const QString& InMachineModel,
-                   const QString& InHumanName, double InMoneyRate, double InCO2Rate, Integer InUPSNum)
+                   const QString& InHumanName, double InMoneyRate, double InCO2Rate, Integer InUPSNum,
+                   LogPass* tables)
 {
     setup_.CO2Rate = InCO2Rate;
     setup_.MoneyRate = InMoneyRate;
@@ -86,7 +87,7 @@ void Machine::Init(const QString& TableName, Integer Machinemun, const QString& 
         setup_.HaveInfo[size_t(number.toInt())] = true;
 
     setup_.UPSNum = InUPSNum;
-    log_.CreateDeviceTables(TableName);
+    log_.CreateDeviceTables(TableName, tables);
     setup_.MachineMun = Machinemun;
 
     Links.assign(size_t(setup_.AdjunctNum) + 1, ConnectObj{});
@@ -262,14 +263,14 @@ void Machine::CheckAlarmChange()
     }
 }
 
-void Machine::AddToDataBase()
+void Machine::AddToDataBase(LogPass* pass)
 {
-    log_.AddToDataBase(values_);
+    log_.AddToDataBase(values_, pass);
 }
 
-void Machine::RetryRawRow()
+void Machine::RetryRawRow(LogPass* pass)
 {
-    log_.RetryRawRow();
+    log_.RetryRawRow(pass);
 }
 
 void Machine::AddToDataBase1()
@@ -282,14 +283,14 @@ void Machine::AddEvent(const DateTime& InTime, Integer InMachineMun, Integer Eve
     log_.AddEvent(InTime, InMachineMun, setup_.HumanName, EventMun, InType);
 }
 
-void Machine::Add5Min(const DateTime& InTime)
+void Machine::Add5Min(const DateTime& InTime, LogPass* pass)
 {
-    log_.Add5Min(InTime, values_.Total_power);
+    log_.Add5Min(InTime, values_.Total_power, pass);
 }
 
-void Machine::Add1HourS(const DateTime& InTime)
+void Machine::Add1HourS(const DateTime& InTime, LogPass* pass)
 {
-    log_.Add1HourS(InTime, values_.Total_power);
+    log_.Add1HourS(InTime, values_.Total_power, pass);
 }
 
 void Machine::TerminateMe()

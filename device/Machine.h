@@ -46,11 +46,13 @@ public:
     // Sets the control up for one device line of Config.qcf: names, numbers, rates, machine type and
     // battery from the model name, the values the model provides, and the links from the link text
     // SetStr (pairs of line number and kind, "3,RS232,1,RJ45"). Passes over failing steps; an unknown
-    // model shows "No Defind Model In FleetLink" and leaves the device a Modbus inverter.
+    // model shows "No Defind Model In FleetLink" and leaves the device a Modbus inverter. The device's
+    // tables are made in the logging pass `tables` when one is handed (start-up makes every device's
+    // tables in one).
     void Init(const QString& TableName, Integer Machinemun, const QString& InHaaveSensor, Integer TempatureNum,
               Integer IlluminationNum, const QString& SetStr, const QString& InMachineModel = QStringLiteral("VR1020"),
               const QString& InHumanName = QStringLiteral("Machine"), double InMoneyRate = 0.1,
-              double InCO2Rate = 0.1, Integer InUPSNum = 33);
+              double InCO2Rate = 0.1, Integer InUPSNum = 33, LogPass* tables = nullptr);
 
     // Decodes one reply of link LinkMun as the device's family describes it (device/protocol/). Adress is
     // the request's address code (where a register read lands in the image), AnticipateLong the expected
@@ -66,18 +68,20 @@ public:
     void LateReply(Integer LinkMun);
 
     // Logging into Data1.mdb (DeviceLog.h). These never fail to the caller; a failure is logged and its row
-    // lost (the raw row), or passed over step by step (averages and events).
+    // lost (the raw row), or passed over step by step (averages and events). The raw and average calls
+    // write in the logging pass they are handed (the logging timer's tick); without one each call opens
+    // the database for itself.
     // One raw row of the current values, stamped lv::now(); a full database loses the oldest raw day.
-    void AddToDataBase();
+    void AddToDataBase(LogPass* pass = nullptr);
     // Writes the raw rows that met another program's write lock, with their own times and values, oldest
     // first; nothing when there are none. The logging timer calls it on every tick, before the raw rows.
-    void RetryRawRow();
+    void RetryRawRow(LogPass* pass = nullptr);
     // One Event row: InTime, InMachineMun, this device's HumanName, EventMun (AlarmWord number), InType
     // (True raised, False cleared).
     void AddEvent(const DateTime& InTime, Integer InMachineMun, Integer EventMun, bool InType);
     // The average row of the 5-minute slot (the hour) that contains InTime, with the energy counter now.
-    void Add5Min(const DateTime& InTime);
-    void Add1HourS(const DateTime& InTime);
+    void Add5Min(const DateTime& InTime, LogPass* pass = nullptr);
+    void Add1HourS(const DateTime& InTime, LogPass* pass = nullptr);
 
     // The command stack (last in, first out). AddCommand fails with error 6 beyond 32767 commands.
     void AddCommand(const QString& InCommand);

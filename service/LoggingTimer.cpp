@@ -41,7 +41,8 @@ void LoggingTimer::tick()
 {
     const Passes passes = takeDuePasses(now());
     const std::vector<Machine*> machines = machines_();
-    // The rows of one tick share one transaction, committed as the tick ends, over the kept connection.
+    // The rows of one tick share one transaction, committed as the tick ends, over the kept connection:
+    // every logging call of the tick is handed this pass.
     LogPass pass(&Data1);
     // Each device's calls stand alone: a device that fails (one never set up has no link 0) is passed
     // over and the others still log.
@@ -60,11 +61,11 @@ void LoggingTimer::tick()
     // Raw rows that met another program's write lock go in as soon as it ends, before the newer ones, also
     // those of a device disconnected since: they were measured.
     for (Machine* m : machines)
-        passOver([&] { m->RetryRawRow(); });
+        passOver([&] { m->RetryRawRow(&pass); });
     if (passes.raw)
         forEachConnected([&](Machine& m) {
             if (logs(m))
-                m.AddToDataBase();
+                m.AddToDataBase(&pass);
         });
     passOver([&] {
         if (!dataBoardPresent())
@@ -73,12 +74,12 @@ void LoggingTimer::tick()
     if (passes.fiveMinute)
         forEachConnected([&](Machine& m) {
             if (logs(m))
-                m.Add5Min(*passes.fiveMinute);
+                m.Add5Min(*passes.fiveMinute, &pass);
         });
     if (passes.hour)
         forEachConnected([&](Machine& m) {
             if (logs(m))
-                m.Add1HourS(*passes.hour);
+                m.Add1HourS(*passes.hour, &pass);
         });
 }
 

@@ -267,7 +267,7 @@ void Main::ReadConfigFile()
                 poll.RefusedDevices.insert(int(j));
                 continue;
             }
-            configureDevice(int(j), file.Devices[j]);
+            configureDevice(int(j), file.Devices[j], tables);
         }
     }
 
@@ -294,13 +294,13 @@ void Main::ReadConfigFile()
         throw *read.failure;
 }
 
-void Main::configureDevice(int index, const DeviceLine& line)
+void Main::configureDevice(int index, const DeviceLine& line, LogPass& tables)
 {
     Machine& device = *machines[size_t(index)];
     const Integer number = line.Number;
     passOver([&] {
         device.Init(line.TableName, number, line.HaveSensor, line.TemperatureNum, line.IlluminationNum, line.Links, line.Model,
-                    line.HumanName, line.MoneyRate, line.CO2Rate, line.UPSNum);
+                    line.HumanName, line.MoneyRate, line.CO2Rate, line.UPSNum, &tables);
     });
 
     // A device whose numbers its requests cannot carry is never polled.

@@ -105,7 +105,8 @@ public:
     WebServer* webServer() const { return webServer_.get(); }
 
 private:
-    void configureDevice(int index, const DeviceLine& line);
+    // Sets device `index` up from its line; its tables are made in the start-up's logging pass `tables`.
+    void configureDevice(int index, const DeviceLine& line, LogPass& tables);
     void enableTimers();
 
     void startWebServer();

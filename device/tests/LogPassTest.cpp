@@ -77,11 +77,13 @@ protected:
     }
     void SetUp() override { path = ship(QStringLiteral("Data1.mdb")); }
 
-    // A Modbus device with table `table` and its values answered.
-    Machine& device(const QString& table)
+    // A Modbus device with table `table` and its values answered; its tables are made in `tables`, if
+    // handed.
+    Machine& device(const QString& table, LogPass* tables = nullptr)
     {
         Machine& m = *devices.emplace_back(std::make_unique<Machine>());
-        m.Init(table, 1, QStringLiteral("F"), 0, 0, QStringLiteral("0,RS232"));
+        m.Init(table, 1, QStringLiteral("F"), 0, 0, QStringLiteral("0,RS232"), QStringLiteral("VR1020"),
+               QStringLiteral("Machine"), 0.1, 0.1, 33, tables);
         m.PotocalToData(fixture("jbus-inverter-values-c040-34-bytes.bin"), 0xC040, 0, 34);
         return m;
     }
@@ -106,14 +108,14 @@ protected:
     {
         LogPass pass(&data1);
         for (const auto& m : devices)
-            m->AddToDataBase();
+            m->AddToDataBase(&pass);
     }
     // A tick between save periods: kept rows are written again.
     void retryTick()
     {
         LogPass pass(&data1);
         for (const auto& m : devices)
-            m->RetryRawRow();
+            m->RetryRawRow(&pass);
     }
     QString integrity()
     {
@@ -154,22 +156,18 @@ TEST_F(LogPassTest, APassWritesEveryDevicesRowInOneTransactionAndLeavesNoConnect
     {
         LogPass pass;
         for (const auto& m : devices)
-            m->AddToDataBase();
+            m->AddToDataBase(&pass);
         // Nothing is visible to another connection before the pass commits.
         EXPECT_TRUE(times(QStringLiteral("00002")).isEmpty());
-        // A pass made inside another joins it.
-        LogPass inner;
-        EXPECT_EQ(LogPass::current(), &pass);
     }
-    EXPECT_EQ(LogPass::current(), nullptr);
     for (const char* table : {"00001", "00002", "00003"})
         EXPECT_EQ(timeText(QLatin1String(table)), "2024/3/5 08:07:05") << table;
     // The averages of a pass read the raw rows written earlier in the same pass.
     {
         LogPass pass;
         clock.advanceSeconds(5);
-        devices[0]->AddToDataBase();
-        devices[0]->Add5Min(DateTime(2024, 3, 5, 8, 6, 0));
+        devices[0]->AddToDataBase(&pass);
+        devices[0]->Add5Min(DateTime(2024, 3, 5, 8, 6, 0), &pass);
     }
     EXPECT_EQ(timeText(QStringLiteral("00001SpeedN")), "2024/3/5 08:05:00");
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
@@ -247,7 +245,7 @@ TEST_F(LogPassTest, AKeptConnectionFollowsData1WhenItIsReplacedOrRemoved)
     devices.clear();
     {
         LogPass startUp(&data1);
-        device(QStringLiteral("00001"));
+        device(QStringLiteral("00001"), &startUp);
     }
     clock.advanceSeconds(5);
     rawTick();
@@ -349,18 +347,18 @@ TEST_F(LogPassTest, StartUpPassMakesEveryDevicesTablesOnceAndFindsThemAgain)
     {
         LogPass startUp;
         for (int n = 1; n <= 20; ++n)
-            device(QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')));
+            device(QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')), &startUp);
         // A name met again in another letter case is the same table.
-        device(QStringLiteral("A"));
-        device(QStringLiteral("a"));
+        device(QStringLiteral("A"), &startUp);
+        device(QStringLiteral("a"), &startUp);
     }
     QStringList tables = Database::OpenDatabase(path).TableDefs();
     EXPECT_EQ(tables.size(), 2 + 21 * 3);
     Warnings log;
     {
         LogPass again;
-        device(QStringLiteral("00007"));
-        device(QStringLiteral("00021"));
+        device(QStringLiteral("00007"), &again);
+        device(QStringLiteral("00021"), &again);
     }
     EXPECT_TRUE(log.lines.isEmpty()) << log.text();
     EXPECT_EQ(Database::OpenDatabase(path).TableDefs().size(), 2 + 22 * 3);
@@ -436,7 +434,7 @@ TEST_F(LogPassTest, LoggingGoesOnWhenTheDiskIsFull)
     for (int i = 0; i < passes; ++i) {
         LogPass pass(&data1);
         for (int k = 0; k < 20; ++k, clock.advanceSeconds(5)) {
-            devices[0]->AddToDataBase();
+            devices[0]->AddToDataBase(&pass);
             callsOn6th += clock.now().day() == 6;
         }
     }

@@ -338,8 +338,8 @@ TEST_F(Logging, FullDatabaseWithoutAnOldestRawTimeDeletesNothingAndLosesEveryRaw
     initJbus(m);
     {
         DeviceLog log;
-        log.CreateDeviceTables(QStringLiteral("00001"));
-        EXPECT_EQ(log.GetOldestTime(QStringLiteral("00001")), DeviceLog::NoOldestTime());
+        log.CreateDeviceTables(QStringLiteral("00001"), nullptr);
+        EXPECT_EQ(log.GetOldestTime(QStringLiteral("00001"), nullptr), DeviceLog::NoOldestTime());
     }
     Database::setSizeCap(96 * 1024);
     seed(QStringLiteral("00001SpeedN"), QStringLiteral("2024/3/3 12:00:00"), 5);

@@ -124,7 +124,7 @@ TEST_F(AddComponentTest, AGaugeAddedOnTheMapIsSavedToPanelQcf)
     // The gauge section (its title), then the add button in the band at the bottom.
     click(dialog, 64 + 20, 257 + 12);
     click(dialog, 656 - 2 * 132 + 60, 517 + 28);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return display.findWindow(QStringLiteral("^Inverter $")).isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.windowGone({QStringLiteral("--name"), QStringLiteral("^Inverter $")}); }, 10000));
 
     auto closer = lumivolta({QStringLiteral("\\close")});
     EXPECT_TRUE(closer->waitForFinished(20000));

@@ -1,9 +1,11 @@
 // The CSV export of the real program under Xvfb: the monitor window's toolbar button opens the export
 // window; its start-date button opens the calendar, where a click on the 1st of the month picks the start;
-// the export button opens Qt's save dialog, where the path is typed and confirmed. The file must equal the
+// the export button opens Qt's save dialog, where the path is typed and confirmed once its file name field
+// shows it (read through the accessibility bus, as a screen reader reads it). The file must equal the
 // expected one byte for byte, and Data1.mdb must be left as it was.
 #include "monitor/Toolbar.h"
 #include "platform/dao/Database.h"
+#include "tests/e2e/AccessibleTree.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/e2e/XvfbDisplay.h"
 #include "tests/support/DaoFixture.h"
@@ -13,9 +15,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -40,18 +42,12 @@ protected:
         p.waitForFinished(10000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
-    QStringList visibleWindows(const QStringList& search)
-    {
-        return xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + search)
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
     // The first visible window whose title matches `pattern`, waited for; empty when none shows.
     QString waitForTitle(const QString& pattern, int ms = 15000)
     {
         QString id;
         (void)QTest::qWaitFor([&] {
-            const QStringList ids = visibleWindows({QStringLiteral("--name"), pattern});
-            id = ids.value(0);
+            id = display.shownWindows({QStringLiteral("--name"), pattern}).value_or(QStringList()).value(0);
             return !id.isEmpty();
         }, ms);
         return id;
@@ -74,28 +70,27 @@ protected:
     {
         QString found;
         (void)QTest::qWaitFor([&] {
-            for (const QString& id : visibleWindows({QStringLiteral("--pid"), QString::number(pid)}))
+            for (const QString& id : display.shownWindows({QStringLiteral("--pid"), QString::number(pid)}).value_or(QStringList()))
                 if (geometry(id).size() == kCalendarSize)
                     found = id;
             return !found.isEmpty();
         }, 10000);
         return found;
     }
-    // Pure white pixels in a window as the screen shows it.
-    int whitePixels(const QString& id)
+    // The texts of the text fields in the program's windows titled "CSV export" (the export window and the
+    // save dialog), as a screen reader reads them.
+    QStringList exportFieldTexts(qint64 pid)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display.name());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("import"), {QStringLiteral("-window"), id, QStringLiteral("png:-")});
-        p.waitForFinished(10000);
-        const QImage image = QImage::fromData(p.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixel(x, y) == qRgb(255, 255, 255);
-        return n;
+        QStringList texts;
+        const QString service = a11y.serviceOf(pid);
+        if (service.isEmpty())
+            return texts;
+        for (const auto& [ref, title] : a11y.windows(service))
+            if (title == QLatin1String("CSV export"))
+                for (const lv::test::AccessibleNode& node : a11y.tree(ref))
+                    if (node.role == QLatin1String("text") || node.role == QLatin1String("entry"))
+                        texts << node.text;
+        return texts;
     }
     QByteArray checksum(const QString& path)
     {
@@ -104,6 +99,7 @@ protected:
     }
 
     lv::test::XvfbDisplay display;
+    lv::test::AccessibilityBus a11y{display.name()};
     lv::test::TempProgramFolder home;
     QTemporaryDir user;
 };
@@ -111,6 +107,7 @@ protected:
 TEST_F(CsvExportE2e, ExportsThroughTheToolbarAndLeavesTheDatabaseAlone)
 {
     ASSERT_FALSE(display.name().isEmpty()) << "no Xvfb";
+    ASSERT_TRUE(a11y.ok()) << "no accessibility bus (dbus-daemon, at-spi2-core)";
     const QDate today = QDate::currentDate();
     const QDate first(today.year(), today.month(), 1);
     auto day = [](const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.year()).arg(d.month()).arg(d.day()); };
@@ -145,6 +142,7 @@ TEST_F(CsvExportE2e, ExportsThroughTheToolbarAndLeavesTheDatabaseAlone)
     env.insert(QStringLiteral("HOME"), user.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), user.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(lv::test::freeLowPort()));
+    a11y.addTo(env);
     Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {QStringLiteral("\\show")}, home.path(), env);
     const QString monitor = waitForTitle(QStringLiteral("^Lumivolta$"));
     ASSERT_FALSE(monitor.isEmpty()) << qPrintable(lumivolta.readAll());
@@ -163,32 +161,43 @@ TEST_F(CsvExportE2e, ExportsThroughTheToolbarAndLeavesTheDatabaseAlone)
     const QString calendar = waitForCalendar(lumivolta.process.processId());
     ASSERT_FALSE(calendar.isEmpty());
     clickIn(calendar, calendarCellCentre(first.dayOfWeek() % 7 + 7));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !visibleWindows({QStringLiteral("--pid"), QString::number(lumivolta.process.processId())}).contains(calendar);
-    }, 10000));
+    ASSERT_TRUE(lv::test::waitFor([&] { return display.windowGone({QStringLiteral("--pid"), QString::number(lumivolta.process.processId())}, calendar); },
+                                  10000, {&lumivolta}))
+        << qPrintable(lumivolta.report());
 
     // The export: the path typed into Qt's save dialog.
     clickIn(exportWindow, kExportButton);
     QString saveDialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (const QString& id : visibleWindows({QStringLiteral("--name"), QStringLiteral("^CSV export$")}))
+    ASSERT_TRUE(lv::test::waitFor([&] {
+        for (const QString& id : display.shownWindows({QStringLiteral("--name"), QStringLiteral("^CSV export$")}).value_or(QStringList()))
             if (id != exportWindow)
                 saveDialog = id;
         return !saveDialog.isEmpty();
-    }, 10000));
-    // Typed once the dialog is drawn, as a user waits for it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return whitePixels(saveDialog) > 5000; }, 10000));
+    }, 10000, {&lumivolta}))
+        << qPrintable(lumivolta.report());
+    // The path is typed into the dialog's file name field, and confirmed only once the field shows all of it:
+    // on a loaded machine keys can go before the field has the focus, and are typed again (over whatever
+    // arrived) until the field holds the path.
     const QString target = user.filePath(QStringLiteral("plant.csv"));
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), saveDialog});
-    // Typed at a pace a loaded X server keeps up with (at 5 ms per key, keys were seen lost under load).
-    xdotool({QStringLiteral("type"), QStringLiteral("--window"), saveDialog, QStringLiteral("--delay"), QStringLiteral("40"), target});
+    const qint64 pid = lumivolta.process.processId();
+    QStringList seen;
+    bool typed = false;
+    for (int attempt = 0; attempt < 3 && !typed; ++attempt) {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), saveDialog});
+        xdotool({QStringLiteral("key"), QStringLiteral("--window"), saveDialog, QStringLiteral("ctrl+a")});
+        xdotool({QStringLiteral("type"), QStringLiteral("--window"), saveDialog, QStringLiteral("--delay"), QStringLiteral("40"), target});
+        typed = lv::test::waitFor([&] { return (seen = exportFieldTexts(pid)).contains(target); }, 10000, {&lumivolta});
+    }
+    ASSERT_TRUE(typed) << "the file name field shows: " << qPrintable(seen.join(QStringLiteral(" | "))) << "\n"
+                       << qPrintable(lumivolta.report());
     xdotool({QStringLiteral("key"), QStringLiteral("--window"), saveDialog, QStringLiteral("Return")});
 
-    // The export window closes once the file is written.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows({QStringLiteral("--name"), QStringLiteral("^CSV export$")}).isEmpty(); }, 10000))
-        << qPrintable(lumivolta.readAll());
+    // The file appears whole (it is written to the side and renamed), and then the export window closes.
+    ASSERT_TRUE(lv::test::waitFor([&] { return QFile::exists(target); }, 15000, {&lumivolta})) << qPrintable(lumivolta.report());
+    EXPECT_TRUE(lv::test::waitFor([&] { return display.windowGone({QStringLiteral("--name"), QStringLiteral("^CSV export$")}); }, 10000, {&lumivolta}))
+        << qPrintable(lumivolta.report());
     QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(lumivolta.readAll()) << qPrintable(QDir(user.path()).entryList().join(QLatin1Char(' ')));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray header = "Time,Output power(kW),AC current L1(A),DC1 voltage(V),DC2 voltage(V),DC1 current(A),DC2 current(A),"
                               "DC1 power(kW),DC2 power(kW),Total energy(kWh)\r\n";
     auto line = [](const QString& when, const char* v, const char* energy) {

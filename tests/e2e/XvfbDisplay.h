@@ -104,6 +104,27 @@ public:
     {
         return run(QStringLiteral("xdotool"), arguments).value_or(QString()).trimmed();
     }
+    // The shown windows an xdotool search finds (`search`: "--name", a pattern, or "--pid", a process id);
+    // nothing when xdotool failed. A search that meets a window being destroyed (a dialog just answered) can
+    // fail and print no window: that must not pass for "none shown".
+    std::optional<QStringList> shownWindows(const QStringList& search) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), name_);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + search);
+        // xdotool says nothing on its error output when it merely found no window.
+        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || !p.readAllStandardError().isEmpty())
+            return std::nullopt;
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Whether a search that succeeded found no shown window (or not `id` among those it found).
+    bool windowGone(const QStringList& search, const QString& id = {}) const
+    {
+        const std::optional<QStringList> ids = shownWindows(search);
+        return ids && (id.isEmpty() ? ids->isEmpty() : !ids->contains(id));
+    }
     // The first window whose title matches the pattern (a regular expression) and is shown; empty if none.
     QString findWindow(const QString& title) const
     {
