@@ -1,7 +1,7 @@
 // The day grid window.
 #include "events/DayGridWindow.h"
 
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 #include "platform/gui/ClassicFont.h"
 #include "platform/gui/Twips.h"
 

@@ -1,7 +1,7 @@
 // The event log window: placing, drawing and the handlers of the calendar.
 #include "events/EventLogWindow.h"
 
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 #include "events/DayGridWindow.h"
 #include "platform/Clock.h"
 #include "platform/LvError.h"

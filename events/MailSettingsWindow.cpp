@@ -1,7 +1,7 @@
 // The e-mail settings window.
 #include "events/MailSettingsWindow.h"
 
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 #include "platform/LvError.h"
 #include "shared/Language.h"
 #include "shared/NotificationCommands.h"

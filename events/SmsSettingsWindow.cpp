@@ -1,7 +1,7 @@
 // The SMS settings window.
 #include "events/SmsSettingsWindow.h"
 
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 #include "platform/LvError.h"
 #include "platform/gui/Twips.h"
 #include "shared/Language.h"

@@ -3,10 +3,10 @@
 
 #include "boards/ArrayMap/Area.h"
 #include "boards/ArrayMap/PanelLayout.h"
-#include "boards/controls/ControlFont.h"
 #include "boards/hybrid/HybridObj.h"
 #include "boards/plant/NewSingle.h"
 #include "boards/plant/TotalObj.h"
+#include "controls/ControlFont.h"
 #include "monitor/ObjectLIst.h"
 #include "platform/FormOpen.h"
 #include "platform/LvError.h"

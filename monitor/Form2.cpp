@@ -1,7 +1,7 @@
 // The CSV export window.
 #include "monitor/Form2.h"
 
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 #include "monitor/Form3.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"

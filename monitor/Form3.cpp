@@ -1,7 +1,7 @@
 // The calendar window.
 #include "monitor/Form3.h"
 
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 #include "platform/gui/ClassicFont.h"
 #include "shared/Language.h"
 

@@ -2,7 +2,7 @@
 #include "monitor/ObjectLIst.h"
 
 #include "boards/ArrayMap/Area.h"
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 #include "platform/Messages.h"
 #include "platform/gui/ClassicFont.h"
 #include "platform/gui/WindowRegistry.h"

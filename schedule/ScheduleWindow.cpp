@@ -1,7 +1,7 @@
 // The schedule window; see ScheduleWindow.h.
 #include "schedule/ScheduleWindow.h"
 
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/gui/ClassicFont.h"

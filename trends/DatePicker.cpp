@@ -1,7 +1,7 @@
 // The trend viewer's date picker; see DatePicker.h.
 #include "trends/DatePicker.h"
 
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 #include "platform/DateTime.h"
 #include "platform/gui/ClassicFont.h"
 #include "platform/Messages.h"

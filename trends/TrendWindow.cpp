@@ -1,7 +1,7 @@
 // The trend viewer's window; see TrendWindow.h.
 #include "trends/TrendWindow.h"
 
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 #include "platform/Clock.h"
 #include "platform/LvError.h"
 #include "platform/Messages.h"

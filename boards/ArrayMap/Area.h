@@ -21,7 +21,7 @@
 #include "shared/LanguageTexts.h"
 #include "platform/LvTimer.h"
 #include "boards/ArrayMap/PanelLayout.h"
-#include "outside/panel/TilePanel.h"
+#include "cards/panel/TilePanel.h"
 #include "boards/slidebar/VSlideBar.h"
 
 #include <QList>

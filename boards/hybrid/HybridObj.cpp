@@ -1,9 +1,9 @@
 // The hybrid-inverter board: design places of its diagram, data, proportional spreading and panning.
 #include "boards/hybrid/HybridObj.h"
 
-#include "boards/controls/CheckedIndex.h"
+#include "controls/CheckedIndex.h"
 #include "platform/gui/ClassicFont.h"
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 #include "platform/LvError.h"
 
 #include <cmath>

@@ -12,7 +12,7 @@
 // step and reports it by throwing LvError (error 9 for a missing entry).
 #pragma once
 
-#include "boards/controls/AutoSizeLabel.h"
+#include "controls/AutoSizeLabel.h"
 #include "boards/slidebar/HSlideBar.h"
 #include "boards/controls/KeptLanguage.h"
 #include "shared/LanguageTexts.h"

@@ -1,11 +1,11 @@
 // The chain boards' creation, layout, data and clock.
 #include "boards/plant/ChainBoard.h"
 
-#include "boards/controls/CheckedIndex.h"
+#include "controls/CheckedIndex.h"
 #include "platform/Clock.h"
 #include "platform/gui/ClassicFont.h"
-#include "boards/controls/ControlFont.h"
-#include "boards/controls/DrawBorder3D.h"
+#include "controls/ControlFont.h"
+#include "controls/DrawBorder3D.h"
 #include "platform/LvError.h"
 #include "platform/ProgramFolder.h"
 

@@ -12,7 +12,7 @@
 // LvError (error 9 for a missing entry); `SetFont` passes over children that fail.
 #pragma once
 
-#include "boards/controls/AutoSizeLabel.h"
+#include "controls/AutoSizeLabel.h"
 #include "boards/controls/KeptLanguage.h"
 #include "shared/LanguageTexts.h"
 #include "platform/LvTimer.h"

@@ -1,8 +1,10 @@
 #include "boards/ArrayMap/Area.h"
-#include "platform/LvError.h"
-#include "boards/tests/MouseEvents.h"
 #include "boards/ArrayMap/PanelLayout.h"
+#include "cards/tests/CardTestData.h"
+#include "cards/watt/Power_Obj.h"
+#include "platform/LvError.h"
 #include "shared/Tools.h"
+#include "tests/support/MouseEvents.h"
 #include "tests/support/WarningCatcher.h"
 
 #include <QPointer>
@@ -419,4 +421,32 @@ TEST_F(AreaFixture, UnloadMeReleasesThePanelsAndKeepsTheFirst)
     EXPECT_EQ(spy.size(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull());
+}
+
+TEST(CardHost, ALayoutWithEveryCardKindLoadsShowsValuesAndSavesUnchanged)
+{
+    const QString layout = QStringLiteral(
+        "0,3,Roof,1,0,7,0,17,-1,-1,-1,-1,-1\r\n"
+        "0,3,Roof,1,1,2,480,11,2,5,00000,300,D,0,5\r\n"
+        "1,3,Roof,0,3,5,165,0,17,33,34,4,1,20,5,1,22\r\n"
+        "2,-1,Plant total,0,3,5,350,46,47,48,49\r\n");
+    Area map;
+    map.Initobj(layout);
+    map.SetFont(QStringLiteral("MS Sans Serif"));
+    LangTextArray table;
+    const QStringList texts = test::cardLanguage();
+    std::copy(texts.begin(), texts.end(), table.begin());
+    map.InitLanguage(table);
+    const test::CardValues v = test::cardValues();
+    map.InData(3, v.mun, v.str, 100, v.errors);
+    map.InData(-1, v.mun, v.str, 100, v.errors);
+    EXPECT_EQ(map.GetSetupString(), layout);
+
+    // The value card of the device shows the device's values; the plant's its own.
+    bool shown = false;
+    for (int i = 0; i < map.panelCount(); ++i)
+        for (int c = 0; c < map.panel(Integer(i)).cardCount(); ++c)
+            if (auto* card = dynamic_cast<Power_Obj*>(map.panel(Integer(i)).card(c)))
+                shown = shown || card->valueLabel(1).text() == QStringLiteral("v17u17");
+    EXPECT_TRUE(shown);
 }

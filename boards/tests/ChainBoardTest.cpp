@@ -1,7 +1,7 @@
 #include "boards/tests/BoardTestData.h"
 #include "platform/Clock.h"
 #include "tests/support/ManualClock.h"
-#include "boards/tests/MouseEvents.h"
+#include "tests/support/MouseEvents.h"
 #include "boards/plant/NewSingle.h"
 #include "tests/support/TempProgramFolder.h"
 #include "boards/plant/TotalObj.h"

@@ -1,6 +1,6 @@
 #include "boards/slidebar/HSlideBar.h"
 #include "platform/LvError.h"
-#include "boards/tests/MouseEvents.h"
+#include "tests/support/MouseEvents.h"
 #include "boards/slidebar/VSlideBar.h"
 
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 // The chart card: data window, loading, drawing and the pointer.
 #include "cards/chart/OscillographObj.h"
 
-#include "boards/controls/CheckedIndex.h"
 #include "cards/frame/CardSetup.h"
 #include "cards/frame/DisplayText.h"
+#include "controls/CheckedIndex.h"
 #include "platform/Clock.h"
 #include "platform/LvError.h"
 #include "platform/Messages.h"

@@ -1,8 +1,8 @@
 // The card frame: pointer relay, close picture, background and font.
 #include "cards/frame/Card.h"
 
-#include "boards/controls/ControlFont.h"
-#include "boards/controls/DrawBorder3D.h"
+#include "controls/ControlFont.h"
+#include "controls/DrawBorder3D.h"
 #include "platform/LvError.h"
 #include "platform/gui/Twips.h"
 

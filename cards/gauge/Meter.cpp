@@ -1,9 +1,9 @@
 // The dial gauge card.
 #include "cards/gauge/Meter.h"
 
-#include "boards/controls/CheckedIndex.h"
 #include "cards/frame/CardSetup.h"
 #include "cards/frame/DisplayText.h"
+#include "controls/CheckedIndex.h"
 #include "platform/LvError.h"
 #include "platform/gui/ClassicFont.h"
 #include "platform/gui/Twips.h"

@@ -7,8 +7,8 @@
 // alike). The card keeps its size of 175 x 167 pixels whatever size its host gives it.
 #pragma once
 
-#include "boards/controls/AutoSizeLabel.h"
 #include "cards/frame/Card.h"
+#include "controls/AutoSizeLabel.h"
 #include "platform/LvTimer.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 // The text-rows card.
 #include "cards/string/StringObj.h"
 
-#include "boards/controls/CheckedIndex.h"
 #include "cards/frame/CardSetup.h"
+#include "controls/CheckedIndex.h"
 #include "platform/gui/ClassicFont.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 // The thermometer card.
 #include "cards/temperature/TemperatureObj.h"
 
-#include "boards/controls/CheckedIndex.h"
-#include "boards/controls/DrawBorder3D.h"
 #include "cards/frame/CardSetup.h"
 #include "cards/frame/DisplayText.h"
+#include "controls/CheckedIndex.h"
+#include "controls/DrawBorder3D.h"
 #include "platform/gui/ClassicFont.h"
 
 #include <cmath>

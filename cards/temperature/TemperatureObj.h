@@ -7,8 +7,8 @@
 // from zero by the drawing surface, one rule for every point of the card.
 #pragma once
 
-#include "boards/controls/AutoSizeLabel.h"
 #include "cards/frame/Card.h"
+#include "controls/AutoSizeLabel.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "boards/tests/MouseEvents.h"
 #include "cards/chart/OscillographObj.h"
 #include "cards/tests/CardTestData.h"
 #include "platform/Messages.h"
 #include "tests/support/DaoFixture.h"
+#include "tests/support/MouseEvents.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

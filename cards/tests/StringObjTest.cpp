@@ -1,6 +1,6 @@
-#include "boards/controls/CheckedIndex.h"
 #include "cards/string/StringObj.h"
 #include "cards/tests/CardTestData.h"
+#include "controls/CheckedIndex.h"
 #include "platform/LvError.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The value card.
 #include "cards/watt/Power_Obj.h"
 
-#include "boards/controls/CheckedIndex.h"
-#include "boards/controls/DrawBorder3D.h"
 #include "cards/frame/CardSetup.h"
+#include "controls/CheckedIndex.h"
+#include "controls/DrawBorder3D.h"
 #include "platform/LvError.h"
 #include "platform/gui/ClassicFont.h"
 

@@ -3,8 +3,8 @@
 // its height is the cards' fixed height. It has no close picture; its name labels relay pointer events.
 #pragma once
 
-#include "boards/controls/AutoSizeLabel.h"
 #include "cards/frame/Card.h"
+#include "controls/AutoSizeLabel.h"
 
 #include <QLabel>
 #include <array>

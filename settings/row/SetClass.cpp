@@ -1,7 +1,7 @@
 // The device row: its controls at their design places, InitObj, the accessors and the reactions.
 #include "settings/row/SetClass.h"
 
-#include "boards/controls/DrawBorder3D.h"
+#include "controls/DrawBorder3D.h"
 #include "platform/LvError.h"
 #include "platform/Messages.h"
 #include "platform/gui/ClassicFont.h"

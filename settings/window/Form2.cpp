@@ -2,7 +2,7 @@
 #include "settings/window/Form2.h"
 
 #include "boards/ArrayMap/PanelLayout.h"
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 #include "platform/LvError.h"
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"

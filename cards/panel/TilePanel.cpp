@@ -1,8 +1,8 @@
 // The panel stand-in: reading and writing its line, hosting its cards and the pointer events.
-#include "outside/panel/TilePanel.h"
+#include "cards/panel/TilePanel.h"
 
 #include "cards/chart/OscillographObj.h"
-#include "outside/panel/CardFactory.h"
+#include "cards/panel/CardFactory.h"
 #include "platform/LvError.h"
 #include "platform/gui/ClassicFont.h"
 

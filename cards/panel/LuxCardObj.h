@@ -3,8 +3,8 @@
 // the close picture. It keeps its value index and writes its string back.
 #pragma once
 
-#include "boards/controls/AutoSizeLabel.h"
 #include "cards/frame/Card.h"
+#include "controls/AutoSizeLabel.h"
 
 namespace lv {
 

@@ -1,6 +1,6 @@
 #include "platform/LvError.h"
-#include "outside/panel/TilePanel.h"
-#include "boards/tests/MouseEvents.h"
+#include "cards/panel/TilePanel.h"
+#include "tests/support/MouseEvents.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>

@@ -1,13 +1,13 @@
 // Making a card from its setup string.
-#include "outside/panel/CardFactory.h"
+#include "cards/panel/CardFactory.h"
 
 #include "cards/chart/OscillographObj.h"
 #include "cards/frame/CardSetup.h"
 #include "cards/gauge/Meter.h"
+#include "cards/panel/LuxCardObj.h"
 #include "cards/string/StringObj.h"
 #include "cards/temperature/TemperatureObj.h"
 #include "cards/watt/Power_Obj.h"
-#include "outside/panel/LuxCardObj.h"
 #include "platform/Clock.h"
 
 namespace lv {

@@ -1,9 +1,9 @@
 // The illumination card stand-in.
-#include "outside/panel/LuxCardObj.h"
+#include "cards/panel/LuxCardObj.h"
 
-#include "boards/controls/CheckedIndex.h"
-#include "boards/controls/DrawBorder3D.h"
 #include "cards/frame/CardSetup.h"
+#include "controls/CheckedIndex.h"
+#include "controls/DrawBorder3D.h"
 #include "platform/gui/ClassicFont.h"
 
 #include <algorithm>

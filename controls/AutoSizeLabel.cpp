@@ -1,5 +1,5 @@
 // Self-sizing label of the display controls.
-#include "boards/controls/AutoSizeLabel.h"
+#include "controls/AutoSizeLabel.h"
 
 #include <QEvent>
 

@@ -1,5 +1,5 @@
 // The font setter shared by the windows and controls.
-#include "boards/controls/ControlFont.h"
+#include "controls/ControlFont.h"
 
 #include "platform/gui/ClassicFont.h"
 #include "platform/LvError.h"

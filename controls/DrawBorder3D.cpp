@@ -1,5 +1,5 @@
 // The etched border of the display controls.
-#include "boards/controls/DrawBorder3D.h"
+#include "controls/DrawBorder3D.h"
 
 namespace lv {
 
