@@ -127,52 +127,57 @@ QList<QSize> gallerySizes()
     return {QSize(799, 452), QSize(1200, 700), QSize(560, 330), QSize(1280, 914)};
 }
 
-QStringList renderGallery(const QString& folder, const QString& language, const LangTextArray& texts,
-                          const QList<QSize>& sizes)
+namespace {
+
+// Draws the four boards at the gallery's fixed time on a shown host, laid out first with `firstTexts`;
+// `draw` sets them up and grabs them. The pictures written, in order.
+template <typename Draw>
+QStringList drawBoards(const QString& folder, const LangTextArray& firstTexts, Draw&& draw)
 {
     if (!QDir().mkpath(folder))
         return {};
     // A fixed time, so the clock reads the same in every render.
     const ManualClock clock(DateTime(2024, 6, 21, 12, 30, 45));
     Clock::setInstance(&clock);
-
     QWidget host;
     host.show();
-    Boards boards(host, texts);
-    boards.setLanguage(language, texts);
-    boards.feed(texts);
-
-    QStringList written;
-    for (const QSize& size : sizes)
-        written << boards.grabAll(size, folder, QStringLiteral("%1-%2x%3.png").arg(language).arg(size.width()).arg(size.height()));
+    Boards boards(host, firstTexts);
+    QStringList written = draw(boards);
     Clock::setInstance(nullptr);
     written.removeAll(QString());
     return written;
 }
 
+} // namespace
+
+QStringList renderGallery(const QString& folder, const QString& language, const LangTextArray& texts,
+                          const QList<QSize>& sizes)
+{
+    return drawBoards(folder, texts, [&](Boards& boards) {
+        boards.setLanguage(language, texts);
+        boards.feed(texts);
+        QStringList written;
+        for (const QSize& size : sizes)
+            written << boards.grabAll(size, folder,
+                                      QStringLiteral("%1-%2x%3.png").arg(language).arg(size.width()).arg(size.height()));
+        return written;
+    });
+}
 
 QStringList renderSwitchedGallery(const QString& folder, const QString& language, const LangTextArray& english,
                                   const LangTextArray& texts, QSize size)
 {
-    if (!QDir().mkpath(folder))
-        return {};
-    const ManualClock clock(DateTime(2024, 6, 21, 12, 30, 45));
-    Clock::setInstance(&clock);
-    QWidget host;
-    host.show();
     // Laid out in English first; every board then takes the new language where it stands.
-    Boards boards(host, english);
-    boards.setLanguage(QStringLiteral("en"), english);
-    boards.feed(english);
-    for (QWidget* board : std::initializer_list<QWidget*>{&boards.total, &boards.single, &boards.hybrid, &boards.map})
-        place(*board, size);
-    boards.setLanguage(language, texts);
-    boards.feed(texts);
-    QStringList written =
-        boards.grabAll(size, folder, QStringLiteral("%1-switched-%2x%3.png").arg(language).arg(size.width()).arg(size.height()));
-    Clock::setInstance(nullptr);
-    written.removeAll(QString());
-    return written;
+    return drawBoards(folder, english, [&](Boards& boards) {
+        boards.setLanguage(QStringLiteral("en"), english);
+        boards.feed(english);
+        for (QWidget* board : std::initializer_list<QWidget*>{&boards.total, &boards.single, &boards.hybrid, &boards.map})
+            place(*board, size);
+        boards.setLanguage(language, texts);
+        boards.feed(texts);
+        return boards.grabAll(size, folder,
+                              QStringLiteral("%1-switched-%2x%3.png").arg(language).arg(size.width()).arg(size.height()));
+    });
 }
 
 } // namespace lv
