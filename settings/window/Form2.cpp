@@ -29,9 +29,6 @@ namespace lv {
 
 namespace {
 
-// The texts of the language table this window reads: numbers 0..490.
-constexpr int kReadTextCount = 491;
-
 QString rateText(double value) { return QString::number(value, 'g', 15); }
 
 } // namespace
@@ -157,7 +154,7 @@ bool Form2::ReadSettingFiles()
 
 void Form2::LoadLanguage()
 {
-    const bool complete = LoadLanguageTable(kReadTextCount);
+    const bool complete = LoadLanguageTable();
     LangText_ = language().LangTable[size_t(std::clamp<int>(LanguageIndex, 0, kLanguageCount - 1))];
     sheet_->InitLanguage(LangText_);
     ok_->setText(LangText_[70]);
