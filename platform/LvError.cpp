@@ -13,6 +13,7 @@ QString errorText(int number)
     case SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
     case TypeMismatch: return QStringLiteral("Type mismatch");
     case FileNotFound: return QStringLiteral("File not found");
+    case FileAccess: return QStringLiteral("Path/File access error");
     case PathNotFound: return QStringLiteral("Path not found");
     case DatabaseError: return QStringLiteral("Database engine error");
     case TableExists: return QStringLiteral("Table already exists");

@@ -14,6 +14,7 @@ enum ErrorNumber : int {
     SubscriptOutOfRange = 9,
     TypeMismatch = 13,
     FileNotFound = 53,
+    FileAccess = 75,        // the path is a folder or cannot be read
     PathNotFound = 76,
     DatabaseError = 3000,        // any other database engine failure
     TableExists = 3010,          // SELECT ... INTO a table that is already there

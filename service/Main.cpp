@@ -28,8 +28,6 @@
 #include "web/WebServer.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 
 namespace lv {
 
@@ -56,26 +54,6 @@ void growTo(std::vector<std::unique_ptr<T>>& array, int count)
 {
     while (int(array.size()) < count)
         array.push_back(std::make_unique<T>());
-}
-
-// Set.qcf that is empty, unreadable or a folder reads as no settings: no mail or SMS alarms and the web
-// server off. Said once, here, so the missing web pages have a reason in the log.
-void sayUnusableSetFile()
-{
-    const QString path = ProgramFolder::file(QStringLiteral("\\Set.qcf"));
-    const QFileInfo info(path);
-    if (!info.exists())
-        return;
-    QString why;
-    QFile file(path);
-    if (info.isDir())
-        why = QStringLiteral("is a folder");
-    else if (!file.open(QIODevice::ReadOnly) || file.read(1).isEmpty())
-        why = file.error() != QFileDevice::NoError ? QStringLiteral("cannot be read (%1)").arg(file.errorString())
-                                                   : QStringLiteral("is empty");
-    if (!why.isEmpty())
-        qWarning("Set.qcf: %s %s: no settings are read; no alarm is mailed or texted and the web server stays off",
-                 qPrintable(path), qPrintable(why));
 }
 
 } // namespace
@@ -146,7 +124,6 @@ bool Main::startUp(const QString& commandLine)
     events.setStatusLevel(1);
     passOver([&] { logging.setPassTimes(now()); });
     // 8, 9, 10: each reader stops at its own failure and keeps what it set.
-    passOver([] { sayUnusableSetFile(); });
     passOver([] { ReadSetFile(); });
     passOver([] { LoadLanguageTable(); });
     passOver([] { ApplyLanguage(settings().LanguageIndex); });
@@ -237,6 +214,10 @@ void Main::enableTimers()
 void Main::ReadConfigFile()
 {
     const ConfigRead read = ReadConfigFileText();
+    if (!read.fileProblem.isEmpty()) {
+        qWarning("Config.qcf: %s: no device or link is configured and nothing is polled", qPrintable(read.failure->detail()));
+        throw *read.failure;
+    }
     const ConfigFile& file = read.file;
     // Every line that cannot be read is said, with its number counted from 1 as an editor shows it.
     for (const ConfigProblem& p : read.problems) {

@@ -2,6 +2,7 @@
 #include "shared/ConfigFile.h"
 
 #include "platform/ProgramFolder.h"
+#include "shared/SettingsGlobals.h"
 #include "shared/Tools.h"
 
 #include <QRegularExpression>
@@ -29,10 +30,10 @@ bool beginsWithNumber(const QString& text)
 class Reader {
 public:
     explicit Reader(const QString& text, ConfigRead& read)
-        : text_(text), lines_(text.split(QStringLiteral("\r\n"))), read_(read)
+        : text_(withCrLfLineEnds(text)), lines_(text_.split(QStringLiteral("\r\n"))), read_(read)
     {
-        // The empty text behind the last CR LF is no line of the file.
-        if (text.endsWith(QStringLiteral("\r\n")))
+        // The empty text behind the last line end is no line of the file.
+        if (text_.endsWith(QStringLiteral("\r\n")))
             lines_.removeLast();
     }
 
@@ -122,7 +123,7 @@ private:
         return text.size() > 20 ? out + QStringLiteral("...") : out;
     }
 
-    const QString& text_;
+    const QString text_; // line ends all CR LF
     QStringList lines_;
     int at_ = 0;
     ConfigRead& read_;
@@ -330,7 +331,20 @@ QString configText(const ConfigLines& lines)
 
 QString configText(const ConfigFile& file) { return configText(configLines(file)); }
 
-ConfigRead ReadConfigFileText() { return readConfigText(ReadTextFile(configPath())); }
+ConfigRead ReadConfigFileText() { return ReadConfigFileText(settings().LanguageIndex); }
+
+ConfigRead ReadConfigFileText(int languageIndex)
+{
+    const QString path = configPath();
+    const FileBytes file = readFileBytes(path);
+    if (file.problem.isEmpty())
+        return readConfigText(textOfFileBytes(file.bytes, languageIndex, path));
+    ConfigRead read;
+    read.fileProblem = file.problem;
+    read.failure = LvError(file.missing ? FileNotFound : FileAccess, QStringLiteral("%1 %2").arg(path, file.problem));
+    read.stopped = true;
+    return read;
+}
 
 bool SaveConfigFile(const ConfigLines& lines) { return WriteTextFileAsIs(configPath(), configText(lines)); }
 

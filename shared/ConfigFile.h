@@ -98,6 +98,8 @@ struct ConfigProblem {
 //     behind it can no longer be placed.
 // The lists hold one entry per line of the counts read, read or not; unread entries hold the defaults.
 struct ConfigRead {
+    // What keeps the file itself from being read (see readFileBytes); nothing else is read then.
+    QString fileProblem;
     ConfigFile file;
     std::optional<Integer> MachineMax; // the device count, once read
     std::optional<Integer> SerialCount;
@@ -118,7 +120,8 @@ struct ConfigRead {
     ConfigLines lines;
 };
 
-// Reads the text of a Config.qcf (lines separated by CR LF).
+// Reads the text of a Config.qcf: lines separated by CR LF, or by LF alone as Linux editors save them (the
+// lines as read, and the tail, have CR LF line ends, so a writer writes CR LF whatever it read).
 ConfigRead readConfigText(const QString& text);
 // The lines of a file with these values, every value written anew; the counts are the list lengths.
 ConfigLines configLines(const ConfigFile& file);
@@ -128,9 +131,12 @@ QString configText(const ConfigLines& lines);
 // then one empty line.
 QString configText(const ConfigFile& file);
 
-// "\Config.qcf" of the program folder: read (a missing file reads as the one line "N") and written
-// atomically with exactly the text of the lines. SaveConfigFile returns whether the file was written.
+// "\Config.qcf" of the program folder: read (as ReadTextFile reads it, in the code page of the current
+// language or of `languageIndex` when it is no UTF-8; a file that cannot be read gives its fileProblem and a
+// failure) and written atomically with exactly the text of the lines. SaveConfigFile returns whether the
+// file was written.
 ConfigRead ReadConfigFileText();
+ConfigRead ReadConfigFileText(int languageIndex);
 bool SaveConfigFile(const ConfigLines& lines);
 bool SaveConfigFile(const ConfigFile& file);
 

@@ -28,11 +28,11 @@ struct LanguageGlobals {
 LanguageGlobals& language();
 
 // Reads table LangData of "\database\LangData.mdb" into LangTable: the rows in the order the query gives
-// them are text numbers 0, 1, ...; column c + 1 is language c. The main program reads the first
-// kLoadedTextCount rows; the settings editor and the trend viewer ask for more. A failure (no database,
-// fewer rows than asked for) ends the reading where it happened and is logged: the texts read so far stay,
-// the others stay empty. Returns whether every asked row was read.
-bool LoadLanguageTable(int textCount = kLoadedTextCount);
+// them are text numbers 0, 1, ...; column c + 1 is language c. Every program reads every text number, so a
+// text that a program shows is always one it has read. A failure (no database, fewer rows than asked for)
+// ends the reading where it happened and is logged: the texts read so far stay, the others stay empty.
+// Returns whether every asked row was read.
+bool LoadLanguageTable(int textCount = kTextCount);
 
 // Makes language `index` (0..10) current: LangText from its column of LangTable, LanguageFont, the
 // currency unit of the settings in texts 393 and 408, EventGridTitles and ScheduleWords; then the

@@ -8,8 +8,7 @@
 namespace lv {
 
 constexpr int kLanguageCount = 11;   // columns 0 English .. 10 Japanese
-constexpr int kTextCount = 501;      // text numbers 0..500
-constexpr int kLoadedTextCount = 487; // text numbers 0..486 come from the table
+constexpr int kTextCount = 501;    // text numbers 0..500
 
 using LangTextArray = std::array<QString, kTextCount>;
 

@@ -97,19 +97,67 @@ QString setFilePath() { return ProgramFolder::file(QStringLiteral("\\Set.qcf"));
 
 constexpr int kPasswordLine = 9;
 constexpr int kLanguageLine = 13;
+// A settings file has its 18 lines and the empty one its writer adds; one with this many lines or more is
+// some other file.
+constexpr qsizetype kLinesOfNoSettingsFile = 100;
+
+// Why the bytes of a file are no settings file, or nothing when they may be one. A control byte other
+// than TAB, CR and LF (NUL among them) stands in no text, neither in UTF-8 nor in the code pages of the
+// languages (whose two-byte characters have no such byte), so an old settings file always passes.
+QString notASettingsFile(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = uchar(bytes[i]);
+        if (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n')
+            return QStringLiteral("is no settings file (byte %1 is the control byte 0x%2)").arg(i).arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    const qsizetype lines = bytes.count('\n') + 1;
+    if (lines >= kLinesOfNoSettingsFile)
+        return QStringLiteral("is no settings file (it has %1 lines)").arg(lines);
+    return {};
+}
+
+// Set.qcf as read: its lines, or the one line "N" and what keeps the file from being read; `lossy` when
+// some bytes were text neither in UTF-8 nor in the file's code page.
+struct SetFileRead {
+    QStringList lines{QStringLiteral("N")};
+    QString problem;
+    bool missing = false;
+    bool lossy = false;
+};
+
+SetFileRead readSetFile()
+{
+    const QString path = setFilePath();
+    const FileBytes file = readFileBytes(path);
+    SetFileRead read;
+    read.missing = file.missing;
+    read.problem = file.problem.isEmpty() ? notASettingsFile(file.bytes) : file.problem;
+    if (!read.problem.isEmpty())
+        return read;
+    // A file of an old installation is in the code page of its own language line (13), which is digits
+    // in any code page.
+    const QList<QByteArray> rawLines = file.bytes.split('\n');
+    const int legacyLanguage = rawLines.size() > kLanguageLine ? int(leadingNumber(QString::fromLatin1(rawLines[kLanguageLine]))) : -1;
+    read.lines = withCrLfLineEnds(textOfFileBytes(file.bytes, legacyLanguage, path, &read.lossy)).split(QStringLiteral("\r\n"));
+    return read;
+}
 
 // A clear password in the file is sealed at once, not at the next save: the file is written again with
-// line 9 protected and every other line as it stands, readable by the owner only. Without a key the
-// password stays as written, but the file is still made owner-only.
-void protectClearPassword(QStringList lines)
+// line 9 protected and every other line as it stands, readable by the owner only. Without a key, or when
+// writing the file again would lose bytes that could not be read as text, the password stays as written,
+// but the file is still made owner-only.
+void protectClearPassword(QStringList lines, bool lossy)
 {
     if (lines.size() <= kPasswordLine || lines[kPasswordLine].isEmpty() || SecretBox::isProtected(lines[kPasswordLine]))
         return;
-    const auto sealed = SecretBox::protect(lines[kPasswordLine]);
+    const auto sealed = lossy ? std::nullopt : SecretBox::protect(lines[kPasswordLine]);
     if (!sealed) {
         QFile::setPermissions(setFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        qWarning("ReadSetFile: the SMS password of Set.qcf stands in the clear and could not be protected; "
-                 "the file is made readable by its owner only");
+        qWarning("ReadSetFile: the SMS password of Set.qcf stands in the clear and %s; the file is made readable "
+                 "by its owner only",
+                 lossy ? "is not protected, since writing the file again would lose its bytes that are no text"
+                       : "could not be protected");
         return;
     }
     lines[kPasswordLine] = *sealed;
@@ -126,8 +174,13 @@ void protectClearPassword(QStringList lines)
 
 void ReadSetFile()
 {
-    const QStringList lines = ReadSetFileLines();
-    protectClearPassword(lines);
+    const SetFileRead file = readSetFile();
+    // A file that cannot be read or is no settings file is left as it is; a missing one is a fresh folder.
+    if (!file.problem.isEmpty() && !file.missing)
+        qWarning("Set.qcf: %s %s: no settings are read; no alarm is mailed or texted and the web server stays off",
+                 qPrintable(setFilePath()), qPrintable(file.problem));
+    const QStringList& lines = file.lines;
+    protectClearPassword(lines, file.lossy);
     SettingsGlobals& s = settings();
     for (int i = 0; i < kSetFileLineCount && i < lines.size(); ++i) {
         try {
@@ -150,17 +203,12 @@ bool SaveSetFile()
     return WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-QStringList ReadSetFileLines()
+QStringList ReadSetFileLines(QString* problem)
 {
-    // A file of an old installation is in the code page of its own language line (13), which is digits
-    // in any code page.
-    int legacyLanguage = -1;
-    if (QFile raw(setFilePath()); raw.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> rawLines = raw.readAll().split('\n');
-        if (rawLines.size() > kLanguageLine)
-            legacyLanguage = int(leadingNumber(QString::fromLatin1(rawLines[kLanguageLine])));
-    }
-    return ReadTextFile(setFilePath(), legacyLanguage).split(QStringLiteral("\r\n"));
+    SetFileRead file = readSetFile();
+    if (problem)
+        *problem = file.problem;
+    return file.lines;
 }
 
 bool SaveSetFileLines(const QStringList& lines)

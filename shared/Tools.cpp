@@ -19,12 +19,31 @@ QString ReadTextFile(const QString& path)
 
 QString ReadTextFile(const QString& path, int languageIndex)
 {
+    const FileBytes file = readFileBytes(path);
+    return file.problem.isEmpty() ? textOfFileBytes(file.bytes, languageIndex, path) : QStringLiteral("N");
+}
+
+FileBytes readFileBytes(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return {{}, QStringLiteral("is a folder")};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("N");
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty() || file.error() != QFileDevice::NoError)
-        return QStringLiteral("N");
+        return info.exists() ? FileBytes{{}, QStringLiteral("cannot be read (%1)").arg(file.errorString())}
+                             : FileBytes{{}, QStringLiteral("does not exist"), true};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {{}, QStringLiteral("cannot be read (%1)").arg(file.errorString())};
+    if (bytes.isEmpty())
+        return {{}, QStringLiteral("is empty")};
+    return {bytes, {}};
+}
+
+QString textOfFileBytes(const QByteArray& bytes, int languageIndex, const QString& path, bool* lossy)
+{
+    if (lossy)
+        *lossy = false;
     if (isValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     const char* codePage = codePageOfLanguage(languageIndex);
@@ -33,7 +52,24 @@ QString ReadTextFile(const QString& path, int languageIndex)
         return *text;
     }
     qWarning("%s is neither UTF-8 nor text in code page %s: its bad bytes read as U+FFFD", qPrintable(path), codePage);
+    if (lossy)
+        *lossy = true;
     return QString::fromUtf8(bytes);
+}
+
+QString withCrLfLineEnds(const QString& text)
+{
+    const qsizetype lineFeeds = text.count(QLatin1Char('\n'));
+    if (lineFeeds == text.count(QLatin1String("\r\n")))
+        return text;
+    QString out;
+    out.reserve(text.size() + lineFeeds);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r')))
+            out += QLatin1Char('\r');
+        out += text[i];
+    }
+    return out;
 }
 
 const char* codePageOfLanguage(int languageIndex)

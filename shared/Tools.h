@@ -16,6 +16,25 @@ namespace lv {
 QString ReadTextFile(const QString& path);
 QString ReadTextFile(const QString& path, int languageIndex);
 
+// The bytes of a whole file, or what keeps them from being read.
+struct FileBytes {
+    QByteArray bytes;
+    // Empty when the file was read; else what is wrong with it: "does not exist", "is a folder", "is empty"
+    // or "cannot be read (the system's reason)".
+    QString problem;
+    bool missing = false; // the problem is that the file does not exist
+};
+FileBytes readFileBytes(const QString& path);
+
+// The text of a file's bytes as ReadTextFile reads them: UTF-8, or else the Windows code page of the
+// language `languageIndex`; bytes that are text in neither read as U+FFFD, and `lossy` (when given) tells
+// whether any did. `path` names the file in the log.
+QString textOfFileBytes(const QByteArray& bytes, int languageIndex, const QString& path, bool* lossy = nullptr);
+
+// The text with every line end that is a lone LF made CR LF: a settings file saved with Linux line ends
+// reads as one saved with the suite's own. A CR LF stays as it is.
+QString withCrLfLineEnds(const QString& text);
+
 // The Windows code page of a language column: 950 Chinese (Taiwan), 936 Chinese (China), 949 Korean,
 // 932 Japanese, 1252 for the Western languages and any unknown column.
 const char* codePageOfLanguage(int languageIndex);

@@ -15,7 +15,7 @@ MachineListResult readMachineList()
         result.problem = QStringLiteral("Cannot read Config.qcf.");
         return result;
     }
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const QStringList lines = withCrLfLineEnds(text).split(QStringLiteral("\r\n"));
     Integer count = 0;
     if (lines.size() < 3 || !passOver([&] { count = readInteger(lines[2]); }) || count < 0) {
         result.problem = QStringLiteral("Config.qcf has no device count.");

@@ -24,7 +24,11 @@ protected:
         ship(QStringLiteral("Data1.mdb"));
         Messages::clearShown();
     }
-    ~Form2Test() override { Messages::scriptFileNames({}); }
+    ~Form2Test() override
+    {
+        Messages::scriptFileNames({});
+        language() = LanguageGlobals{};
+    }
     std::vector<CsvDevice> devices{{QStringLiteral("00001"), QStringLiteral("Roof")}};
 };
 
@@ -51,6 +55,10 @@ TEST_F(Form2Test, CancelWritesNothingAndAnExportWritesTheSections)
 
 TEST_F(Form2Test, AFileThatCannotBeWrittenIsToldAndKeepsTheWindow)
 {
+    // The main program's texts, read as it reads them.
+    ship(QStringLiteral("LangData.mdb"));
+    ASSERT_TRUE(LoadLanguageTable());
+    ApplyLanguage(0);
     Form2 window([] { return std::vector<CsvDevice>(); }, [] { return nullptr; });
     const QString kept = folder.file(QStringLiteral("kept.csv"));
     folder.write(QStringLiteral("kept.csv"), "old export\r\n");
@@ -75,7 +83,7 @@ TEST_F(Form2Test, AFileThatCannotBeWrittenIsToldAndKeepsTheWindow)
         ::setrlimit(RLIMIT_FSIZE, &saved);
         ::signal(SIGXFSZ, previous);
         ASSERT_EQ(Messages::shown().size(), 1u) << c.name;
-        EXPECT_EQ(Messages::shown()[0].text, language().LangText[492].arg(c.path)) << c.name;
+        EXPECT_EQ(Messages::shown()[0].text, c.path + QStringLiteral(" could not be written.")) << c.name;
     }
     // The old file stays whole, and no half-written file is left beside it.
     EXPECT_EQ(folder.read(QStringLiteral("kept.csv")), "old export\r\n");

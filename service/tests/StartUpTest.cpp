@@ -40,7 +40,9 @@ TEST_F(StartUpTest, ReadsTheSettingsEditorsExample)
 {
     folder.write(QStringLiteral("Config.qcf"), lines(exampleConfig));
     lv::Main main;
+    lv::test::WarningCatcher log;
     main.ReadConfigFile();
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("Config.qcf")).isEmpty()) << qPrintable(log.lines().join('\n'));
     EXPECT_EQ(main.poll.Timer1.interval(), 500);
     EXPECT_EQ(main.TimeSpend(), 5);
     EXPECT_EQ(main.MachineMax, 2);
@@ -66,13 +68,47 @@ TEST_F(StartUpTest, ReadsTheSettingsEditorsExample)
     EXPECT_NEAR(main.machines[1]->GetSaveMoney(), main.machines[0]->GetSaveMoney(), 1e-9);
 }
 
-TEST_F(StartUpTest, MissingFileLeavesTheTimerStoppedAndElementZero)
+// The same file saved by a Linux editor, with LF line ends, reads as the settings editor's own.
+TEST_F(StartUpTest, ReadsTheExampleWithLinuxLineEnds)
 {
+    folder.write(QStringLiteral("Config.qcf"), (exampleConfig.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     lv::Main main;
-    EXPECT_ANY_THROW(main.ReadConfigFile());
-    EXPECT_EQ(main.poll.Timer1.interval(), 0);
-    EXPECT_EQ(main.MachineMax, 0);
-    EXPECT_EQ(main.machines.size(), 1u);
+    lv::test::WarningCatcher log;
+    main.ReadConfigFile();
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("Config.qcf")).isEmpty()) << qPrintable(log.lines().join('\n'));
+    EXPECT_EQ(main.poll.Timer1.interval(), 500);
+    ASSERT_EQ(main.machines.size(), 2u);
+    EXPECT_EQ(main.machines[1]->GetHumanName(), QStringLiteral("Roof"));
+    ASSERT_EQ(main.serialLinks.size(), 2u);
+    EXPECT_EQ(main.serialLinks[1]->Settings(), QStringLiteral("9600,n,8,1"));
+}
+
+// A file that cannot be read at all is said in one line that tells what is wrong with it; no device,
+// link or poll interval is made of it.
+TEST_F(StartUpTest, AFileThatCannotBeReadIsSaidWithWhatIsWrong)
+{
+    const struct {
+        const char* name;
+        std::function<void(lv::test::TempProgramFolder&)> make;
+        QString said;
+    } cases[] = {
+        {"missing", [](auto&) {}, QStringLiteral("Config.qcf does not exist")},
+        {"empty", [](auto& f) { f.write(QStringLiteral("Config.qcf"), QByteArray()); }, QStringLiteral("Config.qcf is empty")},
+        {"a folder", [](auto& f) { QDir(f.path()).mkdir(QStringLiteral("Config.qcf")); }, QStringLiteral("Config.qcf is a folder")},
+    };
+    for (const auto& c : cases) {
+        lv::test::TempProgramFolder caseFolder;
+        c.make(caseFolder);
+        lv::Main main;
+        lv::test::WarningCatcher log;
+        EXPECT_ANY_THROW(main.ReadConfigFile()) << c.name;
+        const QStringList said = log.lines().filter(QStringLiteral("Config.qcf"));
+        ASSERT_EQ(said.size(), 1) << c.name << ": " << qPrintable(log.lines().join('\n'));
+        EXPECT_TRUE(said[0].contains(c.said + QStringLiteral(": no device or link is configured and nothing is polled"))) << qPrintable(said[0]);
+        EXPECT_EQ(main.poll.Timer1.interval(), 0) << c.name;
+        EXPECT_EQ(main.MachineMax, 0) << c.name;
+        EXPECT_EQ(main.machines.size(), 1u) << c.name;
+    }
 }
 
 TEST_F(StartUpTest, AShortDeviceLineRefusesThatDeviceAlone)
@@ -112,8 +148,6 @@ TEST_F(StartUpTest, EveryBadLineIsLoggedAndNothingIsMadeOfWhatTheFileDoesNotHold
     QStringList bigInterval = exampleConfig;
     bigInterval[0] = QStringLiteral("1e20");
     const Case cases[] = {
-        {"empty", QByteArray(), {"line 1 (interval)", "line 2 (save period)", "line 3 (device count)", "reading stops at line 3",
-                                 "no poll interval"}, 1, 0},
         {"one line", "500\r\n", {"line 2 (save period)", "line 3 (device count)", "reading stops at line 3"}, 1, 500},
         {"binary junk", QByteArray("\x00\xff\xfe\x01\r\n\x80\x81\r\n\xc3\x28\r\n", 12),
          {"line 1 (interval)", "line 2 (save period)", "line 3 (device count)", "reading stops at line 3", "no poll interval"}, 1, 0},

@@ -271,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowLoadFails, ::testing::Values(
     LoadFailure{"interval_beyond_32_bits", "Config.qcf", crlf({"2147483648", "10", "0", "0", "0", "0"}), "Load Config.qcf Fail!"},
     LoadFailure{"save_period_beyond_16_bits", "Config.qcf", crlf({"500", "32768", "0", "0", "0", "0"}), "Load Config.qcf Fail!"},
     LoadFailure{"no_set_file", "Set.qcf", QByteArray(), "Load Set.qcf Fail!"},
-    LoadFailure{"set_file_of_14_lines", "Set.qcf", setFile(14), "Load Set.qcf Fail!"}),
+    LoadFailure{"set_file_of_14_lines", "Set.qcf", setFile(14), "Load Set.qcf Fail!"},
+    LoadFailure{"set_file_that_is_no_text", "Set.qcf", setFile().replace("line 3", QByteArray("line\0\x01", 6)), "Load Set.qcf Fail!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Files the main program reads, each with what the editor's rows cannot show or would write otherwise.
@@ -335,6 +336,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, OkWithoutAnEdit, ::testing::Values(
     AcceptedFile{"no_line_end_at_the_end", crlf({"500", "10", "0", "0", "0", "0"}).chopped(2)},
     AcceptedFile{"lines_after_the_lists", crlf({"500", "10", "0", "0", "0", "0", "", "a note", ""})}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A Config.qcf saved by a Linux editor loads as the editor's own, and OK writes it with CR LF.
+TEST_F(WindowTest, LinuxLineEndsLoadAndOkWritesCrLf)
+{
+    folder.write(QStringLiteral("Config.qcf"), QByteArray(kConfig).replace("\r\n", "\n"));
+    Form2& f = load();
+    EXPECT_TRUE(Messages::shown().empty()) << Messages::shown().front().text.toStdString();
+    EXPECT_EQ(f.OptSheetObj1().rowsInOrder().size(), 2u);
+    f.Command2_Click();
+    EXPECT_EQ(folder.read(QStringLiteral("Config.qcf")).toStdString(), kConfig.toStdString());
+}
 
 TEST_F(WindowTest, TheFormatExampleIs177Bytes) { EXPECT_EQ(kFormatExample.size(), 177); }
 

@@ -29,9 +29,6 @@ namespace lv {
 
 namespace {
 
-// The texts of the language table this window reads: numbers 0..490.
-constexpr int kReadTextCount = 491;
-
 QString rateText(double value) { return QString::number(value, 'g', 15); }
 
 } // namespace
@@ -125,8 +122,7 @@ bool Form2::ReadSettingFiles()
 {
     try {
         // In the code page of the language the main program hands over, as the main program reads it.
-        const QString text = ReadTextFile(ProgramFolder::file(QStringLiteral("\\Config.qcf")), LanguageIndex);
-        const ConfigRead read = readConfigText(text);
+        const ConfigRead read = ReadConfigFileText(LanguageIndex);
         if (read.failure)
             throw *read.failure;
         // Written back as read: the editor has no box for them. The reader's range is the main program's.
@@ -138,13 +134,16 @@ bool Form2::ReadSettingFiles()
         }
         // The rows load with the rates the boxes show, so that lines keep their own rates until a box changes.
         takeRates();
-        sheet_->LoadSet(text);
+        sheet_->LoadSet(configText(read.lines));
     } catch (const LvError& e) {
         qWarning("Setting: Config.qcf: %s", e.what());
         Messages::show(QStringLiteral("Load Config.qcf Fail!"));
         return false;
     }
-    setLines_ = ReadSetFileLines();
+    QString problem;
+    setLines_ = ReadSetFileLines(&problem);
+    if (!problem.isEmpty())
+        qWarning("Setting: Set.qcf %s", qPrintable(problem));
     if (setLines_.size() < kMoneyUnitLine + 1) {
         Messages::show(QStringLiteral("Load Set.qcf Fail!"));
         return false;
@@ -157,7 +156,7 @@ bool Form2::ReadSettingFiles()
 
 void Form2::LoadLanguage()
 {
-    const bool complete = LoadLanguageTable(kReadTextCount);
+    const bool complete = LoadLanguageTable();
     LangText_ = language().LangTable[size_t(std::clamp<int>(LanguageIndex, 0, kLanguageCount - 1))];
     sheet_->InitLanguage(LangText_);
     ok_->setText(LangText_[70]);

@@ -54,6 +54,10 @@ TEST(ConfigFile, ReadsEveryFieldAndWritesTheSameFileBack)
     EXPECT_EQ(lv::configText(f), text(written));
     // The lines as read, and the text after the last one, give the text back.
     EXPECT_EQ(lv::configText(read.lines), text(example));
+    // Saved by a Linux editor with LF line ends: read the same, and given back with CR LF.
+    const ConfigRead lf = lv::readConfigText(example.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_TRUE(lf.problems.empty());
+    EXPECT_EQ(lv::configText(lf.lines), text(example));
 
     lv::test::TempProgramFolder folder;
     ASSERT_TRUE(lv::SaveConfigFile(f));

@@ -66,7 +66,6 @@ TEST_F(LanguageTest, AppliedLanguageGivesItsColumnWithNullAsEmpty)
     ASSERT_TRUE(LoadLanguageTable());
     const LanguageGlobals& g = language();
     EXPECT_EQ(g.LangTable[10][486], cellText(486, 10));
-    EXPECT_TRUE(g.LangTable[0][487].isEmpty()) << "the main program loads texts 0..486 only";
 
     ApplyLanguage(2);
     EXPECT_TRUE(g.LangText[5].isEmpty()); // Null in language 2 only
@@ -75,15 +74,11 @@ TEST_F(LanguageTest, AppliedLanguageGivesItsColumnWithNullAsEmpty)
     EXPECT_EQ(g.LanguageFont, QStringLiteral("MS Sans Serif"));
     ApplyLanguage(3);
     EXPECT_EQ(g.LangText[5], cellText(5, 3));
-
-    // The settings editor and the trend viewer read further rows.
-    ASSERT_TRUE(LoadLanguageTable(kTextCount));
-    EXPECT_EQ(g.LangTable[0][490], cellText(490, 0));
 }
 
 TEST_F(LanguageTest, MoneyUnitStandsInBothMoneyUnitsInEveryLanguage)
 {
-    makeTable(kLoadedTextCount);
+    makeTable(kTextCount);
     ASSERT_TRUE(LoadLanguageTable());
     settings().MoneyUnit = QStringLiteral("NT$");
     for (Integer column : {Integer(0), Integer(10)}) {
@@ -96,7 +91,7 @@ TEST_F(LanguageTest, MoneyUnitStandsInBothMoneyUnitsInEveryLanguage)
 
 TEST_F(LanguageTest, JapaneseTakesTheJapaneseFontName)
 {
-    makeTable(kLoadedTextCount);
+    makeTable(kTextCount);
     LoadLanguageTable();
     ApplyLanguage(10);
     const QString name = language().LanguageFont;
@@ -108,7 +103,7 @@ TEST_F(LanguageTest, JapaneseTakesTheJapaneseFontName)
 
 TEST_F(LanguageTest, ColumnOutsideTheTableChangesNothing)
 {
-    makeTable(kLoadedTextCount);
+    makeTable(kTextCount);
     LoadLanguageTable();
     int calls = 0;
     LanguageListeners::set(Listener::TrayMenu, [&] { ++calls; });
@@ -126,7 +121,7 @@ TEST_F(LanguageTest, ColumnOutsideTheTableChangesNothing)
 
 TEST_F(LanguageTest, WordListsAndGridTitlesFollowTheLanguage)
 {
-    makeTable(kLoadedTextCount);
+    makeTable(kTextCount);
     LoadLanguageTable();
     ApplyLanguage(4);
     const LanguageGlobals& g = language();
@@ -152,7 +147,7 @@ TEST_F(LanguageTest, WordListsAndGridTitlesFollowTheLanguage)
 
 TEST_F(LanguageTest, OpenWindowsFollowInOrderAndAlreadySeeTheNewWords)
 {
-    makeTable(kLoadedTextCount);
+    makeTable(kTextCount);
     LoadLanguageTable();
     QStringList calls;
     LanguageListeners::set(Listener::LanguagePicker, [&] {
@@ -180,7 +175,7 @@ TEST_F(LanguageTest, OpenWindowsFollowInOrderAndAlreadySeeTheNewWords)
 
 TEST_F(LanguageTest, FailingWindowEndsTheRoundAfterTheWordsAreSet)
 {
-    makeTable(kLoadedTextCount);
+    makeTable(kTextCount);
     LoadLanguageTable();
     bool trayCalled = false;
     LanguageListeners::set(Listener::MonitorWindow, [] { throw std::runtime_error("board refused the texts"); });
@@ -210,14 +205,15 @@ TEST_F(LanguageTest, ShortTableKeepsTheRowsItHas)
 }
 
 // The LangData.mdb that the build stages from data/lang/LangData.tsv gives back every text of the source,
-// in text-number order, with Null where the source has no text.
-TEST(ShippedLanguageTable, HoldsEveryTextOfTheSourceInOrder)
+// in text-number order, with Null where the source has no text, to the reading that the programs do: so
+// every text a program shows (each has all eleven languages in the source) is one it has read.
+TEST(ShippedLanguageTable, ProgramsReadEveryTextOfTheSourceInOrder)
 {
     test::TempProgramFolder folder;
     QDir().mkpath(folder.file(QStringLiteral("database")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(LV_PROGRAM_DIR "/database/LangData.mdb"), folder.file(QStringLiteral("database/LangData.mdb"))));
     language() = LanguageGlobals{};
-    ASSERT_TRUE(LoadLanguageTable(kTextCount));
+    ASSERT_TRUE(LoadLanguageTable());
 
     QFile source(QStringLiteral(LV_LANG_TSV));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));

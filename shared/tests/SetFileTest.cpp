@@ -5,6 +5,7 @@
 #include "shared/SecretBox.h"
 #include "shared/SetFile.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WarningCatcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 
 using namespace lv;
@@ -265,6 +267,88 @@ TEST_F(SetFileTest, MissingFileReadsAsTheLetterN)
     EXPECT_EQ(s.LanguageIndex, 0);
     EXPECT_FALSE(s.WebEnabled || s.FirstRun || s.ShowOnStart);
     EXPECT_FALSE(QFileInfo::exists(folder_.file(QStringLiteral("Set.qcf"))));
+}
+
+// A file that is no settings file (not text, or far more lines than its 18) is left byte for byte as it
+// is, with one log line: its line 9 is never taken for a clear password and sealed into a rewrite.
+TEST_F(SetFileTest, AFileThatIsNoSettingsFileIsLeftAsItIs)
+{
+    std::mt19937 random(56);
+    QList<QByteArray> randomLines;
+    for (int i = 0; i < 40; ++i) {
+        QByteArray line(256, '\0');
+        for (char& byte : line)
+            byte = char(random());
+        randomLines << line;
+    }
+    QList<QByteArray> longText;
+    for (int i = 0; i < 5000; ++i)
+        longText << QByteArray("row ") + QByteArray::number(i);
+    QList<QByteArray> withNul;
+    for (const QString& line : typicalLines())
+        withNul << line.toUtf8();
+    withNul[0].append('\0');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* said;
+    } cases[] = {
+        {"random bytes between line ends", randomLines.join("\r\n"), "is no settings file (byte "},
+        {"a text of 5000 lines", longText.join("\r\n") + "\r\n", "is no settings file (it has 5001 lines)"},
+        {"a NUL in a settings file", withNul.join("\r\n") + "\r\n", "is no settings file (byte 16 is the control byte 0x00)"},
+    };
+    for (const auto& c : cases) {
+        settings() = SettingsGlobals{};
+        folder_.write(QStringLiteral("Set.qcf"), c.bytes);
+        test::WarningCatcher log;
+        ReadSetFile();
+        EXPECT_EQ(folder_.read(QStringLiteral("Set.qcf")), c.bytes) << c.name;
+        ASSERT_EQ(log.lines().size(), 1) << c.name << ": " << qPrintable(log.lines().join('\n'));
+        EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Set.qcf: "))) << qPrintable(log.lines()[0]);
+        EXPECT_TRUE(log.lines()[0].contains(QString::fromLatin1(c.said))) << qPrintable(log.lines()[0]);
+        // Read as a file that cannot be read: the letter N, nothing else.
+        EXPECT_EQ(settings().MailFields[0], QStringLiteral("N")) << c.name;
+        EXPECT_TRUE(settings().SmsFields.Password.isEmpty()) << c.name;
+        EXPECT_EQ(ReadSetFileLines(), QStringList{QStringLiteral("N")}) << c.name;
+    }
+}
+
+// Bytes that are text neither in UTF-8 nor in the file's code page are not lost to the sealing of a clear
+// password: the file stays as it is, closed to others, and the settings are read.
+TEST_F(SetFileTest, AClearPasswordInAFileWithBytesThatAreNoTextLeavesTheFile)
+{
+    QList<QByteArray> lines;
+    for (const QString& line : typicalLines(QStringLiteral("clear-pw")))
+        lines << line.toUtf8();
+    lines[3] = QByteArray("\x81\x40 Operator"); // 0x81 is no character of Windows-1252, the code page of language 0
+    lines[13] = "0";
+    const QByteArray bytes = lines.join("\r\n") + "\r\n";
+    folder_.write(QStringLiteral("Set.qcf"), bytes);
+    ReadSetFile();
+    EXPECT_EQ(settings().SmsFields.Password, QStringLiteral("clear-pw"));
+    EXPECT_EQ(settings().MoneyUnit, QStringLiteral("NT$"));
+    EXPECT_EQ(folder_.read(QStringLiteral("Set.qcf")), bytes);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder_.file(QStringLiteral("Set.qcf"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A file saved by a Linux editor, with LF line ends, is read line by line as the suite's own; the password
+// sealed at once goes into a file with CR LF line ends.
+TEST_F(SetFileTest, LinuxLineEndsReadAsTheSuitesOwn)
+{
+    folder_.write(QStringLiteral("Set.qcf"), (typicalLines(QStringLiteral("clear-pw")).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    ReadSetFile();
+    const SettingsGlobals& s = settings();
+    EXPECT_EQ(s.MailFields[0], QStringLiteral("smtp.example.org"));
+    EXPECT_EQ(s.SmsFields.Password, QStringLiteral("clear-pw"));
+    EXPECT_EQ(s.LanguageIndex, 3);
+    EXPECT_TRUE(s.WebEnabled);
+    EXPECT_EQ(s.MoneyUnit, QStringLiteral("NT$"));
+    const QStringList saved = savedLines();
+    ASSERT_EQ(saved.size(), 19);
+    EXPECT_TRUE(SecretBox::isProtected(saved[9]));
+    EXPECT_EQ(saved[15], QStringLiteral("NT$"));
 }
 
 TEST_F(SetFileTest, NumberOutsideSixteenBitsStopsTheReading)

@@ -21,6 +21,25 @@ TEST(ReadTextFile, FailuresGiveN)
     dir.write(QStringLiteral("empty.qcf"), "");
     EXPECT_EQ(ReadTextFile(dir.file(QStringLiteral("empty.qcf"))), QStringLiteral("N"));
     EXPECT_EQ(ReadTextFile(dir.path()), QStringLiteral("N")); // a folder is not readable as a file
+
+    // What is wrong is said.
+    EXPECT_EQ(readFileBytes(missing).problem, QStringLiteral("does not exist"));
+    EXPECT_TRUE(readFileBytes(missing).missing);
+    EXPECT_EQ(readFileBytes(dir.file(QStringLiteral("empty.qcf"))).problem, QStringLiteral("is empty"));
+    EXPECT_EQ(readFileBytes(dir.path()).problem, QStringLiteral("is a folder"));
+    EXPECT_FALSE(readFileBytes(dir.path()).missing);
+}
+
+TEST(WithCrLfLineEnds, LoneLineFeedsBecomeCrLf)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("a\nb\n"), QStringLiteral("a\r\nb\r\n")},
+        {QStringLiteral("a\r\nb\r\n"), QStringLiteral("a\r\nb\r\n")},
+        {QStringLiteral("\na\r\nb\n\n"), QStringLiteral("\r\na\r\nb\r\n\r\n")},
+        {QStringLiteral("a\rb"), QStringLiteral("a\rb")}, // a lone CR is no line end of ours
+        {QString(), QString()}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(withCrLfLineEnds(in), out) << qPrintable(in);
 }
 
 TEST(ReadTextFile, LineEndsComeBackUnchanged)

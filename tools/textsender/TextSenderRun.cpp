@@ -14,7 +14,6 @@ constexpr int kStatusText = 184;
 constexpr int kFirstStatusText = 228; // 228..234: StatusTexts 0..6
 constexpr int kFirstResultText = 235; // 235..245: ResultTexts 0..10
 constexpr int kFirstErrorText = 246;  // 246..271: ErrorTexts 0..25
-constexpr int kTextsRead = 272;
 } // namespace
 
 TextSenderTexts loadTextSenderTexts(Integer language)
@@ -24,7 +23,7 @@ TextSenderTexts loadTextSenderTexts(Integer language)
         qWarning("TextSender: the language table has no language %d", int(language));
         return texts;
     }
-    if (!LoadLanguageTable(kTextsRead))
+    if (!LoadLanguageTable())
         return texts;
     const LangTextArray& column = lv::language().LangTable[size_t(language)];
     texts.okCaption = column[kOkText];

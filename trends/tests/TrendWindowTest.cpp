@@ -198,6 +198,17 @@ TEST_F(TrendWindowTest, ConfigFaultsEndTheStart)
     }
 }
 
+// A Config.qcf saved by a Linux editor, with LF line ends, lists its machines as the suite's own does.
+TEST_F(TrendWindowTest, ConfigWithLinuxLineEndsListsItsMachines)
+{
+    writeConfig(config({machineLine(QStringLiteral("Roof"), QStringLiteral("VR1020"), QStringLiteral("Roof inverter"))})
+                    .replace("\r\n", "\n"));
+    TrendWindow w;
+    ASSERT_TRUE(w.Start(QStringLiteral("0")));
+    EXPECT_TRUE(Messages::shown().empty());
+    EXPECT_EQ(w.Combo1.count(), 2);
+}
+
 TEST_F(TrendWindowTest, AnUnknownModelIsReportedAndStillListed)
 {
     writeConfig(config({machineLine(QStringLiteral("Roof"), QStringLiteral("XY-9"), QStringLiteral("One")),
