@@ -180,8 +180,8 @@ TEST_F(PollLoopTest, ALateStatusReplyIsNeverReadAsTheAlarmRequestsReply)
     const QByteArray status = lv::test::readReply(QByteArray(8, '\xFF'), 33);
     EXPECT_EQ(ticks(3), QStringList({"0.1.0 S", "0.1.0 G", "0.1.0 S"}));
     tcp.late = status;
-    EXPECT_EQ(tick(), QStringLiteral("0.1.0 G"));
-    tcp.late = status;
+    EXPECT_EQ(ticks(2), QStringList({"0.1.0 G", "0.1.0 G"})) << "the second request is waited for";
+    tcp.late = status; // the second reply, a tick later
     tcp.autoAnswer = true;
     EXPECT_EQ(ticks(3), QStringList({"0.1.0 G", "0.1.1 S", "0.1.1 G"}));
     EXPECT_FALSE(lv::test::alarmFlags(hybrid)[17]);
