@@ -63,8 +63,8 @@ public:
     // back to the caller with the steps before it done.
     void PotocalToData(const QByteArray& InData, Long Adress, Integer LinkMun, Integer AnticipateLong);
 
-    // Bytes that came on link LinkMun after the read of their request, discarded by the poll loop before
-    // its next send: a bad reply of the link, like a failed check (they brought no values).
+    // Bytes that answer a request of link LinkMun but came after its read, discarded by the poll loop: a bad
+    // reply of the link, like a failed check (they brought no values).
     void LateReply(Integer LinkMun);
 
     // Logging into Data1.mdb (DeviceLog.h). These never fail to the caller; a failure is logged and its row

@@ -10,6 +10,25 @@
 
 namespace lv {
 
+namespace {
+
+// The replies that bytes read from a line hold: cut where each reply's header says it ends, as long as the
+// piece cut off passes its check; the rest as one.
+std::vector<QByteArray> repliesIn(const DeviceProtocol& family, const QByteArray& bytes)
+{
+    std::vector<QByteArray> replies;
+    QByteArray rest = bytes;
+    for (int length = family.replyLength(rest); length > 0 && length < rest.size() && family.passesCheck(rest.left(length));
+         length = family.replyLength(rest)) {
+        replies.push_back(rest.left(length));
+        rest = rest.mid(length);
+    }
+    replies.push_back(rest);
+    return replies;
+}
+
+} // namespace
+
 PollLoop::PollLoop(const std::vector<std::unique_ptr<Machine>>& machines, LinkLookup links, QObject* parent)
     : QObject(parent), Timer1(this, 0, false), machines_(machines), links_(std::move(links))
 {
@@ -93,11 +112,15 @@ void PollLoop::missedPoll(Machine& D)
 
 void PollLoop::send(Machine& D)
 {
-    discardLateReply();
+    discardLateReply(D);
     // A frame whose building failed part-way goes out as far as it was built.
     passOver([&] { BuildRequestFrame(D, PollLink, PollStep, CurrentLink->ReportLength(), Request); });
     passOver([&] { CurrentLink->SendCommandB(Request.RequestFrame, true); });
-    lastRequest_[CurrentLink] = {PollMachine, PollLink};
+    std::optional<int> sender;
+    passOver([&] {
+        sender = D.Protocol().polledAddress(D.Addresses(), ReplyContext{PollLink, Request.ReplyAddress, Request.ReplyLength});
+    });
+    currentRequest_ = ledger_.sent(CurrentLink, {PollMachine, PollLink}, sender);
     D.Stage = 1;
     if (DebugMode) {
         debugLine(QStringLiteral("Send Data") + debugHex(Request.RequestFrame));
@@ -105,7 +128,7 @@ void PollLoop::send(Machine& D)
     }
 }
 
-void PollLoop::discardLateReply()
+void PollLoop::discardLateReply(const Machine& D)
 {
     // As a Modbus master flushes before each request: a reply that came after its read must not be read
     // as the reply to this request.
@@ -113,30 +136,30 @@ void PollLoop::discardLateReply()
     passOver([&] { late = CurrentLink->DiscardWaiting(); });
     if (late.isEmpty())
         return;
-    if (DebugMode)
-        debugLine(QStringLiteral("Late reply discarded") + debugHex(late));
-    const auto sent = lastRequest_.find(CurrentLink);
-    if (sent != lastRequest_.end() && size_t(sent->second.first) < machines_.size())
-        passOver([&] { machines_[size_t(sent->second.first)]->LateReply(sent->second.second); });
+    for (const QByteArray& reply : repliesIn(D.Protocol(), late)) {
+        const std::optional<int> sender = D.Protocol().replySender(reply);
+        const auto request = ledger_.takeOldest(CurrentLink, [&](const ReplyLedger::Request& r) { return !sender || r.sender == sender; });
+        if (request)
+            lateReply(*request, reply);
+        else if (DebugMode)
+            debugLine(QStringLiteral("Late reply discarded") + debugHex(reply));
+    }
 }
 
 void PollLoop::read(Machine& D)
 {
     bool received = false;
     passOver([&] { received = CurrentLink->GetReceiveB(ReplyFrame); });
-    if (!received) {
-        if (DebugMode) {
-            debugLine(QStringLiteral("NO Respond"));
-            ++NoRespondCount;
-        }
-        passOver([&] { D.AddErrorConnect(PollLink); });
-        D.Stage = 0;
-        passOver([&] {
-            if (!D.GetIsConnect(PollLink))
-                NextLink();
-        });
+    bool spoiled = false;
+    std::optional<QByteArray> reply;
+    if (received && !passOver([&] { reply = replyOf(D, ReplyFrame, spoiled); }))
+        reply = ReplyFrame;
+    if (!reply) {
+        noReply(D, spoiled);
         return;
     }
+    askedAgain_ = false;
+    ReplyFrame = *reply;
     // The reply as the device's decoder sees it: out of its USB report where it travelled in one.
     ReplyBody = ReplyFrame;
     passOver([&] { ReplyBody = ReplyBodyOf(D, CurrentLink->ReportLength(), ReplyFrame); });
@@ -152,6 +175,94 @@ void PollLoop::read(Machine& D)
                   + debugHex(ReplyFrame));
         ++(crcOk ? CrcOkCount : CrcFailCount);
     }
+}
+
+std::optional<QByteArray> PollLoop::replyOf(const Machine& D, const QByteArray& bytes, bool& spoiled)
+{
+    // A USB adapter's report is the answer to the report asked for.
+    if (CurrentLink->ReportLength() > 0) {
+        ledger_.forget(CurrentLink, currentRequest_);
+        return bytes;
+    }
+    const DevicePart part{PollMachine, PollLink};
+    QByteArray mine;
+    for (const QByteArray& reply : repliesIn(D.Protocol(), bytes)) {
+        const std::optional<int> sender = D.Protocol().replySender(reply);
+        const auto request = ledger_.takeOldest(CurrentLink, [&](const ReplyLedger::Request& r) {
+            return sender ? r.sender == sender : r.part == part;
+        });
+        if (request && request->id != currentRequest_)
+            lateReply(*request, reply);
+        else
+            mine += reply; // this request's reply, or a reply from a sender no request on the line asked
+    }
+    if (mine.isEmpty())
+        return std::nullopt;
+    ledger_.forget(CurrentLink, currentRequest_);
+    // Bytes that name no sender and fail their check while another device part on the line owes a reply:
+    // that part's late reply run into this one's. They go to that part, and this request is asked once more.
+    if (!askedAgain_ && !D.Protocol().replySender(mine) && !D.Protocol().passesCheck(mine)) {
+        if (const auto other = ledger_.takeOldest(CurrentLink, [&](const ReplyLedger::Request& r) { return r.part != part; })) {
+            lateReply(*other, mine);
+            askedAgain_ = spoiled = true;
+            return std::nullopt;
+        }
+    }
+    return mine;
+}
+
+void PollLoop::noReply(Machine& D, bool spoiled)
+{
+    if (spoiled) {
+        D.Stage = 0; // the same request goes out again on the next tick; nothing is counted
+        return;
+    }
+    const DevicePart part{PollMachine, PollLink};
+    if (waitedFor_.count(part) && ledger_.owed(CurrentLink, currentRequest_))
+        return; // read again on the next tick
+    if (waitedFor_.erase(part))
+        qWarning().noquote() << QStringLiteral("%1: no reply within %2 ms; its requests get one poll interval again")
+                                    .arg(partName(part)).arg(LongestReplyWaitMs);
+    askedAgain_ = false;
+    if (DebugMode) {
+        debugLine(QStringLiteral("NO Respond"));
+        ++NoRespondCount;
+    }
+    passOver([&] { D.AddErrorConnect(PollLink); });
+    D.Stage = 0;
+    passOver([&] {
+        if (!D.GetIsConnect(PollLink))
+            NextLink();
+    });
+}
+
+void PollLoop::lateReply(const ReplyLedger::Request& request, const QByteArray& bytes)
+{
+    if (DebugMode)
+        debugLine(QStringLiteral("Late reply discarded") + debugHex(bytes));
+    const auto [machine, link] = request.part;
+    if (machine < 0 || size_t(machine) >= machines_.size())
+        return;
+    passOver([&] { machines_[size_t(machine)]->LateReply(link); });
+    if (!waitedFor_.insert(request.part).second)
+        return;
+    const int64_t late = (Clock::instance().tickCount() - request.sentAt + 50) / 100 * 100;
+    qWarning().noquote() << QStringLiteral("%1: a reply came late, up to about %2 ms after its request (poll interval %3 ms). "
+                                           "Its requests are now waited for, up to %4 ms each, with nothing else sent "
+                                           "meanwhile; a poll interval above its delay spares the wait, and a reply later "
+                                           "than %4 ms can still meet a later request")
+                                .arg(partName(request.part)).arg(late).arg(Timer1.interval()).arg(LongestReplyWaitMs);
+}
+
+QString PollLoop::partName(DevicePart part) const
+{
+    const Machine& m = *machines_[size_t(part.first)];
+    QString line;
+    passOver([&] {
+        static const char* const kinds[] = {"RS232", "USB", "RJ45"};
+        line = QStringLiteral(" (%1 line %2)").arg(QLatin1String(kinds[m.GetConnectType(part.second)])).arg(m.GetLineMun(part.second));
+    });
+    return QStringLiteral("Device %1 link %2%3").arg(m.GetTableName()).arg(part.second).arg(line);
 }
 
 void PollLoop::AdvanceStep()

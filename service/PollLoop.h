@@ -2,7 +2,10 @@
 // reconnect the link, send its one-time set-up frame, send the next request, or read the reply and hand it
 // to the device's PotocalToData. It visits links 0..AdjunctNum of device 0, then of device 1, and so on,
 // wrapping after the last device. Nothing waits: a request goes out on one tick and its reply is read on
-// the next one, so the interval is also the time a device has to answer.
+// the next one, so the interval is also the time a device has to answer. A device part seen to answer
+// later than that is waited for: each of its requests gets read ticks until its reply comes, up to
+// LongestReplyWaitMs, with nothing else sent meanwhile; one that does not answer at all gets one tick.
+// Bytes that come on a line go to the request they answer (ReplyLedger.h), never to the one being read.
 //
 // In debug mode it writes the frame log and the counters that the debug view shows.
 #pragma once
@@ -10,6 +13,7 @@
 #include "device/ConnectObj.h"
 #include "platform/DateTime.h"
 #include "platform/LvTimer.h"
+#include "service/ReplyLedger.h"
 #include "service/RequestFrames.h"
 #include "platform/Values.h"
 
@@ -17,8 +21,8 @@
 #include <QString>
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -87,15 +91,30 @@ private:
     void missedPoll(Machine& D);
     void send(Machine& D);
     // Before a send: bytes still waiting on the current link from an earlier exchange are discarded and
-    // counted as a bad reply of the request they came after.
-    void discardLateReply();
+    // counted as a late reply of the request they answer.
+    void discardLateReply(const Machine& D);
     void read(Machine& D);
+    // The bytes read for the current request, sorted: late replies of earlier requests go to their devices;
+    // the rest is this request's reply. Nothing when nothing of them is this request's, and then `spoiled`
+    // when they were another device's late reply run into this one's.
+    std::optional<QByteArray> replyOf(const Machine& D, const QByteArray& bytes, bool& spoiled);
+    // No reply for the current request on this tick: a device part that is waited for is read again while
+    // its wait lasts; otherwise the poll is missed.
+    void noReply(Machine& D, bool spoiled);
+    // Bytes that answer an earlier request: counted against its device part, which is waited for from now on.
+    void lateReply(const ReplyLedger::Request& request, const QByteArray& bytes);
+    QString partName(DevicePart part) const;
     void debugLine(const QString& line);
 
     const std::vector<std::unique_ptr<Machine>>& machines_;
     LinkLookup links_;
-    // Per link control, the device (index) and its link of the request sent last over it.
-    std::map<LinkPort*, std::pair<Integer, Integer>> lastRequest_;
+    ReplyLedger ledger_;
+    // The request sent last; the next read is for it.
+    uint64_t currentRequest_ = 0;
+    // The device parts seen to answer late, waited for until a wait ends without their reply.
+    std::set<DevicePart> waitedFor_;
+    // The current request was sent again because its read met another device's late reply.
+    bool askedAgain_ = false;
     bool serialSetupLogged_ = false;
     bool nothingToPollLogged_ = false;
 };

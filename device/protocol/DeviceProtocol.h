@@ -94,6 +94,11 @@ public:
 
     // The reply's own integrity check (the debug view's judgement).
     virtual bool passesCheck(const QByteArray& reply) const = 0;
+    // Where bytes read from a line hold more than one reply: the length of the reply at their start, as its
+    // header tells it; 0 where the header tells none (the bytes are then taken as one reply).
+    virtual int replyLength(const QByteArray& /*bytes*/) const { return 0; }
+    // The address a reply says it comes from; nothing where replies carry none that is read.
+    virtual std::optional<int> replySender(const QByteArray& /*reply*/) const { return std::nullopt; }
     // Why a reply brings nothing for the request (check, length, sender); empty for a good reply.
     virtual QString replyFault(const QByteArray& reply, const ReplyContext& request, const DeviceAddresses& device) const = 0;
     // A good reply that says the device has no values to give.

@@ -121,6 +121,29 @@ bool ModbusFamily::passesCheck(const QByteArray& reply) const
     return JbusCheckCrc(reply);
 }
 
+int ModbusFamily::replyLength(const QByteArray& bytes) const
+{
+    // Address, function, then: a read's byte count and data, a write's echoed register and value, or an
+    // exception code; the CRC last.
+    if (bytes.size() < 2)
+        return 0;
+    const auto function = uint8_t(bytes[1]);
+    if (function & 0x80)
+        return 5;
+    if (function == 6)
+        return 8;
+    if (function == 3 && bytes.size() >= 3)
+        return 5 + uint8_t(bytes[2]);
+    return 0;
+}
+
+std::optional<int> ModbusFamily::replySender(const QByteArray& reply) const
+{
+    if (reply.isEmpty())
+        return std::nullopt;
+    return uint8_t(reply[0]);
+}
+
 QString ModbusFamily::replyFault(const QByteArray& reply, const ReplyContext& request, const DeviceAddresses& device) const
 {
     if (!isGoodJbusReply(reply, request.anticipateLong))

@@ -52,6 +52,8 @@ public:
     QString refusedAddress(const DeviceAddresses& device) const override;
     std::optional<int> polledAddress(const DeviceAddresses& device, const ReplyContext& request) const override;
     bool passesCheck(const QByteArray& reply) const override;
+    int replyLength(const QByteArray& bytes) const override;
+    std::optional<int> replySender(const QByteArray& reply) const override;
     QString replyFault(const QByteArray& reply, const ReplyContext& request, const DeviceAddresses& device) const override;
     Decoded decode(const QByteArray& reply, const ReplyContext& request, DecodeTarget& device) const override;
     void readFlags(const QByteArray& reply, DecodeTarget& device) const override;

@@ -5,6 +5,7 @@
 #include "device/Machine.h"
 #include "service/PollLoop.h"
 #include "tests/support/DeviceTestSupport.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QSignalSpy>
@@ -133,23 +134,79 @@ TEST_F(PollLoopTest, ConnectedDeviceThatStopsAnsweringIsAskedAgainUntilTheFourth
     EXPECT_EQ(tick(), QStringLiteral("1.0.0 S"));
 }
 
-// A reply that comes after its read (here the UPS status reply, read nowhere) waits on the line. Before
-// the next request (the UPS alarms) goes out it is discarded, so it is never read as that request's reply
-// (it would raise UPS alarm 17), and it counts as a bad reply of the device.
-TEST_F(PollLoopTest, ALateReplyIsDiscardedBeforeTheNextSendAndCountedAsABadReply)
+// Inverter 1 answers later than its read, inverter 3 shares its line. The late reply, run into inverter 3's,
+// goes to inverter 1, whose requests are waited for from then on, while inverter 3 takes its own reply. A
+// waited-for request that gets no reply within the longest wait is a missed poll, and the device gets one
+// tick again.
+TEST_F(PollLoopTest, ALateReplyGoesToItsDeviceWhichIsThenWaitedForUpToTheLongestWait)
+{
+    lv::ManualClock clock(lv::DateTime(2024, 6, 21, 12, 0, 0));
+    lv::Clock::setInstance(&clock);
+    addDevice(QStringLiteral("VR1020"), QStringLiteral("0,RS232"), 1);
+    lv::Machine& healthy = addDevice(QStringLiteral("VR1020"), QStringLiteral("0,RS232"), 3);
+    FakeLink& serial = addLink(lv::RS232, 0);
+    const QByteArray late = FakeLink::answer(withCrc(bytes({0x01, 0x03, 0xC0, 0x00, 0x00, 0x14})));
+    EXPECT_EQ(ticks(3), QStringList({"0.0.0 S", "0.0.0 G", "1.0.0 S"}));
+    serial.late = late;
+    serial.replies = {FakeLink::answer(serial.sent.back())};
+    EXPECT_EQ(tick(), QStringLiteral("1.0.0 G"));
+    EXPECT_TRUE(healthy.GetIsConnect(0)) << "its own reply, with the late one cut off";
+
+    serial.autoAnswer = true;
+    ticks(4); // inverter 3's other two steps
+    serial.autoAnswer = false;
+    // Inverter 1 is read on every tick until its reply comes, and nothing else is sent meanwhile.
+    EXPECT_EQ(ticks(4), QStringList({"0.0.0 S", "0.0.0 G", "0.0.0 G", "0.0.0 G"}));
+    serial.late = late;
+    EXPECT_EQ(ticks(2), QStringList({"0.0.0 G", "0.0.1 S"}));
+    EXPECT_TRUE(machines[0]->GetIsConnect(0));
+    // No reply within the longest wait: one missed poll, then the same request again with one tick.
+    EXPECT_EQ(tick(), QStringLiteral("0.0.1 G"));
+    clock.advanceSeconds(lv::LongestReplyWaitMs / 1000 + 1);
+    EXPECT_EQ(ticks(4), QStringList({"0.0.1 G", "0.0.1 S", "0.0.1 G", "0.0.1 S"}));
+    lv::Clock::setInstance(nullptr);
+}
+
+// The hybrid's UPS status reply (bit 0 set) misses its read and the request goes out again. The first reply
+// that comes answers the first request: it is a late reply, and the second request is waited for. So the
+// second reply is never read as the reply to the UPS alarm request, which would raise UPS alarm 17.
+TEST_F(PollLoopTest, ALateStatusReplyIsNeverReadAsTheAlarmRequestsReply)
 {
     lv::Machine& hybrid = addDevice(QStringLiteral("Hybrid"), QStringLiteral("0,RJ45"), 4, QStringLiteral("F"), 1, 1, 33);
     FakeLink& tcp = addLink(lv::RJ45, 0);
     tcp.autoAnswer = true;
-    ticks(20); // a whole cycle, the inverter part's three steps again and the UPS status
-    ASSERT_FALSE(hybrid.ValuesKnownWrong());
+    ticks(18); // a whole cycle and the inverter part's three steps again
     tcp.autoAnswer = false;
-    tcp.late = lv::test::readReply(QByteArray(8, '\xFF'), 33);
-    tcp.replies = {QByteArray()}; // the alarm reply is late too
-    EXPECT_EQ(ticks(2), QStringList({"0.1.1 S", "0.1.1 G"}));
-    EXPECT_TRUE(tcp.late.isEmpty());
+    const QByteArray status = lv::test::readReply(QByteArray(8, '\xFF'), 33);
+    EXPECT_EQ(ticks(3), QStringList({"0.1.0 S", "0.1.0 G", "0.1.0 S"}));
+    tcp.late = status;
+    EXPECT_EQ(ticks(2), QStringList({"0.1.0 G", "0.1.0 G"})) << "the second request is waited for";
+    tcp.late = status; // the second reply, a tick later
+    tcp.autoAnswer = true;
+    EXPECT_EQ(ticks(3), QStringList({"0.1.0 G", "0.1.1 S", "0.1.1 G"}));
     EXPECT_FALSE(lv::test::alarmFlags(hybrid)[17]);
-    EXPECT_TRUE(hybrid.ValuesKnownWrong()) << "a bad reply of the UPS part";
+    EXPECT_TRUE(hybrid.ValuesKnownWrong()) << "a late reply of the UPS part";
+}
+
+// ASCII replies name no sender the suite reads. Inverter 7's late reply runs into inverter 8's: the bytes
+// fail the check, so they go to inverter 7, which owes a reply, and inverter 8 is asked once more.
+TEST_F(PollLoopTest, AnAsciiLateReplyRunIntoAnothersGoesToTheDeviceThatOwesIt)
+{
+    addDevice(QStringLiteral("W58A"), QStringLiteral("0,RS232"), 7);
+    lv::Machine& healthy = addDevice(QStringLiteral("W58A"), QStringLiteral("0,RS232"), 8);
+    FakeLink& serial = addLink(lv::RS232, 0);
+    const QByteArray reply = lv::test::asciiReply(lv::test::asciiFields(QStringLiteral("00")));
+    EXPECT_EQ(ticks(3), QStringList({"0.0.0 S", "0.0.0 G", "1.0.0 S"}));
+    serial.late = reply;
+    serial.replies = {reply, reply};
+    EXPECT_EQ(ticks(3), QStringList({"1.0.0 G", "1.0.0 S", "1.0.0 G"}));
+    EXPECT_TRUE(healthy.GetIsConnect(0));
+    EXPECT_FALSE(healthy.ValuesKnownWrong());
+    // Inverter 7 is waited for now.
+    EXPECT_EQ(ticks(3), QStringList({"0.0.0 S", "0.0.0 G", "0.0.0 G"}));
+    serial.late = reply;
+    EXPECT_EQ(ticks(2), QStringList({"0.0.0 G", "1.0.0 S"}));
+    EXPECT_TRUE(machines[0]->GetIsConnect(0));
 }
 
 TEST_F(PollLoopTest, LinkControlThatDoesNotExistIsAMissedPollAndSendsNothing)

@@ -1,8 +1,9 @@
 // Bad replies from outside: Lumivolta polls a plantsim plant whose devices are told, through its control
-// file, to garble their replies, to send ASCII noise replies, to answer as another device on a shared line,
-// or to answer late. While they do, their last good values stay on show but no raw row is logged from
-// them, and the program's log says once when the run of bad replies starts and once when it ends. Healthy
-// devices log a row in every save slot, also when the plant's poll cycle is longer than the save period.
+// file, to garble their replies, to send ASCII noise replies, or to answer as another device on a shared
+// line. While they do, their last good values stay on show but no raw row is logged from them, and the
+// program's log says once when the run of bad replies starts and once when it ends. A device that answers
+// late is waited for and logs again. Healthy devices log a row in every save slot, also when the plant's
+// poll cycle is longer than the save period.
 #include "shared/ConfigFile.h"
 #include "tests/e2e/Data1Rows.h"
 #include "tests/e2e/E2eProcess.h"
@@ -155,30 +156,25 @@ TEST_F(BadReplies, AnAsciiReplyCarryingAnotherNumberIsLogged)
     EXPECT_EQ(linesSince(switched, runStarts("00002")), 0) << qPrintable(lumivolta->output);
 }
 
-// Replies later than the poll interval reach the program out of step with its requests, on a line that
-// inverter 3 shares: they are read as bad replies, missed, or now and then as a late but good answer. The
-// slow inverter's run of bad replies is logged once, and none of its answers becomes inverter 3's row.
-TEST_F(BadReplies, LateRepliesAreOneRunAndNeverAnotherInvertersRow)
+// Replies later than the poll interval, on a line that inverter 3 shares: the first late reply is counted
+// against inverter 1 (one run of bad replies, logged once, with a line that says how late it answers), which
+// is waited for from then on, so its run ends while it stays slow. None of its answers becomes inverter 3's row.
+TEST_F(BadReplies, ALateInverterIsWaitedForAndNeverAnotherInvertersRow)
 {
     const QString power = QStringLiteral("SELECT COUNT(DISTINCT Output_power) FROM \"00001\"");
     ASSERT_EQ(number(power), 1);
     ASSERT_TRUE(noRunOpen()) << qPrintable(lumivolta->output);
     const qsizetype switched = mark();
     control(QStringLiteral("1 slow=100\n"));
-    const QString started = runStarts("00000");
-    ASSERT_TRUE(logSaysSince(switched, started)) << qPrintable(lumivolta->output);
-    run(4000);
-    EXPECT_EQ(linesSince(switched, started), 1) << qPrintable(lumivolta->output);
-    EXPECT_EQ(linesSince(switched, runEnds("00000")), 0) << qPrintable(lumivolta->output);
+    const QString waited = QStringLiteral("Device 00000 link 0 (RS232 line 0): a reply came late");
+    ASSERT_TRUE(logSaysSince(switched, waited)) << qPrintable(lumivolta->output);
+    EXPECT_TRUE(logSaysSince(switched, runEnds("00000"))) << qPrintable(lumivolta->output);
+    const int before = rows("00000");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows("00000") >= before + 3; }, 10000)) << "the slow inverter logs";
+    EXPECT_EQ(linesSince(switched, waited), 1) << qPrintable(lumivolta->output);
+    EXPECT_EQ(linesSince(switched, runStarts("00000")), 1) << qPrintable(lumivolta->output);
+    EXPECT_EQ(linesSince(switched, runStarts("00001")), 0) << qPrintable(lumivolta->output);
     EXPECT_EQ(number(power), 1) << "inverter 3's rows carry its own power only";
-
-    const qsizetype cleared = mark();
-    control(QString());
-    EXPECT_TRUE(logSaysSince(cleared, runEnds("00000"))) << qPrintable(lumivolta->output);
-    // From the switch to its end the slow inverter made one run.
-    const QString whileSlow = lumivolta->readAll().mid(switched, lumivolta->output.indexOf(runEnds("00000"), cleared) - switched);
-    EXPECT_EQ(int(whileSlow.count(started)), 1) << qPrintable(lumivolta->output);
-    EXPECT_EQ(number(power), 1);
 }
 
 // A plant of four devices polled at 500 ms a tick takes about 13 s a cycle, longer than the save period
@@ -252,55 +248,6 @@ TEST(LogEverySaveSlot, FourDevicesWithAPollCycleLongerThanTheSavePeriod)
                                 30000))
         << qPrintable(lumivolta.readAll());
     EXPECT_TRUE(lumivolta.readAll().contains(QStringLiteral("Device 00001 link 0: good replies again after")));
-}
-
-// Replies 700 ms late at a poll interval of 500 ms: each comes after its read and waits on the line.
-// Before the next request goes out it is discarded and counted as a bad reply of its device, so the
-// hybrid's UPS status reply (bit 0 set) is never read as the reply to its alarm request (a false UPS
-// alarm 17) and
-// the ASCII inverter logs no row from late replies. Both drop their link, and come back once on time.
-TEST(LateReplies, AreDiscardedBeforeTheNextSendAndNeverReadAsAnotherRequestsReply)
-{
-    lv::test::TempProgramFolder home;
-    const QString database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
-    ASSERT_FALSE(database.isEmpty());
-    const QString control = home.file(QStringLiteral("control.txt"));
-    home.write(QStringLiteral("control.txt"), "# on time\n");
-    Program sim(QStringLiteral(PLANTSIM_PATH),
-                QStringList{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0", "--control", control,
-                            "serial", "1", "hybrid", "4", "ups=33", "ups-status=0", "serial", "2", "ascii", "7"},
-                home.path());
-    ASSERT_TRUE(sim.waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim.report());
-    lv::ConfigFile config;
-    config.Interval = 500;
-    config.TimeSpend = 1;
-    config.Devices = {
-        {.TableName = "00000", .Number = 4, .Links = "0,RS232", .Model = "Hybrid", .HumanName = "Hybrid", .UPSNum = 33},
-        {.TableName = "00001", .Number = 7, .Links = "1,RS232", .Model = "W58A", .HumanName = "Garage", .UPSNum = -1}};
-    config.SerialLinks = {{1, "9600,n,8,1"}, {2, "9600,n,8,1"}};
-    home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
-    Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), QStringList{}, home.path());
-    const auto number = [&](const QString& sql) { return queryNumber(database, sql); };
-    const auto rows = [&](const char* table) { return number(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows("00000") > 0 && rows("00001") > 0; }, 30000)) << qPrintable(lumivolta.readAll());
-
-    const qsizetype switched = lumivolta.readAll().size();
-    home.write(QStringLiteral("control.txt"), "4 slow=700\n7 slow=700\n");
-    QTest::qWait(15000);
-    const QDateTime lateUntil = QDateTime::currentDateTime();
-    const QString log = lumivolta.readAll().mid(switched);
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Event WHERE EventMun = 17")), 0) << "no false UPS alarm";
-    // The ASCII inverter's values are its own until its first late reply; from then on it logs no row.
-    const QRegularExpression started(QStringLiteral("Device 00001 link 0: bad replies from (\\S+ \\S+) \\(reply after its read\\)"));
-    const QRegularExpressionMatch runStart = started.match(log);
-    ASSERT_TRUE(runStart.hasMatch()) << qPrintable(log);
-    const QDateTime firstLate = QDateTime::fromString(runStart.captured(1), QStringLiteral("yyyy/M/d HH:mm:ss"));
-    EXPECT_EQ(rowsBetween(database, "00001", firstLate.addSecs(1), lateUntil), 0) << "rows from late replies";
-
-    home.write(QStringLiteral("control.txt"), "# on time again\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rowsBetween(database, "00001", lateUntil, QDateTime::currentDateTime()) > 0; }, 30000))
-        << qPrintable(lumivolta.readAll());
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Event WHERE EventMun = 17")), 0);
 }
 
 } // namespace
