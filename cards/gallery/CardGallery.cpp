@@ -36,11 +36,6 @@ QString grabTo(QWidget& widget, const QString& path)
 
 } // namespace
 
-QStringList galleryLanguages()
-{
-    return {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("ja"), QStringLiteral("zh")};
-}
-
 QString galleryFont(const QString& language)
 {
     return language == QLatin1String("ja") ? japaneseFontName() : latinFontName();
