@@ -70,8 +70,9 @@ public:
         QRect ink;
     };
     // The texts printed since the surface was last cleared, less those a picture or a filled polygon
-    // has since covered whole; the oldest first. Checks of a window's texts read them (a drawn caption that
-    // runs into a label); the list keeps at most the latest kPrintedTextLimit.
+    // has since covered whole; the oldest first. A control places its labels clear of them (the dial's
+    // title), and checks of a window's texts read them (a drawn number that runs into a label). The list
+    // keeps the latest kPrintedTextLimit.
     const std::vector<PrintedText>& printedTexts() const { return printed_; }
     static constexpr size_t kPrintedTextLimit = 512;
 
