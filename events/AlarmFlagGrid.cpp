@@ -59,9 +59,8 @@ void AlarmFlagGrid::setUpTitles(const std::array<QString, 2>& titles, const Lang
     const int rowHeight = int(std::nearbyint(height() / 15.0));
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(std::max(rowHeight, 1));
-    const double w = width() - 20;
-    setColumnWidth(0, int(std::nearbyint(w * 9 / 10)));
-    setColumnWidth(1, int(std::nearbyint(w / 10)));
+    // The split of the resize, so that a change of language leaves the columns where they stand.
+    fitColumns();
     QFont f = this->font();
     setFontName(f, font);
     auto titled = [&](const QString& text) {

@@ -24,7 +24,7 @@ public:
 
     // Titles: row 0 the two column titles, column 0 the raised-alarm texts 100..163 of `texts`; rows whose
     // text is exactly "Reserve" get height 0. Column 1 is left as it is, so a second run keeps the marks.
-    // Columns split 90 to 10 of the width less 20 pixels.
+    // Columns split as the resize splits them (fitColumns).
     void setUpTitles(const std::array<QString, 2>& titles, const LangTextArray& texts, const QString& font);
     // Column 1 from the flag set: "YES" or empty.
     void fill(const Flags& flags);

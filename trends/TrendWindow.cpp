@@ -59,8 +59,8 @@ void useAliasedText(QWidget& w)
 }
 
 // Sets a button caption that fits the button: a caption wider than the button is broken into two lines
-// after a hyphen or at a blank ("2D-Ansicht" on the 65 pixel view button), and set a point smaller while
-// a line is still too wide.
+// after a hyphen or at a blank ("2D-Ansicht" on the 65 pixel view button, "Vista general" on the overview
+// button), and set a point smaller while a line is still too wide.
 void setFittingCaption(QPushButton& button, const QString& caption)
 {
     const int room = button.width() - 8;
@@ -315,12 +315,12 @@ void TrendWindow::LoadLanguage(Integer language)
     setFittingCaption(Command2, TurnCaption[0]);
     Label4.setText(t[17] + QLatin1Char(':'));
     Label4.adjustSize();
-    Command1.setText(t[419]);
-    Command4.setText(t[420]);
-    Command5.setText(t[421]);
-    Command3.setText(t[422]);
-    Command7.setText(t[423]);
-    Command6.setText(t[214]);
+    setFittingCaption(Command1, t[419]);
+    setFittingCaption(Command4, t[420]);
+    setFittingCaption(Command5, t[421]);
+    setFittingCaption(Command3, t[422]);
+    setFittingCaption(Command7, t[423]);
+    setFittingCaption(Command6, t[214]);
     for (int k = 0; k < kSeriesCount; ++k)
         Check1[size_t(k)]->setText(t[size_t(kSeriesTexts[k])]);
 }

@@ -1,7 +1,7 @@
 // boardgallery: renders the boards with sample values to PNG files for a look, and once more after a switch
 // from English to each language.
 //
-//   boardgallery <folder> [language...]     languages: en de ja zh (all when none is given)
+//   boardgallery <folder> [language...]     languages: en tw zh ko fr es pt de it nl ja (all when none is given)
 #include "boards/gallery/Gallery.h"
 #include "boards/gallery/GalleryTexts.h"
 #include "shared/gallery/GalleryRun.h"

@@ -22,7 +22,7 @@ namespace {
 
 const double kSampleNumbers[51] = {
     3.52, 230.4, 231.1, 229.8, 15.3, 15.1, 50.01, 380.2, 381.5, 41.5, 39.8, 350.1, 342.7, 5.21, 5.08, 1.82, 1.74,
-    12345.6, 0, 0, 812, 0, 25.5, 0, 0, 640, 0, 31.2, 0, 0, 455, 0, -4.5, 3703.7, 8641.9, 96.1, 52.4, 4.2,
+    12345.6, 0, 0, 812, 0, 25.5, 0, 0, 640, 0, 31.2, 0, 0, 455, 0, 38.165, 3703.7, 8641.9, 96.1, 52.4, 4.2,
     0, 220, 1520.3, 35, 88, 230, 50, 0, 14.08, 49382.4, 14814.7, 34567.7, 0,
 };
 
@@ -35,11 +35,6 @@ QString grabTo(QWidget& widget, const QString& path)
 }
 
 } // namespace
-
-QStringList galleryLanguages()
-{
-    return {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("ja"), QStringLiteral("zh")};
-}
 
 QString galleryFont(const QString& language)
 {

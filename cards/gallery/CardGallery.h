@@ -12,8 +12,6 @@
 
 namespace lv {
 
-// "en", "de", "ja", "zh".
-QStringList galleryLanguages();
 QString galleryFont(const QString& language);
 // Sample values of a running plant by value index (0..50): numbers and their texts.
 QList<Single> galleryNumbers();

@@ -1,7 +1,7 @@
 // cardgallery: renders the cards and the array map with sample values to PNG files for a look, and once
 // more after a switch from English to each language.
 //
-//   cardgallery <folder> [language...]     languages: en de ja zh (all when none is given)
+//   cardgallery <folder> [language...]     languages: en tw zh ko fr es pt de it nl ja (all when none is given)
 //   cardgallery --show                      the array map of $LUMIVOLTA_HOME/panel.qcf in a window
 #include "cards/gallery/CardGallery.h"
 #include "cards/gallery/ShowMap.h"

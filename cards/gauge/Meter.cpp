@@ -8,6 +8,7 @@
 #include "platform/gui/ClassicFont.h"
 #include "platform/gui/Twips.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lv {
@@ -27,6 +28,9 @@ const QImage& dialShading()
     static const QImage picture = QImage(QStringLiteral(":/cards/dial-shading.png")).convertToFormat(QImage::Format_RGB32);
     return picture;
 }
+
+// The title's design place: 1080, 1950 twips.
+constexpr QPoint kTitlePlace(72, 130);
 
 double radians(double degrees)
 {
@@ -52,7 +56,7 @@ Meter::Meter(QWidget* parent)
     QFont scaleFont = classicFont(QStringLiteral("MS Sans Serif"), 7);
     scaleFont.setStretch(QFont::Condensed); // four-digit numbers stay inside the card
     setFont(scaleFont); // the card's own font for the scale's numbers
-    const QPoint places[2] = {QPoint(72, 130), QPoint(85, 112)};
+    const QPoint places[2] = {kTitlePlace, QPoint(85, 112)};
     const char* captions[2] = {"Label1", "0"};
     for (int i = 0; i < 2; ++i) {
         auto* label = new AutoSizeLabel(this, Qt::AlignHCenter);
@@ -97,8 +101,36 @@ void Meter::ShowData(const QList<Single>& IndataMun, const QStringList&, const Q
 void Meter::InitLanguage(const QStringList& InName)
 {
     Label1[0]->setCaption(checkedAt(InName, MeterIndex));
+    placeTitle();
     for (int n = 0; n < kUnitCount; ++n)
         UnitTexts[size_t(n)] = checkedAt(InName, 360 + n);
+}
+
+void Meter::SetFont(const QString& FontString)
+{
+    Card::SetFont(FontString);
+    placeTitle();
+}
+
+void Meter::placeTitle()
+{
+    AutoSizeLabel& title = *Label1[0];
+    const std::vector<PrintedText>& numbers = printedTexts(); // the dial face is painted anew under them
+    const auto clear = [&](const QPoint& place) {
+        const QRect at(place, title.size());
+        return std::none_of(numbers.begin(), numbers.end(), [&](const PrintedText& n) { return at.intersects(n.ink); });
+    };
+    const int centred = int(std::lround(CenterX - title.width() / 2.0));
+    int below = kTitlePlace.y();
+    for (const PrintedText& n : numbers)
+        if (n.ink.top() < kTitlePlace.y() + title.height())
+            below = std::max(below, n.ink.bottom() + 1);
+    if (clear(kTitlePlace))
+        title.move(kTitlePlace);
+    else if (clear(QPoint(centred, kTitlePlace.y())))
+        title.move(centred, kTitlePlace.y());
+    else
+        title.move(centred, below);
 }
 
 QString Meter::GetSetupString() const
@@ -134,6 +166,7 @@ void Meter::DrawGauge()
     drawArc(xPixels(825));
     drawArc(yPixels(765));
     DrawDialScale(MaxVal, CenterX, CenterY);
+    placeTitle();
     DrawDialNeedle(LastValue, 0, MaxVal, 135, 405, CenterX, CenterY, kNeedleLength);
     paintPicture(dialShading(), QRectF(0, 0, w, h), PaintMode::Or);
     // Each size change draws again at the new size.

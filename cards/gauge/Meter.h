@@ -32,6 +32,8 @@ public:
     void ShowData(const QList<Single>& IndataMun, const QStringList& IndataStr, const QList<bool>& ErrorOut) override;
     // The title (the value's name) and the 50 unit texts.
     void InitLanguage(const QStringList& InName) override;
+    // The font name of both labels; the title then finds its place again (see placeTitle).
+    void SetFont(const QString& FontString) override;
     QString GetSetupString() const override;
 
     // One tick of the needle's timer: draw, and stop the timer once the needle rests on its target.
@@ -57,6 +59,10 @@ private:
     void DrawDialScale(Single full, Single cx, Single cy);
     void DrawDialNeedle(Single value, int k, Single full, int start, int end, Single cx, Single cy, int length);
     void drawArc(double radius);
+    // The title stands at its design place while it runs into none of the scale's numbers; a title that
+    // would is centred under the dial, and one too wide for the gap between the lower numbers even so goes
+    // below them.
+    void placeTitle();
 
     Single MaxVal = 300;
     Integer MeterIndex = 0;

@@ -7,6 +7,7 @@
 #include "controls/DrawBorder3D.h"
 #include "platform/gui/ClassicFont.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lv {
@@ -36,6 +37,22 @@ double columnPictureHeight()
 QString threeWide(int value)
 {
     return QString::number(value).rightJustified(3, QLatin1Char(' '));
+}
+
+// The readouts keep this far off the card's edges, clear of the etched border.
+constexpr int kReadoutInset = 4;
+
+// The Celsius readout ends 20 pixels left of the tube; a text too long for that starts at the border.
+int celsiusReadoutLeft(double tubeLeft, int width)
+{
+    return std::max(kReadoutInset, int(std::lround(tubeLeft - 20 - width)));
+}
+
+// The Fahrenheit readout starts 45 pixels right of the tube's left edge; a text too long for that ends at the
+// border.
+int fahrenheitReadoutLeft(double tubeLeft, int width)
+{
+    return std::min(int(std::lround(tubeLeft + 45)), TemperatureObj::kWidth - kReadoutInset - width);
 }
 
 } // namespace
@@ -142,32 +159,38 @@ void TemperatureObj::DrawThermometer()
         paintPicture(columnPicture(), QRectF(xt + 4, TubeTop + 3 + fromRow, source.width(), source.height()),
                      PaintMode::Copy, source);
 
+    // The readouts take their new texts and places first: each is placed by the width it now has, and the
+    // scale numbers give way to a readout that had to move in over them.
+    Label1[1]->setCaption(singleDisplayText(Temp) + QStringLiteral(" C"));
+    Label1[2]->setCaption(singleDisplayText(Single(double(Temp) * 9 / 5 + 32)) + QStringLiteral(" F"));
+    const int readoutTop = int(std::lround(LevelToColumnY(h) + TubeTop - 3));
+    Label1[1]->move(celsiusReadoutLeft(xt, Label1[1]->width()), readoutTop);
+    Label1[2]->move(fahrenheitReadoutLeft(xt, Label1[2]->width()), readoutTop);
+    const auto printScaleNumber = [this](double x, double y, const QString& number) {
+        const QRectF at(x, y, textWidth(number), textHeight(number));
+        for (const AutoSizeLabel* readout : {Label1[1], Label1[2]})
+            if (at.intersects(QRectF(readout->geometry())))
+                return;
+        setForeColor(QColor(160, 160, 160));
+        print(x, y, number);
+    };
+
     for (int u = 0; u <= 120; u += 20) {
         const double y = TubeTop + 3 + LevelToColumnY(u * Hc / 140);
         line(xt + 6, y, xt + 10, y, QColor(0, 0, 0));
-        setForeColor(QColor(160, 160, 160));
-        print(xt - 15, y - 6, threeWide(u - 40));
+        printScaleNumber(xt - 15, y - 6, threeWide(u - 40));
     }
     for (int u = 0; u <= 252; u += 40) {
         const double y = TubeTop + 3 + LevelToColumnY(u * Hc / 252);
         line(xt + 19, y, xt + 15, y, QColor(0, 0, 0));
-        setForeColor(QColor(160, 160, 160));
-        print(xt + 20, y - 6, printedNumber(u - 40));
+        printScaleNumber(xt + 20, y - 6, printedNumber(u - 40));
     }
-
-    // The readouts take their new texts first, so the Celsius one is placed by the width it now has.
-    Label1[1]->setCaption(singleDisplayText(Temp) + QStringLiteral(" C"));
-    Label1[2]->setCaption(singleDisplayText(Single(double(Temp) * 9 / 5 + 32)) + QStringLiteral(" F"));
-    Label1[1]->move(int(std::lround(xt - 20 - Label1[1]->width())), Label1[1]->y());
-    Label1[2]->move(int(std::lround(xt + 45)), Label1[2]->y());
+    setForeColor(QColor(160, 160, 160));
 
     const double yT = TubeTop + 3 + LevelToColumnY(h);
     const QColor blue(0, 0, 255);
     line(xt + 5, yT, Label1[1]->x() + Label1[1]->width(), yT, blue);
     line(xt + 19, yT, Label1[2]->x(), yT, blue);
-    const int readoutTop = int(std::lround(LevelToColumnY(h) + TubeTop - 3));
-    Label1[1]->move(Label1[1]->x(), readoutTop);
-    Label1[2]->move(Label1[2]->x(), readoutTop);
     DrawBorder3D(*this, 2, 1, Single(W - 2), Single(H - 1));
 }
 

@@ -1,6 +1,7 @@
 #include "cards/gauge/Meter.h"
 #include "cards/tests/CardTestData.h"
 #include "platform/LvError.h"
+#include "shared/gallery/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -127,4 +128,33 @@ TEST(Meter, ShadingIsOredOverTheDial)
         EXPECT_EQ(meter.image().pixel(p), expected) << p.x() << "," << p.y();
     }
     EXPECT_EQ(shading.image().pixel(3, 3) & 0xFFFFFF, 0u);
+}
+
+// The title keeps its place while it clears the scale's numbers; a longer one moves where it runs into
+// none of them, whatever the full-scale value writes at the ends of the scale.
+TEST(Meter, TheTitleRunsIntoNoNumberOfTheScale)
+{
+    const struct {
+        const char* title;
+        Single full;
+        bool keepsItsPlace;
+    } cases[] = {
+        {"Vout", 1500, true},
+        {"Output power", 5, false},
+        {"Irraggiamento", 1500, false},
+        {"Irraggiamento", 30000, false},
+        {"Eingangsleistung 1 (DC)", 300, false},
+    };
+    for (const auto& c : cases) {
+        Meter meter;
+        meter.SetFont(QStringLiteral("MS Sans Serif"));
+        meter.InitObj(c.full, 20);
+        QStringList table = test::cardLanguage();
+        table[20] = QString::fromUtf8(c.title);
+        meter.InitLanguage(table);
+        meter.show();
+        const QStringList found = gallery::clippedTexts(meter);
+        EXPECT_TRUE(found.isEmpty()) << c.title << " " << c.full << ": " << found.join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(meter.titleLabel().pos() == QPoint(72, 130), c.keepsItsPlace) << c.title << " " << c.full;
+    }
 }

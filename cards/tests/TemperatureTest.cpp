@@ -1,6 +1,7 @@
 #include "cards/temperature/TemperatureObj.h"
 #include "cards/tests/CardTestData.h"
 #include "platform/LvError.h"
+#include "shared/gallery/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,6 @@ TEST(TemperatureObj, ColumnHeightsAndReadouts)
             EXPECT_NE(below, card.pixel(x, top - 3)) << c.temp;
         }
         EXPECT_GT(below.saturation(), 100) << c.temp;
-        // The Celsius readout ends 20 pixels left of the tube with the text it shows now.
-        EXPECT_EQ(card.celsius().x() + card.celsius().width(), 27) << c.temp;
     }
     EXPECT_DOUBLE_EQ(TemperatureObj::columnHeight(std::numeric_limits<Single>::quiet_NaN()), 134 / 140.0);
 }
@@ -78,4 +77,41 @@ TEST(TemperatureObj, DrawsOnlyWhenTheValueChanges)
     card.InitObj(60);
     EXPECT_THROW(card.ShowData(valuesWith(22, 40), {}, {}), LvError);
     EXPECT_EQ(card.celsius().caption(), QStringLiteral("31.5 C"));
+}
+
+// Each readout shows its whole value inside the card's border: where its text fits, it stands at its place
+// (the Celsius one ending 20 pixels left of the tube, the Fahrenheit one 45 pixels right of the tube's left
+// edge); a longer one moves in just as far as it must, and the scale numbers it would run into give way.
+TEST(TemperatureObj, ReadoutsShowTheirWholeValueInsideTheCard)
+{
+    const struct {
+        Single temp;
+        const char* celsius;
+        const char* fahrenheit;
+        bool celsiusInPlace, fahrenheitInPlace;
+    } cases[] = {
+        {25, "25 C", "77 F", true, true},
+        {-4.5, "-4.5 C", "23.9 F", true, true},
+        {38.165f, "38.165 C", "100.697 F", false, false},
+        {-38.165f, "-38.165 C", "-36.697 F", false, false},
+        {99.99f, "99.99 C", "211.982 F", false, false},
+    };
+    constexpr int kInside = 4; // clear of the etched border
+    for (const auto& c : cases) {
+        TemperatureObj card;
+        card.InitObj(22);
+        card.InitLanguage(test::cardLanguage());
+        card.ShowData(valuesWith(22, c.temp), {}, {});
+        card.show();
+        const AutoSizeLabel& C = card.celsius();
+        const AutoSizeLabel& F = card.fahrenheit();
+        EXPECT_EQ(C.caption(), QString::fromLatin1(c.celsius));
+        EXPECT_EQ(F.caption(), QString::fromLatin1(c.fahrenheit));
+        EXPECT_GE(C.x(), kInside) << c.celsius;
+        EXPECT_LE(F.x() + F.width(), TemperatureObj::kWidth - kInside) << c.fahrenheit;
+        EXPECT_EQ(C.x() + C.width() == 27, c.celsiusInPlace) << c.celsius;
+        EXPECT_EQ(F.x() == 92, c.fahrenheitInPlace) << c.fahrenheit;
+        const QStringList found = gallery::clippedTexts(card);
+        EXPECT_TRUE(found.isEmpty()) << c.temp << ": " << found.join(QStringLiteral("; ")).toStdString();
+    }
 }

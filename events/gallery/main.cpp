@@ -2,7 +2,7 @@
 // sample events in a language, to PNG files for a look, and once more after a switch from English to each
 // language. The texts are the shipped language table's.
 //
-//   eventsgallery <folder> [language...]     languages: en de ja zh (all when none is given)
+//   eventsgallery <folder> [language...]     languages: en tw zh ko fr es pt de it nl ja (all when none is given)
 #include "events/DayGridWindow.h"
 #include "events/EventLogWindow.h"
 #include "events/EventWindows.h"

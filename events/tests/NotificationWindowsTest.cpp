@@ -138,6 +138,28 @@ TEST_F(NotificationTest, HiddenReserveRowsKeepTheirFlags)
     EXPECT_EQ(grid.mark(1), QStringLiteral("YES")) << "titles again keep the marks";
 }
 
+// The columns keep one split: the titles set up at a change of language leave them as the window's resize
+// fitted them, on the mail window that follows the change and on a grid alone.
+TEST_F(NotificationTest, TheColumnsKeepTheirSplitAtAChangeOfLanguage)
+{
+    MailSettingsWindow w;
+    w.resize(900, 700);
+    w.show();
+    AlarmFlagGrid& grid = *w.grid();
+    const std::pair<int, int> fitted{grid.columnWidth(0), grid.columnWidth(1)};
+    grid.fitColumns();
+    ASSERT_EQ(std::make_pair(grid.columnWidth(0), grid.columnWidth(1)), fitted);
+    w.InitLanguage();
+    EXPECT_EQ(std::make_pair(grid.columnWidth(0), grid.columnWidth(1)), fitted);
+
+    AlarmFlagGrid alone;
+    alone.resize(600, 400);
+    alone.fitColumns();
+    const std::pair<int, int> split{alone.columnWidth(0), alone.columnWidth(1)};
+    alone.setUpTitles(language().EventGridTitles, language().LangText, language().LanguageFont);
+    EXPECT_EQ(std::make_pair(alone.columnWidth(0), alone.columnWidth(1)), split);
+}
+
 TEST_F(NotificationTest, MailOkStoresWhatTheWindowShowsAndClosingDropsIt)
 {
     storeTypicalSettings();

@@ -2,7 +2,7 @@
 // the language picker, the About box, the add-component dialog, and the others listed in
 // monitorGalleryWindows) to PNG files for a look.
 //
-//   monitorgallery <folder> [language...]     languages: en de ja zh (all when none is given)
+//   monitorgallery <folder> [language...]     languages: en tw zh ko fr es pt de it nl ja (all when none is given)
 #include "monitor/gallery/MonitorGallery.h"
 #include "shared/gallery/GalleryRun.h"
 

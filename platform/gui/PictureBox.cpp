@@ -49,6 +49,7 @@ void PictureBox::setPicture(const QImage& picture)
 void PictureBox::clear()
 {
     fitBuffer();
+    printed_.clear();
     buffer_.fill(backColor_);
     if (!picture_.isNull()) {
         QPainter p(&buffer_);
@@ -155,8 +156,25 @@ void PictureBox::print(double x, double y, const QString& text)
     QPainter p(&buffer_);
     p.setFont(font());
     p.setPen(foreColor_);
-    p.drawText(QRectF(toPixel(x), toPixel(y), 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, text);
+    const QRectF room(toPixel(x), toPixel(y), 1e6, 1e6);
+    p.drawText(room, Qt::AlignLeft | Qt::AlignTop, text);
     update();
+    if (text.trimmed().isEmpty())
+        return;
+    // The ink: on one line the glyphs' own bounds from the baseline, on more the lines' box.
+    const QFontMetrics metrics(font());
+    const QRect ink = text.contains(QLatin1Char('\n'))
+                          ? metrics.boundingRect(room.toRect(), Qt::AlignLeft | Qt::AlignTop, text)
+                          : metrics.tightBoundingRect(text).translated(toPixel(x), toPixel(y) + metrics.ascent());
+    if (printed_.size() >= kPrintedTextLimit)
+        printed_.erase(printed_.begin());
+    printed_.push_back({text, ink});
+}
+
+template <typename Covers>
+void PictureBox::forgetCovered(Covers covers)
+{
+    std::erase_if(printed_, [&](const PrintedText& t) { return covers(t.ink); });
 }
 
 double PictureBox::textWidth(const QString& text) const
@@ -185,6 +203,8 @@ void PictureBox::paintPicture(const QImage& picture, const QRectF& target, Paint
     p.setRenderHint(QPainter::SmoothPixmapTransform, to.size() != from.size());
     p.drawImage(to, picture, from);
     update();
+    if (mode == PaintMode::Copy)
+        forgetCovered([&](const QRect& ink) { return to.contains(ink); });
 }
 
 void PictureBox::fillPolygon(const QPolygon& points, StockBrush brush)
@@ -202,6 +222,12 @@ void PictureBox::fillPolygon(const QPolygon& points, const QColor& solid)
     p.setBrush(solid);
     p.drawPolygon(points, Qt::OddEvenFill);
     update();
+    forgetCovered([&](const QRect& ink) {
+        for (const QPoint& corner : {ink.topLeft(), ink.topRight(), ink.bottomLeft(), ink.bottomRight()})
+            if (!points.containsPoint(corner, Qt::OddEvenFill))
+                return false;
+        return true;
+    });
 }
 
 const QImage& PictureBox::image() const

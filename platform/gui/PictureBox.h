@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPolygon>
 #include <QWidget>
+#include <vector>
 
 namespace lv {
 
@@ -63,6 +64,18 @@ public:
     double textWidth(const QString& text) const;
     double textHeight(const QString& text) const;
 
+    // A printed text that still shows: its text and where its ink lies on the surface.
+    struct PrintedText {
+        QString text;
+        QRect ink;
+    };
+    // The texts printed since the surface was last cleared, less those a picture or a filled polygon
+    // has since covered whole; the oldest first. A control places its labels clear of them (the dial's
+    // title), and checks of a window's texts read them (a drawn number that runs into a label). The list
+    // keeps the latest kPrintedTextLimit.
+    const std::vector<PrintedText>& printedTexts() const { return printed_; }
+    static constexpr size_t kPrintedTextLimit = 512;
+
     // Paints `source` (the whole picture when empty) of `picture` stretched into `target`; a stretched
     // picture is filtered, one at its own size copied exactly. Fails with error 5 without a picture.
     void paintPicture(const QImage& picture, const QRectF& target, PaintMode mode = PaintMode::Copy,
@@ -91,11 +104,15 @@ protected:
 
 private:
     void fitBuffer() const;
+    // Drops the printed texts whose ink lies wholly where `covers` says the surface was painted over.
+    template <typename Covers>
+    void forgetCovered(Covers covers);
 
     mutable QImage buffer_;
     QImage picture_;
     QColor backColor_;
     QColor foreColor_ = Qt::black;
+    std::vector<PrintedText> printed_;
 };
 
 // The colour of a stock brush (Null has none: an invalid colour).

@@ -1,6 +1,6 @@
 // schedulegallery: renders the schedule window with a month of entries to PNG files for a look.
 //
-//   schedulegallery <folder> [language...]     languages: en de ja zh (all when none is given)
+//   schedulegallery <folder> [language...]     languages: en tw zh ko fr es pt de it nl ja (all when none is given)
 //
 // Each language gives four pictures: the window as it opens (today selected, the day list shown) at its
 // design size and larger, the larger window with the entry box and the delete choice open, and the hover

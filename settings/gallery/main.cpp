@@ -2,7 +2,7 @@
 // different kinds, and the Setting window over a five-device plant, with the texts of the language table
 // in the staged program folder.
 //
-//   settingsgallery <folder> [language...]     languages: en de ja zh (all when none is given)
+//   settingsgallery <folder> [language...]     languages: en tw zh ko fr es pt de it nl ja (all when none is given)
 #include "platform/ProgramFolder.h"
 #include "platform/system/Processes.h"
 #include "boards/slidebar/VSlideBar.h"

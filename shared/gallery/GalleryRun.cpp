@@ -11,13 +11,6 @@
 
 namespace lv::gallery {
 
-const std::vector<GalleryLanguage>& galleryLanguages()
-{
-    static const std::vector<GalleryLanguage> languages = {
-        {QStringLiteral("en"), 0}, {QStringLiteral("de"), 7}, {QStringLiteral("ja"), 10}, {QStringLiteral("zh"), 2}};
-    return languages;
-}
-
 const std::vector<GalleryLanguage>& tableLanguages()
 {
     static const std::vector<GalleryLanguage> languages = {
@@ -68,13 +61,13 @@ GalleryRun::GalleryRun(int& argc, char** argv, const char* program, const QStrin
             std::fprintf(stderr, "%s: no language %s (en tw zh ko fr es pt de it nl ja)\n", program, qPrintable(code));
     }
     if (args.isEmpty())
-        languages_ = galleryLanguages();
+        languages_ = tableLanguages();
     ok_ = true;
 }
 
 int GalleryRun::usage() const
 {
-    std::fprintf(stderr, "usage: %s %s (languages: en de ja zh; all when none is given)\n", qPrintable(program_),
+    std::fprintf(stderr, "usage: %s %s (languages: en tw zh ko fr es pt de it nl ja; all when none is given)\n", qPrintable(program_),
                  qPrintable(usage_));
     return 2;
 }

@@ -1,8 +1,8 @@
 // The start-up every gallery program shares. A gallery renders windows of the suite with sample data to PNG
 // files for a look (scripts/gallery runs them all into one folder and writes an index page):
 //
-//   <gallery> <folder> [language...]     languages: en de ja zh (all four when none is given), or any
-//                                        other of the table's: tw ko fr es pt it nl
+//   <gallery> <folder> [language...]     languages: en tw zh ko fr es pt de it nl ja (all eleven when
+//                                        none is given)
 //
 // GalleryRun puts Qt on its offscreen platform unless QT_QPA_PLATFORM says otherwise, makes the
 // application, keeps message boxes in the log, reads the command line, and counts and lists the pictures
@@ -25,15 +25,12 @@ class QWidget;
 namespace lv::gallery {
 
 struct GalleryLanguage {
-    QString code;  // en, de, ja, zh
+    QString code;  // en, tw, zh, ...
     Integer column; // its column of the language table (Lang0..Lang10)
 };
 
-// The four languages of every gallery: English, German, Japanese and Chinese (simplified).
-const std::vector<GalleryLanguage>& galleryLanguages();
-
 // All eleven languages of the language table, by column: en, tw (Chinese, traditional), zh, ko, fr, es, pt,
-// de, it, nl, ja. A gallery draws any of them when its command line names them.
+// de, it, nl, ja. A gallery draws them all, or those its command line names.
 const std::vector<GalleryLanguage>& tableLanguages();
 
 // The two sizes a resizable window is rendered at: as it opens on a small screen, and on a large one.
@@ -55,7 +52,8 @@ public:
     QStringList arguments() const { return arguments_; }
     // The output folder, absolute and made.
     QString folder() const { return folder_; }
-    // The chosen languages, in the order asked; codes that are not one of the four are left out with a warning.
+    // The chosen languages, in the order asked; codes that are not one of the eleven are left out with a
+    // warning.
     std::vector<GalleryLanguage> languages() const { return languages_; }
     // folder()/<name>
     QString file(const QString& name) const;

@@ -1,13 +1,17 @@
 // The check for cut-off texts.
 #include "shared/gallery/TextFit.h"
 
+#include "platform/gui/PictureBox.h"
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -18,10 +22,14 @@ namespace lv::gallery {
 
 namespace {
 
+QString nameOf(const QWidget& widget)
+{
+    return widget.objectName().isEmpty() ? QString::fromLatin1(widget.metaObject()->className()) : widget.objectName();
+}
+
 QString describe(const QWidget& widget, const QString& text, const QSize& needs, const QSize& has)
 {
-    const QString name = widget.objectName().isEmpty() ? QString::fromLatin1(widget.metaObject()->className())
-                                                       : widget.objectName();
+    const QString name = nameOf(widget);
     return QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
         .arg(name, text)
         .arg(needs.width())
@@ -81,15 +89,15 @@ bool scrolls(const QWidget& widget)
     return false;
 }
 
-// What shows of `widget` inside `root`: its rectangle less what the edges of its parents cut off (parents
-// that scroll aside), in its own coordinates.
-QRect shownPart(const QWidget& widget, const QWidget& root)
+// What shows of `widget` inside `root`: its rectangle less what the edges of its parents cut off, in its own
+// coordinates. With `scrolledIn`, what a scrolling parent hides counts as shown (it can be scrolled into view).
+QRect shownPart(const QWidget& widget, const QWidget& root, bool scrolledIn = true)
 {
     QRect shown = widget.rect();
     QPoint offset;
     for (const QWidget* w = &widget; w != &root && w->parentWidget(); w = w->parentWidget()) {
         offset += w->pos();
-        if (!scrolls(*w->parentWidget()))
+        if (!scrolledIn || !scrolls(*w->parentWidget()))
             shown &= w->parentWidget()->rect().translated(-offset);
     }
     return shown;
@@ -103,11 +111,89 @@ QRect labelTextRect(const QLabel& label, const QSize& needs)
     return QStyle::alignedRect(label.layoutDirection(), label.alignment(), needs.boundedTo(room.size()), room);
 }
 
+// Where the ink of `text` lies when it is drawn by `alignment` in `room`: on one line the glyphs' own
+// bounds from the line's baseline, on more (or wrapped) the lines' box.
+QRect inkIn(const QFontMetrics& metrics, const QString& text, const QRect& room, Qt::Alignment alignment,
+            Qt::LayoutDirection direction, int flags = 0)
+{
+    if (text.contains(QLatin1Char('\n')) || (flags & Qt::TextWordWrap))
+        return metrics.boundingRect(room, int(alignment) | flags, text) & room;
+    const QRect line = QStyle::alignedRect(direction, alignment,
+                                           QSize(metrics.horizontalAdvance(text), metrics.height()), room);
+    return metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+}
+
+// Whether `widget` paints over what lies under it: a filled or opaque background, a button's bevel, an edit
+// or a list. A label without a background of its own lets what lies under it show.
+bool paintsOver(const QWidget& widget)
+{
+    return widget.autoFillBackground() || widget.testAttribute(Qt::WA_OpaquePaintEvent)
+           || widget.testAttribute(Qt::WA_StyledBackground) || qobject_cast<const QPushButton*>(&widget)
+           || qobject_cast<const QComboBox*>(&widget) || qobject_cast<const QLineEdit*>(&widget)
+           || qobject_cast<const QAbstractScrollArea*>(&widget);
+}
+
+// What of `widget` (in root's coordinates) the widgets stacked above it hide: its own shown children, and the
+// later shown siblings of it and of each of its parents below `root` (a floating panel, a bar over a list).
+QRegion coveredPart(const QWidget& widget, const QWidget& root)
+{
+    QRegion covered;
+    auto cover = [&](const QWidget& above) {
+        if (!above.isHidden() && paintsOver(above))
+            covered += QRect(above.mapTo(&root, QPoint(0, 0)), above.size());
+    };
+    for (const QObject* child : widget.children())
+        if (child->isWidgetType())
+            cover(*static_cast<const QWidget*>(child));
+    for (const QWidget* w = &widget; w != &root && w->parentWidget(); w = w->parentWidget()) {
+        const QObjectList& siblings = w->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i)
+            if (siblings[i]->isWidgetType() && !static_cast<const QWidget*>(siblings[i])->isWindow())
+                cover(*static_cast<const QWidget*>(siblings[i]));
+    }
+    return covered;
+}
+
+// A text as it shows in `root`: its control, its text, and where its ink shows (in root's coordinates, less
+// what the edges of parents and the widgets above it hide).
+struct ShownText {
+    const QWidget* widget;
+    QString text;
+    QRegion ink;
+};
+
+void addShown(QList<ShownText>& shown, const QWidget& widget, const QWidget& root, const QString& text, const QRect& ink)
+{
+    const QRect visible = ink & shownPart(widget, root, false);
+    if (visible.isEmpty())
+        return;
+    const QRegion showing =
+        QRegion(visible.translated(widget.mapTo(&root, QPoint(0, 0)))) - coveredPart(widget, root);
+    if (!showing.isEmpty())
+        shown.append({&widget, text, showing});
+}
+
+// Texts of two controls whose ink overlaps. Texts a surface prints count as that surface's; the texts of one
+// control are its own affair.
+QStringList overlaps(const QList<ShownText>& shown)
+{
+    QStringList found;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            const ShownText& a = shown[i];
+            const ShownText& b = shown[j];
+            if (a.widget != b.widget && a.ink.intersects(b.ink))
+                found << QStringLiteral("%1 \"%2\" runs into %3 \"%4\"").arg(nameOf(*a.widget), a.text, nameOf(*b.widget), b.text);
+        }
+    return found;
+}
+
 } // namespace
 
 QStringList clippedTexts(const QWidget& root)
 {
     QStringList found;
+    QList<ShownText> shown;
     QList<const QWidget*> widgets{&root};
     for (const QWidget* child : root.findChildren<QWidget*>())
         widgets << child;
@@ -137,6 +223,11 @@ QStringList clippedTexts(const QWidget& root)
             } else {
                 needs = textNeeds(metrics, text);
             }
+            const int m = label->margin();
+            const QRect room = label->contentsRect().adjusted(m, m, -m, -m);
+            addShown(shown, *label, root, text,
+                     inkIn(metrics, text, room, label->alignment(), label->layoutDirection(),
+                           label->wordWrap() ? int(Qt::TextWordWrap) : 0));
             if (cut(needs, has)) {
                 found << describe(*label, text, needs, has);
                 continue;
@@ -144,9 +235,9 @@ QStringList clippedTexts(const QWidget& root)
             // A text that fits its label may still run past the edge of a parent (a name placed too near the
             // board's edge).
             const QRect drawn = labelTextRect(*label, needs);
-            const QRect shown = drawn & shownPart(*label, root);
-            if (cut(drawn.size(), shown.size()))
-                found << describe(*label, text, drawn.size(), shown.size());
+            const QRect visible = drawn & shownPart(*label, root);
+            if (cut(drawn.size(), visible.size()))
+                found << describe(*label, text, drawn.size(), visible.size());
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
             // Push buttons and check boxes: the caption's room is the style's contents rectangle.
             const bool box = qobject_cast<const QCheckBox*>(button);
@@ -155,12 +246,14 @@ QStringList clippedTexts(const QWidget& root)
             QStyleOptionButton option;
             option.initFrom(button);
             option.text = button->text();
-            const QSize has = button->style()
-                                  ->subElementRect(box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents,
-                                                   &option, button)
-                                  .size();
+            const QRect room = button->style()->subElementRect(
+                box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
+            const QSize has = room.size();
             const QString text = QString(button->text()).remove(QLatin1Char('&'));
             const QSize needs = textNeeds(metrics, text, Qt::TextShowMnemonic);
+            addShown(shown, *button, root, text,
+                     inkIn(metrics, text, room, box ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter,
+                           button->layoutDirection(), Qt::TextShowMnemonic));
             if (cut(needs, has))
                 found << describe(*button, text, needs, has);
         } else if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
@@ -171,14 +264,20 @@ QStringList clippedTexts(const QWidget& root)
             option.initFrom(combo);
             option.editable = combo->isEditable();
             option.currentText = text;
-            const QSize has =
-                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).size();
+            const QRect room =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            const QSize has = room.size();
             const QSize needs = textNeeds(metrics, text);
+            addShown(shown, *combo, root, text,
+                     inkIn(metrics, text, room, Qt::AlignLeft | Qt::AlignVCenter, combo->layoutDirection()));
             if (cut(needs, has))
                 found << describe(*combo, text, needs, has);
+        } else if (const auto* surface = qobject_cast<const PictureBox*>(widget)) {
+            for (const PictureBox::PrintedText& printed : surface->printedTexts())
+                addShown(shown, *surface, root, printed.text.trimmed(), printed.ink);
         }
     }
-    return found;
+    return found + overlaps(shown);
 }
 
 void reportClippedTexts(const QWidget& root, const QString& picture)

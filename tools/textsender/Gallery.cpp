@@ -1,7 +1,7 @@
 // textsendergallery: renders TextSender's shown window in a few states per language to PNG files, with the
 // texts of the language table, for a look.
 //
-//   textsendergallery <folder> [language...]     languages: en de ja zh (all when none is given)
+//   textsendergallery <folder> [language...]     languages: en tw zh ko fr es pt de it nl ja (all when none is given)
 //
 // The texts come from the staged program folder's language table.
 #include "platform/ProgramFolder.h"

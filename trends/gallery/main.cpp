@@ -1,7 +1,7 @@
 // trendgallery: renders the trend viewer with a sample history to PNG files for a look, and stages sample
 // program folders for real-process checks.
 //
-//   trendgallery <folder> [language...]       languages: en de ja zh (all when none is given)
+//   trendgallery <folder> [language...]       languages: en tw zh ko fr es pt de it nl ja (all when none is given)
 //   trendgallery --stage <folder> [devices]   a program folder with a sample history ending today
 #include "platform/Clock.h"
 #include "tests/support/ManualClock.h"

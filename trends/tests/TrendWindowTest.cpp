@@ -8,6 +8,8 @@
 #include "tests/support/ManualClock.h"
 #include "platform/Messages.h"
 #include "shared/LanguageTexts.h"
+#include "shared/FontSubstitutes.h"
+#include "shared/gallery/TextFit.h"
 #include "tests/support/DaoFixture.h"
 
 #include <QCoreApplication>
@@ -172,6 +174,22 @@ TEST_F(TrendWindowTest, TheLanguageOfTheCommandLine)
     ASSERT_TRUE(w.Start(QStringLiteral("10")));
     EXPECT_EQ(w.MyFont, japaneseFontName());
     EXPECT_EQ(w.Command1.text(), QStringLiteral("年"));
+}
+
+// Every caption of the toolbar and the series list shows whole in every language, in the language's face:
+// a caption too wide for its button breaks into two lines or takes a smaller size.
+TEST_F(TrendWindowTest, EveryCaptionFitsInEveryLanguage)
+{
+    for (Integer language = 0; language < kLanguageCount; ++language) {
+        installFontSubstitutes(language);
+        TrendWindow w;
+        w.resize(1000, 640);
+        w.SetFont(language == 10 ? japaneseFontName() : latinFontName());
+        w.LoadLanguage(language);
+        w.show();
+        const QStringList found = gallery::clippedTexts(w);
+        EXPECT_TRUE(found.isEmpty()) << "language " << language << ": " << found.join(QStringLiteral("; ")).toStdString();
+    }
 }
 
 TEST_F(TrendWindowTest, ConfigFaultsEndTheStart)
