@@ -223,17 +223,25 @@ TEST_F(LoggingTimerTick, AConnectedDeviceLogsOnlyOnceEachOfItsPollStepsHasAnswer
     tickOwnAt(DateTime(2024, 3, 5, 10, 4, 0));
     EXPECT_EQ(stamps(QStringLiteral("00003")), QStringList{QStringLiteral("2024/3/5 10:04:00")});
 
-    // A lost link starts over: the rows wait again for every step.
+    // A lost link starts over: the rows wait again for every step, and so does the 5-minute pass that
+    // comes meanwhile; its row is made once the values are known, for the slot it was due for.
     modbus.DisConnect(0);
     answer(0xC000, 40);
-    tickOwnAt(DateTime(2024, 3, 5, 10, 6, 0));
+    tickOwnAt(DateTime(2024, 3, 5, 10, 7, 0));
     EXPECT_EQ(stamps(QStringLiteral("00003")).size(), 1);
+    EXPECT_TRUE(stamps(QStringLiteral("00003SpeedN")).isEmpty());
+    answer(0xC040, 34);
+    answer(0xC062, 8);
+    tickOwnAt(DateTime(2024, 3, 5, 10, 7, 1));
+    EXPECT_EQ(stamps(QStringLiteral("00003SpeedN")), QStringList{QStringLiteral("2024/3/5 10:00:00")});
+    tickOwnAt(DateTime(2024, 3, 5, 10, 7, 2));
+    EXPECT_EQ(stamps(QStringLiteral("00003SpeedN")).size(), 1) << "made once";
 }
 
 // A device logs a row in every save slot while its values are its last good ones, also when no reply came
-// since the previous row (a poll cycle longer than the save period). Rows and averages are held back only
-// from the first bad reply of a run to the good replies that end it; an average over a period with fewer
-// rows is written from the rows there are.
+// since the previous row (a poll cycle longer than the save period). Raw rows are held back only from the
+// first bad reply of a run to the good replies that end it; an average is made from the raw rows of its
+// slot, also when the pass falls inside such a run.
 TEST_F(LoggingTimerTick, ARowInEverySlotUnlessTheValuesAreKnownWrong)
 {
     Machine modbus;
@@ -289,8 +297,10 @@ TEST_F(LoggingTimerTick, ARowInEverySlotUnlessTheValuesAreKnownWrong)
               (QStringList{QStringLiteral("2024/3/5 10:03:00 7.25"), QStringLiteral("2024/3/5 10:04:00 7.25"),
                            QStringLiteral("2024/3/5 10:09:00 8.5"), QStringLiteral("2024/3/5 10:10:00 8.5"),
                            QStringLiteral("2024/3/5 10:12:00 8.5")}));
-    // The pass of 10:07 found the values wrong; the next averages the slot of 10:07 from its two rows.
-    EXPECT_EQ(powers(QStringLiteral("00003SpeedN")), QStringList{QStringLiteral("2024/3/5 10:05:00 8.5")});
+    // The pass of 10:07, during the bad replies, averages the rows of 10:03 and 10:04; the next the slot of
+    // 10:07 from its two rows.
+    EXPECT_EQ(powers(QStringLiteral("00003SpeedN")),
+              (QStringList{QStringLiteral("2024/3/5 10:00:00 7.25"), QStringLiteral("2024/3/5 10:05:00 8.5")}));
 
     tickOwnAt(11, 0);
     EXPECT_EQ(powers(QStringLiteral("00003SpeedH")).size(), 1);
