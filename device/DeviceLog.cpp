@@ -474,9 +474,9 @@ int DeviceLog::insertRaw(const RawRow& row, LogPass* pass)
 
 void DeviceLog::keepReserve(const DateTime& rowTime, LogPass* pass)
 {
-    // The reserve is room for the rows to come that a purge can make again: only days before the row's
-    // own are purged for it, each while it brings the disk nearer to the reserve. With none left, rows go
-    // into the reserve until the engine finds the disk full.
+    // The file does not grow into the reserve of free space while a day before the row's own can be
+    // purged: the oldest goes, one day at a time, once the rows have used up the pages the last purge
+    // freed. With no such day left, rows go into the reserve until the engine finds the disk full.
     CallDatabase call(pass);
     int64_t shortfall = 0;
     if (!passOver([&] { shortfall = call.get().RoomShortfall(); }) || shortfall <= 0)

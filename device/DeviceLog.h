@@ -138,9 +138,9 @@ public:
     void CreateDeviceTables(const QString& TableName, LogPass* pass);
 
     // Appends one raw row: the current time (lv::now()) and the device's latest values.
-    // Room: while the disk's free space (with the file's free pages) is short of the reserve and the raw
-    // table holds a day before today, that day is purged first; with no such day the row goes into the
-    // reserve. When the engine itself finds the database full (3036) the oldest day is purged and the row
+    // Room: when the disk's free space is short of the reserve, the file has no free pages left and the
+    // raw table holds a day before today, the oldest day is purged first; with no such day the row goes
+    // into the reserve. When the engine itself finds the database full (3036) the oldest day is purged and the row
     // tried once more. A purge runs on its own (DelOldestDay), and one that failed is made again before
     // the next row.
     // A row that meets another program's write lock (3260) is held, with its own time and values, and the
@@ -226,7 +226,7 @@ private:
     // Writes one raw row; returns the error number of its failure, 0 when it was written.
     int writeRawRow(const RawRow& row, LogPass* pass);
     int insertRaw(const RawRow& row, LogPass* pass);
-    // Purges the days before the row's own while the disk is short of the reserve and each purge gains room.
+    // Purges the oldest day before the row's own when the row would grow the file into the reserve.
     void keepReserve(const DateTime& rowTime, LogPass* pass);
     void writeHeldRows(LogPass* pass);
     int addAverage(FailureNotes& notes, const AverageRow& row, LogPass* pass);

@@ -216,11 +216,11 @@ qint64 Connection::roomShortfall() const
     const qint64 diskFree = qint64(fs.f_bavail) * qint64(fs.f_frsize);
     if (diskFree >= reserve)
         return 0;
-    // Pages a delete freed inside the file are reused before the file grows.
+    // Pages a delete freed inside the file are reused before the file grows: while there are any, the
+    // rows take them and the disk's free space is not touched.
     Statement freelist = prepare(QStringLiteral("PRAGMA freelist_count"));
     freelist.step();
-    const qint64 freePages = freelist.column(0).toLongLong() * pageBytes_;
-    return std::max<qint64>(0, reserve - diskFree - freePages);
+    return freelist.column(0).toLongLong() > 0 ? 0 : reserve - diskFree;
 }
 
 void Connection::fail(int resultCode, const QString& what) const

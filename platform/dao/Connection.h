@@ -48,8 +48,8 @@ public:
     // True while a transaction is open (also false after the engine rolled one back on its own).
     bool inTransaction() const;
 
-    // The bytes that the file system's free space and the file's own free pages lack of the reserve; 0 when
-    // they hold it (also when the file system cannot say, or the reserve is off).
+    // The bytes that the file system's free space lacks of the reserve while the file has no free pages
+    // left for new rows; 0 otherwise (also when the file system cannot say, or the reserve is off).
     qint64 roomShortfall() const;
 
     // Throws the LvError for an engine result code, with the engine's message and `what` as detail.

@@ -93,8 +93,8 @@ public:
     // holds no disk space and no page a file put in this one's place could take for its own. A reader
     // still inside the journal makes it stop short, without error. Errors: 3260, 3420, 3000.
     void emptyJournal();
-    // The bytes that the disk's free space and the file's free pages lack of the reserve (see
-    // setFreeSpaceReserve); 0 when they hold it. Errors: 3420, 3000.
+    // The bytes that the disk's free space lacks of the reserve (see setFreeSpaceReserve) while the file
+    // has no free pages left for new rows; 0 otherwise. Errors: 3420, 3000.
     int64_t RoomShortfall() const;
 
     // Ends the connection (for every copy of this handle). Closing a closed handle does nothing.
@@ -105,9 +105,8 @@ public:
     static void setSizeCap(int64_t bytes);
     static int64_t sizeCap();
     static constexpr int64_t kDefaultSizeCap = int64_t(2) * 1024 * 1024 * 1024;
-    // Free disk space (with the free pages inside the file) that the raw logging keeps for the rows to come
-    // by purging its oldest day before it is used up (RoomShortfall); nothing here refuses a write for it.
-    // Tests lower it; 0 switches it off.
+    // Free disk space that the raw logging keeps by purging its oldest day, rather than growing the file
+    // into it (RoomShortfall); nothing here refuses a write for it. Tests lower it; 0 switches it off.
     static void setFreeSpaceReserve(int64_t bytes);
     static int64_t freeSpaceReserve();
     // The reserve on a volume of `volumeBytes`: never more than a quarter of it, so that a small volume
