@@ -17,7 +17,7 @@ bool FailureNotes::attempt(const QString& table, const char* step, const std::fu
         // A full volume stops every device's every call alike: it is said once, for all of them.
         if (error && error->number() == DiskFull) {
             failedInCall_ = true;
-            volumeLog().report(QString::fromStdString(e.what()));
+            volumeLog().report(QStringLiteral("Logging: ") + QString::fromStdString(e.what()));
         } else {
             report(table, QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromStdString(e.what())));
         }

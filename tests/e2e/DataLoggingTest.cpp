@@ -253,6 +253,8 @@ TEST_F(Logging, APurgeOnANearlyFullVolumeMakesRoomForTheRows)
     QTest::qWait(8000);
     const QDateTime to = QDateTime::currentDateTime();
     const QString log = lumivolta->readAll();
+    for (const QString& line : log.split(QLatin1Char('\n')).filter(QStringLiteral("DelOldestDay")))
+        std::printf("%s\n", qPrintable(line));
     std::printf("4 MB volume, 150 kB free: days of history kept %d of 4\n", days());
     EXPECT_GE(days(), 1) << qPrintable(log);
     EXPECT_LE(days(), 3) << qPrintable(log);
@@ -300,6 +302,8 @@ TEST_F(Logging, AFullVolumeIsSaidOnceAndTheLanguageTableStillLoads)
         << qPrintable(lumivolta->report());
     QTest::qWait(3000); // a few save periods more
     const QString log = lumivolta->readAll();
+    for (const QString& line : log.split(QLatin1Char('\n')).filter(QStringLiteral("full")))
+        std::printf("%s\n", qPrintable(line));
     EXPECT_EQ(log.count(QStringLiteral("Data1.mdb is full")), 1) << qPrintable(log);
     EXPECT_FALSE(log.contains(QStringLiteral("LoadLanguageTable"))) << qPrintable(log);
 }
