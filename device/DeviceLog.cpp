@@ -10,6 +10,8 @@
 #include <QDebug>
 #include <QFile>
 #include <array>
+#include <memory>
+#include <variant>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -240,33 +242,46 @@ void LogPass::writeAgainAfterRollback()
     });
 }
 
+void LogPass::commit()
+{
+    if (!db_.isOpen() || !db_.InTransaction())
+        return;
+    try {
+        db_.CommitTrans();
+        g_commitLog.clear();
+    } catch (const std::exception& e) {
+        g_commitLog.report(QStringLiteral("LogPass: commit of %1 writes failed, they are lost: %2")
+                               .arg(written_.size())
+                               .arg(QString::fromStdString(e.what())));
+        passOver([&] { db_.Rollback(); });
+        const auto* error = dynamic_cast<const LvError*>(&e);
+        if (error && error->number() == DatabaseFull) {
+            metFull_ = true;
+            for (const auto& tell : whenFull_)
+                passOver(tell);
+        }
+        // The next pass starts on a fresh connection with the table list read anew.
+        if (kept_) {
+            kept_->close();
+            db_ = Database();
+        }
+    }
+    written_.clear();
+    whenFull_.clear();
+}
+
+Database& LogPass::commitSoFar()
+{
+    commit();
+    return database();
+}
+
 void LogPass::finish()
 {
     if (finished_)
         return;
     finished_ = true;
-    if (db_.isOpen() && db_.InTransaction()) {
-        try {
-            db_.CommitTrans();
-            g_commitLog.clear();
-        } catch (const std::exception& e) {
-            g_commitLog.report(QStringLiteral("LogPass: commit of %1 writes failed, they are lost: %2")
-                                   .arg(written_.size())
-                                   .arg(QString::fromStdString(e.what())));
-            passOver([&] { db_.Rollback(); });
-            const auto* error = dynamic_cast<const LvError*>(&e);
-            if (error && error->number() == DatabaseFull) {
-                metFull_ = true;
-                for (const auto& tell : whenFull_)
-                    passOver(tell);
-            }
-            // The next pass starts on a fresh connection with the table list read anew.
-            if (kept_)
-                kept_->close();
-        }
-    }
-    written_.clear();
-    whenFull_.clear();
+    commit();
     if (kept_) {
         db_ = Database(); // the kept connection stays open
         if (openFailure_)
@@ -341,50 +356,101 @@ void DeviceLog::AddToDataBase(const DeviceValues& values, LogPass* pass)
 {
     if (!tableAccepted_)
         return;
-    // A purge that could not be made (it met a lock, or the disk), or that a full disk at the end of the
-    // previous pass calls for, is made before the next row.
-    if (purgeDue_)
-        purgeForRoom(pass);
-    keptRows_.push_back(RawRow{now(), values});
-    writeKeptRows(pass);
+    held_.push_back(RawRow{now(), values});
+    writeHeldRows(pass);
 }
 
 void DeviceLog::RetryRawRow(LogPass* pass)
 {
-    if (!keptRows_.empty())
-        writeKeptRows(pass);
+    if (!held_.empty())
+        writeHeldRows(pass);
 }
 
-void DeviceLog::writeKeptRows(LogPass* pass)
+const DateTime& DeviceLog::timeOf(const HeldRow& row)
 {
+    return std::visit([](const auto& r) -> const DateTime& { return r.time; }, row);
+}
+
+void DeviceLog::DroppedRows::add(const DateTime& time)
+{
+    if (count++ == 0)
+        first = time;
+    last = time;
+}
+
+QString DeviceLog::DroppedRows::text() const
+{
+    return QStringLiteral("%1 rows from %2 to %3").arg(count).arg(first.toDbText(), last.toDbText());
+}
+
+void DeviceLog::writeHeldRows(LogPass* pass)
+{
+    // A purge that could not be made (it met a lock), or that a full disk at the commit of the previous
+    // pass calls for, is made before the rows.
+    if (purgeDue_)
+        DelOldestDay(pass);
     const DateTime oldestKept = now().addMinutes(-kLockBoundMinutes);
-    int dropped = 0;
-    for (; !keptRows_.empty() && keptRows_.front().time < oldestKept; ++dropped)
-        keptRows_.pop_front();
-    if (dropped > 0 && !lockLossLogged_) {
-        lockLossLogged_ = true;
-        qWarning().noquote() << QStringLiteral("AddToDataBase %1: Data1.mdb locked by another program for more than %2 "
-                                               "minutes: raw rows older than that are lost")
-                                    .arg(table_).arg(kLockBoundMinutes);
-    }
+    const bool dropping = droppedToLock_.count > 0;
+    for (; !held_.empty() && timeOf(held_.front()) < oldestKept; held_.pop_front())
+        droppedToLock_.add(timeOf(held_.front()));
+    if (!dropping && droppedToLock_.count > 0)
+        qWarning().noquote() << QStringLiteral("Logging %1: Data1.mdb locked by another program for more than %2 minutes: "
+                                               "rows older than that are dropped, from the row of %3 on")
+                                    .arg(table_).arg(kLockBoundMinutes).arg(droppedToLock_.first.toDbText());
     // Oldest first; a row that meets the lock stops the rest, which keep their order behind it.
-    while (!keptRows_.empty()) {
-        if (writeRawRow(keptRows_.front(), pass) == DatabaseLocked)
+    while (!held_.empty()) {
+        if (writeHeld(held_.front(), pass) == DatabaseLocked)
             return;
-        keptRows_.pop_front();
+        held_.pop_front();
     }
-    lockLossLogged_ = false;
+    if (droppedToLock_.count > 0) {
+        qWarning().noquote() << QStringLiteral("Logging %1: Data1.mdb was locked by another program for more than %2 "
+                                               "minutes: %3 were lost")
+                                    .arg(table_).arg(kLockBoundMinutes).arg(droppedToLock_.text());
+        droppedToLock_ = DroppedRows{};
+    }
+}
+
+void DeviceLog::DropHeldRows(const QString& why)
+{
+    if (held_.empty() && droppedToLock_.count == 0)
+        return;
+    for (const HeldRow& row : held_)
+        droppedToLock_.add(timeOf(row));
+    held_.clear();
+    qWarning().noquote() << QStringLiteral("Logging %1: %2: %3 waiting for Data1.mdb are lost")
+                                .arg(table_, why, droppedToLock_.text());
+    droppedToLock_ = DroppedRows{};
+}
+
+int DeviceLog::writeHeld(const HeldRow& row, LogPass* pass)
+{
+    if (const auto* raw = std::get_if<RawRow>(&row))
+        return writeRawRow(*raw, pass);
+    if (const auto* average = std::get_if<AverageRow>(&row))
+        return addAverage(average->hourly ? hourlyNotes_ : fiveMinuteNotes_, *average, pass);
+    return addEvent(std::get<EventRow>(row), pass);
 }
 
 int DeviceLog::writeRawRow(const RawRow& row, LogPass* pass)
+{
+    keepReserve(row.time, pass);
+    int failure = insertRaw(row, pass);
+    // The engine found the database full: the oldest day is purged, and the row tried once more.
+    if (failure == DatabaseFull && DelOldestDay(pass))
+        failure = insertRaw(row, pass);
+    return failure;
+}
+
+int DeviceLog::insertRaw(const RawRow& row, LogPass* pass)
 {
     int failure = 0;
     // One step: the first failure ends the call.
     if (pass) {
         rawNotes_.attempt(table_, "write row", [&] {
-            // A commit that finds the disk full loses the row like a full insert, and purges before the next.
+            // A commit that finds the disk full loses the row, and purges before the next.
             pass->write([table = table_, row](Database& db) { insertRawRow(db, table, row.time, row.values); },
-                                      [this] { purgeDue_ = true; });
+                        [this] { purgeDue_ = true; });
         }, &failure);
     } else {
         // Outside a pass a failed call keeps its handles (the marker row writes into them).
@@ -403,39 +469,26 @@ int DeviceLog::writeRawRow(const RawRow& row, LogPass* pass)
         }, &failure);
     }
     rawNotes_.endCall();
-    if (failure == 0)
-        rowSincePurge_ = true;
-    // Only the raw table is purged: it is the one that grows without bound.
-    if (failure == DatabaseFull)
-        purgeForRoom(pass);
     return failure;
 }
 
-void DeviceLog::purgeForRoom(LogPass* pass)
+void DeviceLog::keepReserve(const DateTime& rowTime, LogPass* pass)
 {
-    // Days are deleted while each makes room towards the reserve of free space. A purge that gained none,
-    // or after which the reserve was met and rows still found the disk full (other files have taken it,
-    // and not even the journal can grow), would only lose more history: the older days are kept and rows
-    // are lost until there is room. Purging starts again once a row has been written.
-    if (!rowSincePurge_ && !purgeMayHelpAgain_) {
-        purgeDue_ = false;
-        // A purge that found nothing to delete has said so already.
-        if (purgeDeleted_)
-            purgeNotes_.note(table_, "database still full after deleting the oldest day, and deleting more would not "
-                                     "make room: older days are kept and raw rows are lost until there is room");
-        purgeNotes_.endCall();
-        return;
-    }
+    // The file does not grow into the reserve of free space while a day before the row's own can be
+    // purged: the oldest goes, one day at a time, once the rows have used up the pages the last purge
+    // freed. With no such day left, rows go into the reserve until the engine finds the disk full.
     CallDatabase call(pass);
-    int64_t before = 0;
-    int64_t after = 0;
-    passOver([&] { before = call.get().RoomShortfall(); });
-    DelOldestDay(pass);
-    if (purgeDue_)
-        return; // the purge failed: it is made again before the next row
-    passOver([&] { after = call.get().RoomShortfall(); });
-    rowSincePurge_ = false;
-    purgeMayHelpAgain_ = purgeDeleted_ && after > 0 && after < before;
+    int64_t shortfall = 0;
+    if (!passOver([&] { shortfall = call.get().RoomShortfall(); }) || shortfall <= 0)
+        return;
+    for (int day = 0; day < 366 && shortfall > 0; ++day) {
+        if (!DelOldestDay(pass, rowTime.dayStart()))
+            return;
+        int64_t after = 0;
+        if (!passOver([&] { after = call.get().RoomShortfall(); }) || after >= shortfall)
+            return;
+        shortfall = after;
+    }
 }
 
 void DeviceLog::AddToDataBase1()
@@ -454,16 +507,26 @@ void DeviceLog::AddToDataBase1()
     markerNotes_.endCall();
 }
 
-void DeviceLog::DelOldestDay(LogPass* pass)
+bool DeviceLog::DelOldestDay(LogPass* pass, std::optional<DateTime> before)
 {
     purgeDue_ = false;
     const DateTime oldest = GetOldestTime(table_, pass);
-    purgeDeleted_ = oldest != NoOldestTime();
-    if (purgeDeleted_)
-        DelDayData(oldest, table_, pass);
-    else if (!purgeDue_)
-        purgeNotes_.note(table_, "database full and no raw row to delete: raw rows are lost");
+    bool deleted = false;
+    if (oldest == NoOldestTime()) {
+        if (!purgeDue_ && !before)
+            purgeNotes_.note(table_, "database full and no raw row to delete: raw rows are lost");
+    } else if (!before || oldest < *before) {
+        if (const int parts = DelDayData(oldest, table_, pass); parts > 0) {
+            deleted = true;
+            qWarning().noquote() << QStringLiteral("DelOldestDay %1: %2: deleted the raw rows of %3%4")
+                                        .arg(table_,
+                                             QLatin1String(before ? "free space below the reserve" : "database full"),
+                                             oldest.toDbDateText(),
+                                             parts > 1 ? QStringLiteral(" in %1 parts").arg(parts) : QString());
+        }
+    }
     purgeNotes_.endCall();
+    return deleted;
 }
 
 DateTime DeviceLog::GetOldestTime(const QString& table, LogPass* pass)
@@ -484,44 +547,88 @@ DateTime DeviceLog::GetOldestTime(const QString& table, LogPass* pass)
     return oldest;
 }
 
-void DeviceLog::DelDayData(const DateTime& day, const QString& table, LogPass* pass)
+int DeviceLog::DelDayData(const DateTime& day, const QString& table, LogPass* pass)
 {
-    const QString date = day.toDbDateText();
     CallDatabase call(pass);
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE [%2]  Between #").arg(table, Data1::TimeColumn) + date
-                        + QStringLiteral("  00:00:00# And #") + date + QStringLiteral(" 23:59:59#");
-    if (!purgeNotes_.attempt(table, "delete day", [&] { call.write([sql](Database& db) { db.Execute(sql); }); }))
+    int parts = 0;
+    if (!purgeNotes_.attempt(table, "delete day", [&] {
+            // Off the pass's transaction: its rows so far go in first, and the journal is emptied, so the
+            // delete has the whole free space for its own journal.
+            Database& db = pass ? pass->commitSoFar() : call.get();
+            db.emptyJournal();
+            const DateTime start = day.dayStart();
+            deleteSpan(db, table, start, start.addSeconds(86399), &parts);
+        }))
         purgeDue_ = true;
+    return purgeDue_ ? 0 : parts;
+}
+
+bool DeviceLog::deleteSpan(Database& db, const QString& table, const DateTime& from, const DateTime& to, int* parts)
+{
+    // The whole day reads as the classic statement; its parts name their own times.
+    const QString date = from.toDbDateText();
+    const QString sql = from == from.dayStart() && to == from.dayStart().addSeconds(86399)
+        ? QStringLiteral("DELETE FROM %1 WHERE [%2]  Between #").arg(table, Data1::TimeColumn) + date
+              + QStringLiteral("  00:00:00# And #") + date + QStringLiteral(" 23:59:59#")
+        : QStringLiteral("DELETE FROM %1 WHERE [%2]  Between #%3# And #%4#")
+              .arg(table, Data1::TimeColumn, from.toDbText(), to.toDbText());
+    try {
+        db.BeginTrans();
+        db.Execute(sql);
+        db.CommitTrans();
+    } catch (const LvError& e) {
+        passOver([&] {
+            if (db.InTransaction())
+                db.Rollback();
+        });
+        db.emptyJournal();
+        // What the free space cannot journal at once goes in two halves.
+        if (e.number() != DatabaseFull || to.seconds() - from.seconds() < 2)
+            throw;
+        const DateTime middle = from.addSeconds((to.seconds() - from.seconds()) / 2);
+        return deleteSpan(db, table, from, middle, parts) && deleteSpan(db, table, middle.addSeconds(1), to, parts);
+    }
+    db.emptyJournal();
+    ++*parts;
+    return true;
 }
 
 void DeviceLog::Add5Min(const DateTime& InTime, double counter, LogPass* pass)
 {
+    if (!tableAccepted_)
+        return;
     const DateTime start = InTime.dayStart().addHours(InTime.hour()).addMinutes(InTime.minute() / 5 * 5);
-    addAverage(fiveMinuteNotes_, Data1::fiveMinuteTable(table_), start, start.addMinutes(5), counter, pass);
+    held_.push_back(AverageRow{now(), false, start, start.addMinutes(5), counter});
+    writeHeldRows(pass);
 }
 
 void DeviceLog::Add1HourS(const DateTime& InTime, double counter, LogPass* pass)
 {
-    const DateTime start = InTime.dayStart().addHours(InTime.hour());
-    addAverage(hourlyNotes_, Data1::hourTable(table_), start, start.addHours(1), counter, pass);
-}
-
-void DeviceLog::addAverage(FailureNotes& notes, const QString& targetTable, const DateTime& start, const DateTime& end,
-                           double counter, LogPass* pass)
-{
     if (!tableAccepted_)
         return;
+    const DateTime start = InTime.dayStart().addHours(InTime.hour());
+    held_.push_back(AverageRow{now(), true, start, start.addHours(1), counter});
+    writeHeldRows(pass);
+}
+
+int DeviceLog::addAverage(FailureNotes& notes, const AverageRow& row, LogPass* pass)
+{
+    const QString targetTable = row.hourly ? Data1::hourTable(table_) : Data1::fiveMinuteTable(table_);
     CallDatabase call(pass);
+    int failure = 0;
+    // The pass may make the write again after a rollback, when this call is over.
+    const auto saved = std::make_shared<int>(0);
     notes.attempt(targetTable, "open database", [&] {
-        call.write([this, &notes, targetTable, start, end, counter](Database& db) {
-            writeAverage(notes, db, targetTable, start, end, counter);
+        call.write([this, &notes, saved, targetTable, row](Database& db) {
+            writeAverage(notes, db, targetTable, row.start, row.end, row.counter, saved.get());
         });
-    });
+    }, &failure);
     notes.endCall();
+    return failure == DatabaseLocked || *saved == DatabaseLocked ? DatabaseLocked : 0;
 }
 
 void DeviceLog::writeAverage(FailureNotes& notes, Database& db, const QString& targetTable, const DateTime& start,
-                             const DateTime& end, double counter)
+                             const DateTime& end, double counter, int* failure)
 {
     // Each step that fails is passed over; the steps that need what it would have made are left out, so
     // one failure gives one log line.
@@ -529,7 +636,7 @@ void DeviceLog::writeAverage(FailureNotes& notes, Database& db, const QString& t
     Recordset averages;
     const bool targetOpen = notes.attempt(targetTable, "open table", [&] {
         target = db.OpenRecordset(QStringLiteral("select * from ") + targetTable);
-    });
+    }, failure);
     // A failed average query (the raw table missing) still leaves a row with its time and counter.
     const bool averaged = notes.attempt(table_, "average", [&] {
         averages = db.OpenRecordset(averageQuery(table_, start, end));
@@ -542,7 +649,7 @@ void DeviceLog::writeAverage(FailureNotes& notes, Database& db, const QString& t
                               [&] { target.Fields(c).setValue(averages.Fields(c - 1).Value()); });
         }
         notes.attempt(targetTable, "set counter", [&] { target.Fields(11).setValue(toLong(counter)); });
-        notes.attempt(targetTable, "save row", [&] { target.Update(); });
+        notes.attempt(targetTable, "save row", [&] { target.Update(); }, failure);
     }
     passOver([&] { averages.Close(); });
     passOver([&] { target.Close(); });
@@ -551,31 +658,42 @@ void DeviceLog::writeAverage(FailureNotes& notes, Database& db, const QString& t
 void DeviceLog::AddEvent(const DateTime& InTime, Integer InMachineMun, const QString& MachineName, Integer EventMun,
                          bool InType)
 {
-    const QString& table = Data1::EventTable;
-    // Events come from decoding, outside any logging pass: the call has a connection of its own.
-    CallDatabase call(nullptr);
-    eventNotes_.attempt(table, "open database", [&] {
-        call.write([=, this](Database& db) { writeEvent(db, InTime, InMachineMun, MachineName, EventMun, InType); });
-    });
-    eventNotes_.endCall();
+    const EventRow row{InTime, InMachineMun, MachineName, EventMun, InType};
+    // Behind rows that wait for the lock the event waits too: the logging timer's next tick writes them in
+    // order. Events come from decoding, outside any logging pass: the call has a connection of its own.
+    if (held_.empty() && addEvent(row, nullptr) != DatabaseLocked)
+        return;
+    held_.push_back(row);
 }
 
-void DeviceLog::writeEvent(Database& db, const DateTime& InTime, Integer InMachineMun, const QString& MachineName,
-                           Integer EventMun, bool InType)
+int DeviceLog::addEvent(const EventRow& row, LogPass* pass)
+{
+    const QString& table = Data1::EventTable;
+    CallDatabase call(pass);
+    int failure = 0;
+    const auto saved = std::make_shared<int>(0);
+    eventNotes_.attempt(table, "open database", [&] {
+        call.write([this, saved, row](Database& db) { writeEvent(db, row, saved.get()); });
+    }, &failure);
+    eventNotes_.endCall();
+    return failure == DatabaseLocked || *saved == DatabaseLocked ? DatabaseLocked : 0;
+}
+
+void DeviceLog::writeEvent(Database& db, const EventRow& row, int* failure)
 {
     const QString& table = Data1::EventTable;
     Recordset rs;
     const bool tableOpen = eventNotes_.attempt(table, "open table", [&] {
         rs = db.OpenRecordset(QStringLiteral("select * from ") + Data1::EventTable);
-    });
+    }, failure);
     if (tableOpen && eventNotes_.attempt(table, "add row", [&] { rs.AddNew(); })) {
         // A column that cannot take its value stays empty; the rest of the row is written.
-        eventNotes_.attempt(table, "set time", [&] { rs.Fields(0).setValue(InTime.toDbText()); });
-        eventNotes_.attempt(table, "set machine", [&] { rs.Fields(1).setValue(InMachineMun); });
-        eventNotes_.attempt(table, "set name", [&] { rs.Fields(2).setValue(MachineName); });
-        eventNotes_.attempt(table, "set event", [&] { rs.Fields(3).setValue(EventMun); });
-        eventNotes_.attempt(table, "set type", [&] { rs.Fields(4).setValue(InType); });
-        eventNotes_.attempt(table, "save row", [&] { rs.Update(); });
+        eventNotes_.attempt(table, "set time", [&] { rs.Fields(0).setValue(row.time.toDbText()); });
+        eventNotes_.attempt(table, "set machine", [&] { rs.Fields(1).setValue(row.machineMun); });
+        eventNotes_.attempt(table, "set name", [&] { rs.Fields(2).setValue(row.machineName); });
+        eventNotes_.attempt(table, "set event", [&] { rs.Fields(3).setValue(row.eventMun); });
+        eventNotes_.attempt(table, "set type", [&] { rs.Fields(4).setValue(row.raised); });
+        eventNotes_.attempt(table, "save row", [&] { rs.Update(); }, failure);
     }
     passOver([&] { rs.Close(); });
 }

@@ -7,11 +7,12 @@
 // pass's connection and transaction; a call without one (and every event row: events come from decoding,
 // outside any pass) opens the database, writes its row and closes it again, so a call that succeeds leaves
 // no connection open.
-// Nothing is reported to the caller: the raw row stops at its first failing step and is lost (a row that
-// meets another program's write lock is kept, and written when the lock ends); an average or event row
-// passes over a failing step and writes what it can. Each failure is logged where it happens, once: the
-// same failure repeating on every save period is logged again only after a call of that kind has gone
-// through.
+// Nothing is reported to the caller: the raw row stops at its first failing step and is lost; an average
+// or event row passes over a failing step and writes what it can. A raw, average or event row that meets
+// another program's write lock is held, with its own time, and the device's later rows wait behind it:
+// they go in, in order, once the lock ends (or are dropped, counted, past a bound). Each failure is logged
+// where it happens, once: the same failure repeating on every save period is logged again only after a
+// call of that kind has gone through.
 #pragma once
 
 #include "platform/dao/Database.h"
@@ -25,6 +26,7 @@
 #include <deque>
 #include <QString>
 #include <functional>
+#include <variant>
 #include <optional>
 #include <sys/types.h>
 #include <vector>
@@ -98,8 +100,13 @@ public:
     // Commits and closes (a kept connection stays open); a commit that fails is logged (once until one
     // succeeds) and rolled back, and when it failed for a full disk the writers are told.
     void finish();
+    // Commits the writes so far (a failed commit as finish() handles it) and leaves the connection without
+    // a transaction, for work that must run in transactions of its own; later writes open a new one.
+    // Returns the connection.
+    Database& commitSoFar();
 
 private:
+    void commit();
     void begin();
     void writeAgainAfterRollback();
     std::optional<QSet<QString>>& tableList() { return kept_ ? kept_->tables_ : tables_; }
@@ -130,18 +137,24 @@ public:
     // for every device.
     void CreateDeviceTables(const QString& TableName, LogPass* pass);
 
-    // Appends one raw row: the current time (lv::now()) and the device's latest values. When the database
-    // is full (3036) the oldest day of the raw table is deleted, while each such purge gains room towards
-    // the reserve of free space (then purging stops, with one line, until a row is written again); the row
-    // of this call is lost either way.
-    // A purge that failed is made again before the next row. A row that meets another program's write
-    // lock (3260) is kept, with its own time and values, and the rows after it wait behind it: they are
-    // written in order once the lock ends, here or at RetryRawRow. Kept rows older than kLockBoundMinutes
-    // are dropped, with one line for the lock. A call handed no pass that fails keeps its database and
-    // recordset until the next raw call or TerminateMe.
+    // Appends one raw row: the current time (lv::now()) and the device's latest values.
+    // Room: when the disk's free space is short of the reserve, the file has no free pages left and the
+    // raw table holds a day before today, the oldest day is purged first; with no such day the row goes
+    // into the reserve. When the engine itself finds the database full (3036) the oldest day is purged and the row
+    // tried once more. A purge runs on its own (DelOldestDay), and one that failed is made again before
+    // the next row.
+    // A row that meets another program's write lock (3260) is held, with its own time and values, and the
+    // rows after it wait behind it: they are written in order once the lock ends, here or at RetryRawRow.
+    // A call handed no pass that fails keeps its database and recordset until the next raw call or
+    // TerminateMe.
     void AddToDataBase(const DeviceValues& values, LogPass* pass);
-    // Writes the kept rows, oldest first, as far as the lock lets it. Does nothing without one.
+    // Writes the held rows (raw, average and event), oldest first, as far as the lock lets it. Held rows
+    // older than kLockBoundMinutes are dropped; their count and times are logged when the lock ends.
     void RetryRawRow(LogPass* pass);
+    // True while rows wait for the lock.
+    bool HoldsRows() const { return !held_.empty(); }
+    // Drops the held rows, with one line that gives their count and times and `why`.
+    void DropHeldRows(const QString& why);
     // How long rows wait for another program's write lock before they are dropped.
     static constexpr int kLockBoundMinutes = 10;
     // Marker row in the raw recordset that a failed AddToDataBase left open: the marker time, which starts
@@ -150,20 +163,27 @@ public:
 
     // Appends the average row of the 5-minute slot (the hour) that contains InTime: the slot's start, the
     // averages of the raw rows from its start to its end (both included), and `counter` rounded to a Long.
+    // A row that meets the lock is held like a raw row, with the counter of the call.
     void Add5Min(const DateTime& InTime, double counter, LogPass* pass);
     void Add1HourS(const DateTime& InTime, double counter, LogPass* pass);
 
     // Appends one row to Event: InTime, the machine number, the device's name, the AlarmWord number and
-    // whether the flag was raised.
+    // whether the flag was raised. Behind held rows, or when it meets the lock, the row is held and goes
+    // in with them (so a flag's raised row is never lost while its cleared row is kept).
     void AddEvent(const DateTime& InTime, Integer InMachineMun, const QString& MachineName, Integer EventMun,
                   bool InType);
 
-    // The purge of a full database: deletes the calendar day of the oldest row of the raw table.
-    void DelOldestDay(LogPass* pass);
+    // The purge of a full database: deletes the calendar day of the oldest row of the raw table, when it
+    // lies before `before` (any day without it). It runs in transactions of its own: the pass's writes so
+    // far are committed and the journal emptied first; a day whose deletion does not fit the disk's free
+    // space is deleted in parts, the journal emptied after each. Logs what it deleted; returns whether it
+    // deleted a day.
+    bool DelOldestDay(LogPass* pass, std::optional<DateTime> before = std::nullopt);
     // The earliest DateAndTime of `table`, or NoOldestTime() when it has no rows or cannot be read.
     DateTime GetOldestTime(const QString& table, LogPass* pass);
-    // Deletes the rows of `table` from 00:00:00 to 23:59:59 of the day of `day`.
-    void DelDayData(const DateTime& day, const QString& table, LogPass* pass);
+    // Deletes the rows of `table` from 00:00:00 to 23:59:59 of the day of `day`, in parts as DelOldestDay
+    // says; returns the number of parts, 0 when it failed.
+    int DelDayData(const DateTime& day, const QString& table, LogPass* pass);
     static DateTime NoOldestTime() { return DateTime(1980, 1, 1); }
 
     // Closes the recordset and the database a failed raw call left open, and releases both. Any number of
@@ -175,17 +195,46 @@ private:
         DateTime time;
         DeviceValues values;
     };
+    struct AverageRow {
+        DateTime time; // of the call
+        bool hourly;
+        DateTime start;
+        DateTime end;
+        double counter;
+    };
+    struct EventRow {
+        DateTime time;
+        Integer machineMun;
+        QString machineName;
+        Integer eventMun;
+        bool raised;
+    };
+    using HeldRow = std::variant<RawRow, AverageRow, EventRow>;
+    static const DateTime& timeOf(const HeldRow& row);
+    // Rows dropped while they waited: how many, and the times of the first and the last.
+    struct DroppedRows {
+        int count = 0;
+        DateTime first;
+        DateTime last;
+        void add(const DateTime& time);
+        QString text() const;
+    };
+
+    // Writes one held row; returns the error number of its failure, 0 when it was written (an average or
+    // event row that passed over a failing step counts as written, unless the step met the lock).
+    int writeHeld(const HeldRow& row, LogPass* pass);
     // Writes one raw row; returns the error number of its failure, 0 when it was written.
     int writeRawRow(const RawRow& row, LogPass* pass);
-    // The purge of a full database, while purging makes room.
-    void purgeForRoom(LogPass* pass);
-    void writeKeptRows(LogPass* pass);
-    void addAverage(FailureNotes& notes, const QString& targetTable, const DateTime& start, const DateTime& end,
-                    double counter, LogPass* pass);
+    int insertRaw(const RawRow& row, LogPass* pass);
+    // Purges the oldest day before the row's own when the row would grow the file into the reserve.
+    void keepReserve(const DateTime& rowTime, LogPass* pass);
+    void writeHeldRows(LogPass* pass);
+    int addAverage(FailureNotes& notes, const AverageRow& row, LogPass* pass);
     void writeAverage(FailureNotes& notes, Database& db, const QString& targetTable, const DateTime& start,
-                      const DateTime& end, double counter);
-    void writeEvent(Database& db, const DateTime& InTime, Integer InMachineMun, const QString& MachineName,
-                    Integer EventMun, bool InType);
+                      const DateTime& end, double counter, int* failure);
+    int addEvent(const EventRow& row, LogPass* pass);
+    void writeEvent(Database& db, const EventRow& row, int* failure);
+    bool deleteSpan(Database& db, const QString& table, const DateTime& from, const DateTime& to, int* parts);
 
     QString table_;
     bool tableAccepted_ = false;
@@ -194,12 +243,9 @@ private:
     Recordset raw_;
     DateTime marker_;
     // Rows that met a write lock and the rows after them, oldest first.
-    std::deque<RawRow> keptRows_;
-    bool lockLossLogged_ = false;
+    std::deque<HeldRow> held_;
+    DroppedRows droppedToLock_;
     bool purgeDue_ = false;
-    bool rowSincePurge_ = true;
-    bool purgeDeleted_ = false;
-    bool purgeMayHelpAgain_ = false;
 
     FailureNotes tableNotes_{"CreateDeviceTables"};
     FailureNotes rawNotes_{"AddToDataBase"};

@@ -11,13 +11,24 @@ bool FailureNotes::attempt(const QString& table, const char* step, const std::fu
         work();
         return true;
     } catch (const std::exception& e) {
-        if (failedWith) {
-            const auto* error = dynamic_cast<const LvError*>(&e);
+        const auto* error = dynamic_cast<const LvError*>(&e);
+        if (failedWith)
             *failedWith = error ? error->number() : 0;
+        // A full volume stops every device's every call alike: it is said once, for all of them.
+        if (error && error->number() == DiskFull) {
+            failedInCall_ = true;
+            volumeLog().report(QStringLiteral("Logging: ") + QString::fromStdString(e.what()));
+        } else {
+            report(table, QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromStdString(e.what())));
         }
-        report(table, QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromStdString(e.what())));
     }
     return false;
+}
+
+FailureLog& FailureNotes::volumeLog()
+{
+    static FailureLog log;
+    return log;
 }
 
 void FailureNotes::note(const QString& table, const char* what)
@@ -27,8 +38,10 @@ void FailureNotes::note(const QString& table, const char* what)
 
 void FailureNotes::endCall()
 {
-    if (!failedInCall_)
+    if (!failedInCall_) {
         log_.clear();
+        volumeLog().clear();
+    }
     failedInCall_ = false;
 }
 

@@ -26,6 +26,8 @@ public:
 
 private:
     void report(const QString& table, const QString& text);
+    // The one log of a full volume, for every device and kind of call.
+    static FailureLog& volumeLog();
 
     const char* operation_;
     FailureLog log_;

@@ -480,10 +480,20 @@ const ConnectObj& Machine::link(Integer LinkMun) const
 
 bool Machine::ValuesKnownWrong() const
 {
+    if (ValuesUnknown())
+        return true;
+    for (size_t k = 0; k < Links.size(); ++k)
+        if (Links[k].IsConnect && badRuns_[k].running)
+            return true;
+    return false;
+}
+
+bool Machine::ValuesUnknown() const
+{
     if (Links.empty())
         return true; // never set up
     for (size_t k = 0; k < Links.size(); ++k)
-        if (Links[k].IsConnect && (badRuns_[k].running || int(answered_[k].size()) < protocol_->readSteps(Integer(k))))
+        if (Links[k].IsConnect && int(answered_[k].size()) < protocol_->readSteps(Integer(k)))
             return true;
     return false;
 }

@@ -76,6 +76,9 @@ public:
     // Writes the raw rows that met another program's write lock, with their own times and values, oldest
     // first; nothing when there are none. The logging timer calls it on every tick, before the raw rows.
     void RetryRawRow(LogPass* pass = nullptr);
+    // True while rows wait for another program's write lock; DropHeldRows gives them up with a line.
+    bool HoldsRows() const { return log_.HoldsRows(); }
+    void DropHeldRows(const QString& why) { log_.DropHeldRows(why); }
     // One Event row: InTime, InMachineMun, this device's HumanName, EventMun (AlarmWord number), InType
     // (True raised, False cleared).
     void AddEvent(const DateTime& InTime, Integer InMachineMun, Integer EventMun, bool InType);
@@ -151,6 +154,9 @@ public:
     // (re)connected until each of its read steps has answered once (the steps not read yet are zeros).
     // A slow poll cycle is no fault: the last good values stay the device's values.
     bool ValuesKnownWrong() const;
+    // True while some value of the device is not known yet: never set up, or a connected link has not
+    // answered each of its read steps since it (re)connected. Bad replies leave the last good values known.
+    bool ValuesUnknown() const;
     bool GetHaveBattery() const { return setup_.HaveBattery; }
     // 2 when an error flag is set, else 1 when an alarm flag is set (16: some link not connected), else 0.
     Integer GetHealth() const;

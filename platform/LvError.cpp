@@ -22,6 +22,7 @@ QString errorText(int number)
     case DatabaseNotFound: return QStringLiteral("Could not find file");
     case DatabaseReadOnly: return QStringLiteral("Cannot update; database or object is read-only");
     case DatabaseFull: return QStringLiteral("Database is full");
+    case DiskFull: return QStringLiteral("Not enough space on disk");
     case ColumnNotFound: return QStringLiteral("Unknown column name");
     case TableNotFound: return QStringLiteral("Cannot find the input table");
     case InvalidName: return QStringLiteral("Not a valid name");

@@ -21,6 +21,7 @@ enum ErrorNumber : int {
     UpdateWithoutEdit = 3020,    // Update or a field assignment without AddNew or Edit
     NoCurrentRecord = 3021,      // at EOF/BOF, or the recordset is empty
     DatabaseNotFound = 3024,     // the database file does not exist
+    DiskFull = 3026,             // the volume holding the file has no room left to open it
     DatabaseReadOnly = 3027,     // the recordset or the file cannot be written
     DatabaseFull = 3036,         // SQLITE_FULL or the size cap reached
     ColumnNotFound = 3061,       // a name in the statement is no column of its table

@@ -7,6 +7,10 @@
 #include "device/DeviceLog.h"
 #include "device/Machine.h"
 
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QThread>
+#include <algorithm>
 #include <cstdlib>
 
 namespace lv {
@@ -39,7 +43,8 @@ LoggingTimer::Passes LoggingTimer::takeDuePasses(const DateTime& now)
 
 void LoggingTimer::tick()
 {
-    const Passes passes = takeDuePasses(now());
+    const DateTime at = now();
+    const Passes passes = takeDuePasses(at);
     const std::vector<Machine*> machines = machines_();
     // The rows of one tick share one transaction, committed as the tick ends, over the kept connection:
     // every logging call of the tick is handed this pass.
@@ -53,34 +58,93 @@ void LoggingTimer::tick()
                     call(*m);
             });
     };
-    // A device logs its row in every save slot, however long the plant's poll cycle: its last good values
-    // are its values. Only values known to be wrong are held back: while its replies go bad (garbled,
-    // noise, another address), and after a (re)connect until every poll step has answered (the steps not
-    // read yet are zeros). Its averages follow the same rule.
-    const auto logs = [](Machine& m) { return !m.ValuesKnownWrong(); };
-    // Raw rows that met another program's write lock go in as soon as it ends, before the newer ones, also
+    // Rows that met another program's write lock go in as soon as it ends, before the newer ones, also
     // those of a device disconnected since: they were measured.
     for (Machine* m : machines)
         passOver([&] { m->RetryRawRow(&pass); });
+    // A device logs its row in every save slot, however long the plant's poll cycle: its last good values
+    // are its values. Only values known to be wrong are held back: while its replies go bad (garbled,
+    // noise, another address), and after a (re)connect until every poll step has answered (the steps not
+    // read yet are zeros).
     if (passes.raw)
         forEachConnected([&](Machine& m) {
-            if (logs(m))
+            if (!m.ValuesKnownWrong())
                 m.AddToDataBase(&pass);
         });
     passOver([&] {
         if (!dataBoardPresent())
             WriteDataBoard(machines);
     });
+    forEachConnected([&](Machine& m) { makePostponedAverages(m, pass); });
     if (passes.fiveMinute)
-        forEachConnected([&](Machine& m) {
-            if (logs(m))
-                m.Add5Min(*passes.fiveMinute, &pass);
-        });
+        forEachConnected([&](Machine& m) { averageOrPostpone(m, false, *passes.fiveMinute, at, pass); });
     if (passes.hour)
-        forEachConnected([&](Machine& m) {
-            if (logs(m))
-                m.Add1HourS(*passes.hour, &pass);
-        });
+        forEachConnected([&](Machine& m) { averageOrPostpone(m, true, *passes.hour, at, pass); });
+}
+
+void LoggingTimer::finishHeldRows(int waitMs)
+{
+    const std::vector<Machine*> machines = machines_();
+    const auto holding = [&] {
+        return std::any_of(machines.begin(), machines.end(), [](const Machine* m) { return m->HoldsRows(); });
+    };
+    // Each try waits the database's busy timeout for the lock; nothing else runs during a stop.
+    const QDeadlineTimer deadline(waitMs);
+    while (holding() && !deadline.hasExpired()) {
+        {
+            LogPass pass(&Data1);
+            for (Machine* m : machines)
+                passOver([&] { m->RetryRawRow(&pass); });
+        }
+        if (holding())
+            QThread::msleep(100);
+    }
+    for (Machine* m : machines)
+        passOver([&] { m->DropHeldRows(QStringLiteral("stopped while Data1.mdb was locked by another program")); });
+}
+
+void LoggingTimer::averageOrPostpone(Machine& m, bool hourly, const DateTime& handedOver, const DateTime& passTime,
+                                     LogPass& pass)
+{
+    // The averages come from the raw rows of the slot; only the energy counter is the device's value now,
+    // and it is not known before every poll step has answered.
+    if (m.ValuesUnknown()) {
+        postponed_[&m].push_back(PostponedAverage{hourly, handedOver, passTime});
+        return;
+    }
+    if (hourly)
+        m.Add1HourS(handedOver, &pass);
+    else
+        m.Add5Min(handedOver, &pass);
+}
+
+void LoggingTimer::makePostponedAverages(Machine& m, LogPass& pass)
+{
+    const auto found = postponed_.find(&m);
+    if (found == postponed_.end())
+        return;
+    std::vector<PostponedAverage>& waiting = found->second;
+    const DateTime oldestKept = now().addMinutes(-DeviceLog::kLockBoundMinutes);
+    std::vector<PostponedAverage> dropped;
+    std::erase_if(waiting, [&](const PostponedAverage& a) {
+        if (a.passTime >= oldestKept)
+            return false;
+        dropped.push_back(a);
+        return true;
+    });
+    for (const PostponedAverage& a : dropped)
+        qWarning().noquote() << QStringLiteral("LoggingTimer %1: values unknown for more than %2 minutes after the "
+                                               "%3 pass of %4: its average row is lost")
+                                    .arg(m.GetTableName())
+                                    .arg(DeviceLog::kLockBoundMinutes)
+                                    .arg(QLatin1String(a.hourly ? "hourly" : "5-minute"), a.passTime.toDbText());
+    if (!m.ValuesUnknown()) {
+        for (const PostponedAverage& a : waiting)
+            averageOrPostpone(m, a.hourly, a.handedOver, a.passTime, pass);
+        waiting.clear();
+    }
+    if (waiting.empty())
+        postponed_.erase(found);
 }
 
 } // namespace lv

@@ -3,11 +3,13 @@
 // period, writes the data board AUTOLED.txt when no "AUTOLED" file lies in the program folder, and has
 // every connected device average its rows into its 5-minute table once five minute boundaries, and into
 // its hourly table once an hour boundary, lie between the previous pass and now. A device whose values
-// are known to be wrong (Machine::ValuesKnownWrong) writes no raw or average row. Each pass hands over the
-// time of the previous one (at first the start-up time), so consecutive passes average consecutive slots.
-// The rows of a tick go into Data1.mdb in one transaction, over the one connection the timer keeps open
-// from tick to tick; raw rows that met another program's write lock are written, in order, on the first
-// tick after the lock ends.
+// are known to be wrong (Machine::ValuesKnownWrong) writes no raw row. An average row is made from the raw
+// rows of its slot, so only a device whose values are not known yet (Machine::ValuesUnknown, just after a
+// (re)connect) makes it later: on the first tick its values are known, with its energy counter then.
+// Each pass hands over the time of the previous one (at first the start-up time), so consecutive passes
+// average consecutive slots. The rows of a tick go into Data1.mdb in one transaction, over the one
+// connection the timer keeps open from tick to tick; rows that met another program's write lock are
+// written, in order, on the first tick after the lock ends, and at a stop they get a short wait for it.
 #pragma once
 
 #include "device/DeviceLog.h"
@@ -17,7 +19,9 @@
 #include "platform/Values.h"
 
 #include <QObject>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace lv {
 
@@ -53,12 +57,28 @@ public:
     // Last5MinTime and LastHourTime on to `now` for the passes it returns.
     Passes takeDuePasses(const DateTime& now);
 
+    // At a stop: the rows the devices hold for another program's write lock are written when it ends
+    // within `waitMs`; what is still held then is logged as lost.
+    void finishHeldRows(int waitMs);
+    // How long a stop waits for the lock.
+    static constexpr int kStopWaitMs = 3000;
+
     // The logging's connection to Data1.mdb, kept open between ticks (start-up makes the devices' tables
     // over it too).
     LogConnection Data1;
 
 private:
+    // An average pass a device made while its values were unknown.
+    struct PostponedAverage {
+        bool hourly;
+        DateTime handedOver; // the time the pass hands to Add5Min or Add1HourS
+        DateTime passTime;
+    };
+    void averageOrPostpone(Machine& m, bool hourly, const DateTime& handedOver, const DateTime& passTime, LogPass& pass);
+    void makePostponedAverages(Machine& m, LogPass& pass);
+
     MachineList machines_;
+    std::map<const Machine*, std::vector<PostponedAverage>> postponed_;
     Integer TimeSpend_ = 0;
     DateTime Last5MinTime_;
     DateTime LastHourTime_;

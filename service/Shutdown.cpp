@@ -45,6 +45,8 @@ void Main::ShutdownProgram()
     passOver([&] { poll.Timer1.setEnabled(false); });
     passOver([&] { logging.Timer2.setEnabled(false); });
     passOver([&] { tray.Timer3.setEnabled(false); });
+    // Rows that wait for another program's write lock get a short wait for it.
+    passOver([&] { logging.finishHeldRows(LoggingTimer::kStopWaitMs); });
     // 4: the web server stops and unloads (it agrees now that ExitLumivolta is set).
     if (webServer_) {
         passOver([&] { webServer_->StopWebServer(); });

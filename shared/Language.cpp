@@ -20,7 +20,7 @@ bool LoadLanguageTable(int textCount)
     LanguageGlobals& g = language();
     textCount = qBound(0, textCount, kTextCount);
     try {
-        Database db = Database::OpenDatabase(ProgramFolder::file(QStringLiteral("\\database\\LangData.mdb")));
+        Database db = Database::OpenReadOnly(ProgramFolder::file(QStringLiteral("\\database\\LangData.mdb")));
         Recordset rows = db.OpenRecordset(QStringLiteral("SELECT  *  FROM LangData"));
         for (int number = 0; number < textCount; ++number) {
             for (int column = 0; column < kLanguageCount; ++column) {

@@ -277,21 +277,22 @@ TEST_F(LogPassTest, AFullDatabaseInAPassPurgesTheOldestDayAndTheOtherDevicesGoOn
     ASSERT_GT(rowsOfDay(QStringLiteral("00001"), "2024/3/4 "), 50);
 
     Warnings log;
-    // The first device's row finds the database full: the purge runs inside the pass, and the second
-    // device's row of the same pass goes in.
+    // The first device's row finds the database full: the purge runs between the pass's rows, the row
+    // goes in after it, and so does the second device's row of the same pass.
     int ticks = 0;
     for (; ticks < 50 && log.lines.isEmpty(); ++ticks, clock.advanceSeconds(5))
         rawTick();
-    ASSERT_EQ(log.lines.size(), 1) << log.text();
-    EXPECT_THAT(log.text(), StartsWith("AddToDataBase 00001: write row: error 3036"));
+    ASSERT_EQ(log.lines.size(), 2) << log.text();
+    EXPECT_THAT(log.lines[0].toStdString(), StartsWith("AddToDataBase 00001: write row: error 3036"));
+    EXPECT_EQ(log.lines[1], QStringLiteral("DelOldestDay 00001: database full: deleted the raw rows of 2024/3/3"));
     EXPECT_EQ(rowsOfDay(QStringLiteral("00001"), "2024/3/3 "), 0);
-    EXPECT_EQ(rowsOfDay(QStringLiteral("00001"), "2024/3/5 "), ticks - 1);
+    EXPECT_EQ(rowsOfDay(QStringLiteral("00001"), "2024/3/5 "), ticks);
     EXPECT_EQ(rowsOfDay(QStringLiteral("00002"), "2024/3/5 "), ticks);
     // Both go on in the next pass, and the failure is not logged again.
     rawTick();
-    EXPECT_EQ(rowsOfDay(QStringLiteral("00001"), "2024/3/5 "), ticks);
+    EXPECT_EQ(rowsOfDay(QStringLiteral("00001"), "2024/3/5 "), ticks + 1);
     EXPECT_EQ(rowsOfDay(QStringLiteral("00002"), "2024/3/5 "), ticks + 1);
-    EXPECT_EQ(log.lines.size(), 1);
+    EXPECT_EQ(log.lines.size(), 2);
     EXPECT_EQ(integrity(), QStringLiteral("ok"));
     (void)first;
 }
@@ -325,7 +326,7 @@ TEST_F(LogPassTest, RowsThatMeetAWriteLockAreWrittenInOrderWhenItEnds)
     EXPECT_EQ(times(QStringLiteral("00001")).size(), 2);
 
     // Twelve minutes of a row a minute under the lock: written at 9:13, the rows older than ten minutes
-    // are gone, with one line for the device.
+    // are gone, with a line as the first goes and one with their count and times as the lock ends.
     log.lines.clear();
     clock.set(DateTime(2024, 3, 5, 9, 0, 0));
     {
@@ -333,9 +334,13 @@ TEST_F(LogPassTest, RowsThatMeetAWriteLockAreWrittenInOrderWhenItEnds)
         for (int minute = 0; minute <= 12; ++minute, clock.advanceSeconds(60))
             rawTick();
     }
-    EXPECT_EQ(log.lines.filter(QStringLiteral("AddToDataBase 00001: Data1.mdb locked by another program for more than 10 minutes")).size(), 1)
+    EXPECT_EQ(log.lines.filter(QStringLiteral("Logging 00001: Data1.mdb locked by another program for more than 10 minutes: "
+                                              "rows older than that are dropped, from the row of 2024/3/5 09:00:00 on")).size(), 1)
         << log.text();
     retryTick();
+    EXPECT_EQ(log.lines.filter(QStringLiteral("Logging 00001: Data1.mdb was locked by another program for more than 10 minutes: "
+                                              "3 rows from 2024/3/5 09:00:00 to 2024/3/5 09:02:00 were lost")).size(), 1)
+        << log.text();
     const QStringList rows = times(QStringLiteral("00001"));
     ASSERT_EQ(rows.size(), 2 + 10) << timeText(QStringLiteral("00001"));
     EXPECT_EQ(rows[2], QStringLiteral("2024/3/5 09:03:00"));
@@ -426,7 +431,8 @@ TEST_F(LogPassTest, LoggingGoesOnWhenTheDiskIsFull)
         ASSERT_EQ(filler.write(QByteArray(int(QStorageInfo(mount).bytesAvailable() - 700 * 1024), 'x')) > 0, true);
     }
 
-    // Twenty rows a pass from 3/5 20:00 on, across midnight: the first full disk purges 3/4, a later one 3/5.
+    // Twenty rows a pass from 3/5 20:00 on, across midnight: the disk short of the reserve purges 3/4, on
+    // the 6th 3/5; every row goes in.
     Warnings log;
     clock.set(DateTime(2024, 3, 5, 20, 0, 0));
     const int passes = 300;
@@ -439,11 +445,10 @@ TEST_F(LogPassTest, LoggingGoesOnWhenTheDiskIsFull)
         }
     }
     EXPECT_EQ(rowsOfDay(QStringLiteral("00001"), "2024/3/4 "), 0) << log.text();
-    // At most the row of each call that found the disk full is lost.
-    EXPECT_GE(rowsOfDay(QStringLiteral("00001"), "2024/3/6 "), callsOn6th - 2) << log.text();
+    EXPECT_EQ(rowsOfDay(QStringLiteral("00001"), "2024/3/6 "), callsOn6th) << log.text();
     EXPECT_EQ(times(QStringLiteral("00001")).last(), clock.now().addSeconds(-5).toDbText());
-    EXPECT_THAT(log.text(), HasSubstr("error 3036"));
-    EXPECT_THAT(log.text(), ::testing::Not(HasSubstr("DelOldestDay")));
+    EXPECT_THAT(log.text(), HasSubstr("DelOldestDay 00001: free space below the reserve: deleted the raw rows of 2024/3/4"));
+    EXPECT_THAT(log.text(), ::testing::Not(HasSubstr("error")));
     EXPECT_THAT(log.text(), ::testing::Not(HasSubstr("commit")));
     EXPECT_EQ(integrity(), QStringLiteral("ok"));
 }

@@ -313,23 +313,25 @@ TEST_F(Logging, FullDatabaseDeletesTheOldestDayOfTheRawTableOnly)
     ASSERT_GT(fourthOfMarch, 50);
     ASSERT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/4 ")), fourthOfMarch);
 
-    // SQLite may still fit a few rows into the pages it has; the first call that finds no room purges.
+    // SQLite may still fit a few rows into the pages it has; the first call that finds no room purges, and
+    // its row goes into the room the purge made.
     clock.set(DateTime(2024, 3, 5, 9, 0, 0));
     LogCapture log;
     const int written = logUntilFull(m);
-    ASSERT_EQ(log.lines.size(), 1);
+    ASSERT_EQ(log.lines.size(), 2) << log.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_THAT(log.lines[0].toStdString(), StartsWith("AddToDataBase 00001: write row: error 3036"));
+    EXPECT_EQ(log.lines[1], QStringLiteral("DelOldestDay 00001: database full: deleted the raw rows of 2024/3/3"));
     EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/3 ")), 0);
     EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/4 ")), fourthOfMarch);
-    EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/5 ")), written); // not the failed call's row
+    EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/5 ")), written + 1);
     EXPECT_EQ(rows(QStringLiteral("00001SpeedN"), 1), QStringList{"2024/3/3 12:00:00"});
     EXPECT_EQ(rows(QStringLiteral("Event"), 1), QStringList{"2024/3/3 12:00:00"});
 
-    // The next row finds the freed room.
+    // The next row finds the freed room too.
     clock.advanceSeconds(5);
     m.AddToDataBase();
-    EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/5 ")), written + 1);
-    EXPECT_EQ(log.lines.size(), 1);
+    EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/5 ")), written + 2);
+    EXPECT_EQ(log.lines.size(), 2);
 }
 
 TEST_F(Logging, FullDatabaseWithoutAnOldestRawTimeDeletesNothingAndLosesEveryRawRow)

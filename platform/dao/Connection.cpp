@@ -1,26 +1,28 @@
 // Opening a database file the way every user of the suite's databases shares it: read/write, never
 // created, WAL journal (readers and the one writer do not block each other), a short busy timeout so a
 // lock held elsewhere fails a call quickly instead of stalling the user interface, and a page limit that
-// makes the size cap an ordinary "database full". A disk that fills up is made an ordinary "database full"
-// too, a little before it is really full: writes that grow the file stop at a reserve of free space, which
-// is left for the deletes that make room again (their journal needs space of its own).
+// makes the size cap an ordinary "database full". A volume so full that the journal's files cannot be made
+// fails the open with "not enough space on disk" (3026), so the log says what is wrong; a file opened only to
+// be read needs none of them.
 #include "platform/dao/Connection.h"
 
 #include "platform/dao/Database.h"
 #include "platform/LvError.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
 
 namespace lv::dao {
 
-std::shared_ptr<Connection> Connection::open(const QString& path, qint64 sizeCap)
+std::shared_ptr<Connection> Connection::openFile(const QString& path, int flags, const QString& uri)
 {
     if (!QFileInfo(path).isFile())
         throw LvError(DatabaseNotFound, path);
     std::shared_ptr<Connection> c(new Connection(path));
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->db_, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray name = uri.isEmpty() ? path.toUtf8() : uri.toUtf8();
+    const int rc = sqlite3_open_v2(name.constData(), &c->db_, flags | (uri.isEmpty() ? 0 : SQLITE_OPEN_URI), nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errstr(rc));
         c->close();
@@ -31,16 +33,63 @@ std::shared_ptr<Connection> Connection::open(const QString& path, qint64 sizeCap
     sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(c->db_, Database::kBusyTimeoutMs);
-    // The first statement reads the file header, so a file that is no database fails here (3343).
-    c->run(QStringLiteral("PRAGMA journal_mode=WAL"));
-    c->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    c->run(QStringLiteral("PRAGMA cache_size=-%1").arg(Database::kDefaultCacheKiB));
-    Statement pageSize = c->prepare(QStringLiteral("PRAGMA page_size"));
-    pageSize.step();
-    const qint64 pageBytes = qMax<qint64>(512, pageSize.column(0).toLongLong());
-    c->pageBytes_ = pageBytes;
-    c->run(QStringLiteral("PRAGMA max_page_count=%1").arg(qMax<qint64>(1, sizeCap / pageBytes)));
     return c;
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& path, qint64 sizeCap)
+{
+    std::shared_ptr<Connection> c = openFile(path, SQLITE_OPEN_READWRITE);
+    try {
+        // The first statement reads the file header, so a file that is no database fails here (3343).
+        c->run(QStringLiteral("PRAGMA journal_mode=WAL"));
+        c->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        c->run(QStringLiteral("PRAGMA cache_size=-%1").arg(Database::kDefaultCacheKiB));
+        Statement pageSize = c->prepare(QStringLiteral("PRAGMA page_size"));
+        pageSize.step();
+        const qint64 pageBytes = qMax<qint64>(512, pageSize.column(0).toLongLong());
+        c->pageBytes_ = pageBytes;
+        c->run(QStringLiteral("PRAGMA max_page_count=%1").arg(qMax<qint64>(1, sizeCap / pageBytes)));
+    } catch (const LvError& e) {
+        c->failOpen(e);
+    }
+    return c;
+}
+
+std::shared_ptr<Connection> Connection::openReadOnly(const QString& path)
+{
+    std::shared_ptr<Connection> c = openFile(path, SQLITE_OPEN_READONLY);
+    try {
+        Statement schema = c->prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        schema.step();
+        return c;
+    } catch (const LvError& e) {
+        // The shared-memory index of a journaled file cannot be made on a full volume. A file that has no
+        // journal beside it holds every committed page itself: it is read as it lies, without locks.
+        const QFileInfo journal(path + QStringLiteral("-wal"));
+        if (journal.exists() && journal.size() > 0)
+            c->failOpen(e);
+    }
+    c->close();
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    uri.setQuery(QStringLiteral("immutable=1"));
+    c = openFile(path, SQLITE_OPEN_READONLY, uri.toString(QUrl::FullyEncoded));
+    try {
+        Statement schema = c->prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        schema.step();
+    } catch (const LvError& e) {
+        c->failOpen(e);
+    }
+    return c;
+}
+
+void Connection::failOpen(const LvError& error) const
+{
+    struct statvfs fs {};
+    const QByteArray folder = QFileInfo(path_).absolutePath().toUtf8();
+    // The journal's two files take a few pages; a volume that cannot give them is full.
+    if (::statvfs(folder.constData(), &fs) == 0 && qint64(fs.f_bavail) * qint64(fs.f_frsize) < 64 * 1024)
+        throw LvError(DiskFull, QStringLiteral("the volume holding %1 is full: %2").arg(path_, error.detail()));
+    throw error;
 }
 
 Connection::~Connection()
@@ -154,14 +203,6 @@ bool Connection::inTransaction() const
     return db_ && sqlite3_get_autocommit(db_) == 0;
 }
 
-void Connection::requireRoom() const
-{
-    if (const qint64 missing = roomShortfall(); missing > 0)
-        throw LvError(DatabaseFull, QStringLiteral("free space on the disk and in the file %1 bytes short of the reserve [%2]")
-                                        .arg(missing)
-                                        .arg(path_));
-}
-
 qint64 Connection::roomShortfall() const
 {
     requireOpen();
@@ -175,11 +216,11 @@ qint64 Connection::roomShortfall() const
     const qint64 diskFree = qint64(fs.f_bavail) * qint64(fs.f_frsize);
     if (diskFree >= reserve)
         return 0;
-    // Pages a delete freed inside the file are reused before the file grows.
+    // Pages a delete freed inside the file are reused before the file grows: while there are any, the
+    // rows take them and the disk's free space is not touched.
     Statement freelist = prepare(QStringLiteral("PRAGMA freelist_count"));
     freelist.step();
-    const qint64 freePages = freelist.column(0).toLongLong() * pageBytes_;
-    return std::max<qint64>(0, reserve - diskFree - freePages);
+    return freelist.column(0).toLongLong() > 0 ? 0 : reserve - diskFree;
 }
 
 void Connection::fail(int resultCode, const QString& what) const

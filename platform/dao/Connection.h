@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/dao/Statement.h"
+#include "platform/LvError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,8 +18,10 @@ namespace lv::dao {
 
 class Connection {
 public:
-    // Errors: 3024, 3343, 3260, 3000 (see Database::OpenDatabase).
+    // Errors: 3024, 3343, 3260, 3026, 3000 (see Database::OpenDatabase).
     static std::shared_ptr<Connection> open(const QString& path, qint64 sizeCap);
+    // A connection that only reads (see Database::OpenReadOnly).
+    static std::shared_ptr<Connection> openReadOnly(const QString& path);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -45,11 +48,8 @@ public:
     // True while a transaction is open (also false after the engine rolled one back on its own).
     bool inTransaction() const;
 
-    // Fails with 3036 when the file system's free space and the file's own free pages together are below
-    // the reserve: a write that grows the file stops there, so a delete always has room.
-    void requireRoom() const;
-    // The bytes that free space and free pages lack of the reserve; 0 when writes may grow the file (also
-    // when the file system cannot say, or the check is off).
+    // The bytes that the file system's free space lacks of the reserve while the file has no free pages
+    // left for new rows; 0 otherwise (also when the file system cannot say, or the reserve is off).
     qint64 roomShortfall() const;
 
     // Throws the LvError for an engine result code, with the engine's message and `what` as detail.
@@ -57,6 +57,9 @@ public:
 
 private:
     explicit Connection(const QString& path) : path_(path) {}
+    static std::shared_ptr<Connection> openFile(const QString& path, int flags, const QString& uri = {});
+    // An open step that failed on a volume without room left fails with 3026 instead.
+    [[noreturn]] void failOpen(const LvError& error) const;
     QString path_;
     sqlite3* db_ = nullptr;
     qint64 pageBytes_ = 4096;

@@ -64,6 +64,12 @@ Database Database::OpenDatabase(const QString& path)
     return Database(dao::Connection::open(path, g_sizeCap));
 }
 
+Database Database::OpenReadOnly(const QString& path)
+{
+    dao::registerDateConversions();
+    return Database(dao::Connection::openReadOnly(path));
+}
+
 bool Database::isOpen() const
 {
     return connection_ && connection_->isOpen();
@@ -90,13 +96,11 @@ void Database::Execute(const QString& sql)
     case dao::JetStatement::Kind::Select:
         throw LvError(SqlNotUnderstood, QStringLiteral("Execute takes no plain SELECT: \"%1\"").arg(sql));
     case dao::JetStatement::Kind::SelectInto:
-        c.requireRoom();
         copyTable(c, st.table, st.intoTable);
         return;
     case dao::JetStatement::Kind::CreateIndex: {
         // SQLite index names are unique in the whole file, Jet's only within their table: the stored name
         // carries the table's name as well.
-        c.requireRoom();
         QStringList columns;
         for (const QString& column : st.indexColumns)
             columns.append(dao::quoteName(column));

@@ -24,8 +24,13 @@ public:
     Database() = default; // a closed handle; every operation on it fails with 3420
 
     // Opens an existing database file for shared reading and writing. Nothing is created: a missing file
-    // fails. Errors: 3024 file not found, 3343 not a database, 3260 locked past the busy timeout, 3000 other.
+    // fails. Errors: 3024 file not found, 3343 not a database, 3260 locked past the busy timeout, 3026 the
+    // volume is too full to open it, 3000 other.
     static Database OpenDatabase(const QString& path);
+    // Opens an existing database file that the suite only reads (the language table): every write fails
+    // with 3027. It opens on a full volume too, where a file without a journal beside it is read as it lies.
+    // Errors: 3024, 3343, 3260, 3026 (a journal with pages the full volume keeps from being read), 3000.
+    static Database OpenReadOnly(const QString& path);
 
     bool isOpen() const;
     QString path() const;
@@ -88,8 +93,8 @@ public:
     // holds no disk space and no page a file put in this one's place could take for its own. A reader
     // still inside the journal makes it stop short, without error. Errors: 3260, 3420, 3000.
     void emptyJournal();
-    // The bytes that the disk's free space and the file's free pages lack of the reserve (see
-    // setFreeSpaceReserve); 0 when rows may grow the file. Errors: 3420, 3000.
+    // The bytes that the disk's free space lacks of the reserve (see setFreeSpaceReserve) while the file
+    // has no free pages left for new rows; 0 otherwise. Errors: 3420, 3000.
     int64_t RoomShortfall() const;
 
     // Ends the connection (for every copy of this handle). Closing a closed handle does nothing.
@@ -100,9 +105,8 @@ public:
     static void setSizeCap(int64_t bytes);
     static int64_t sizeCap();
     static constexpr int64_t kDefaultSizeCap = int64_t(2) * 1024 * 1024 * 1024;
-    // Free disk space (with the free pages inside the file) below which writes that may grow a file fail
-    // with 3036 as if it were full; deletes may still use it. 8 MiB holds the journal of deleting a day of
-    // raw rows several times over. Tests lower it; 0 switches the check off.
+    // Free disk space that the raw logging keeps by purging its oldest day, rather than growing the file
+    // into it (RoomShortfall); nothing here refuses a write for it. Tests lower it; 0 switches it off.
     static void setFreeSpaceReserve(int64_t bytes);
     static int64_t freeSpaceReserve();
     // The reserve on a volume of `volumeBytes`: never more than a quarter of it, so that a small volume

@@ -257,7 +257,6 @@ void RecordsetData::update()
             values.append(pendingStorage_[i]);
         }
     }
-    connection_->requireRoom();
     if (pending_ == Pending::Adding) {
         QString sql = QStringLiteral("INSERT INTO %1").arg(quoteName(table_));
         if (columns.isEmpty())

@@ -7,9 +7,13 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/DaoFixture.h"
 #include "tests/support/DeviceTestSupport.h"
+#include "tests/support/WarningCatcher.h"
 #include "device/Machine.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace lv;
@@ -223,17 +227,25 @@ TEST_F(LoggingTimerTick, AConnectedDeviceLogsOnlyOnceEachOfItsPollStepsHasAnswer
     tickOwnAt(DateTime(2024, 3, 5, 10, 4, 0));
     EXPECT_EQ(stamps(QStringLiteral("00003")), QStringList{QStringLiteral("2024/3/5 10:04:00")});
 
-    // A lost link starts over: the rows wait again for every step.
+    // A lost link starts over: the rows wait again for every step, and so does the 5-minute pass that
+    // comes meanwhile; its row is made once the values are known, for the slot it was due for.
     modbus.DisConnect(0);
     answer(0xC000, 40);
-    tickOwnAt(DateTime(2024, 3, 5, 10, 6, 0));
+    tickOwnAt(DateTime(2024, 3, 5, 10, 7, 0));
     EXPECT_EQ(stamps(QStringLiteral("00003")).size(), 1);
+    EXPECT_TRUE(stamps(QStringLiteral("00003SpeedN")).isEmpty());
+    answer(0xC040, 34);
+    answer(0xC062, 8);
+    tickOwnAt(DateTime(2024, 3, 5, 10, 7, 1));
+    EXPECT_EQ(stamps(QStringLiteral("00003SpeedN")), QStringList{QStringLiteral("2024/3/5 10:00:00")});
+    tickOwnAt(DateTime(2024, 3, 5, 10, 7, 2));
+    EXPECT_EQ(stamps(QStringLiteral("00003SpeedN")).size(), 1) << "made once";
 }
 
 // A device logs a row in every save slot while its values are its last good ones, also when no reply came
-// since the previous row (a poll cycle longer than the save period). Rows and averages are held back only
-// from the first bad reply of a run to the good replies that end it; an average over a period with fewer
-// rows is written from the rows there are.
+// since the previous row (a poll cycle longer than the save period). Raw rows are held back only from the
+// first bad reply of a run to the good replies that end it; an average is made from the raw rows of its
+// slot, also when the pass falls inside such a run.
 TEST_F(LoggingTimerTick, ARowInEverySlotUnlessTheValuesAreKnownWrong)
 {
     Machine modbus;
@@ -289,12 +301,85 @@ TEST_F(LoggingTimerTick, ARowInEverySlotUnlessTheValuesAreKnownWrong)
               (QStringList{QStringLiteral("2024/3/5 10:03:00 7.25"), QStringLiteral("2024/3/5 10:04:00 7.25"),
                            QStringLiteral("2024/3/5 10:09:00 8.5"), QStringLiteral("2024/3/5 10:10:00 8.5"),
                            QStringLiteral("2024/3/5 10:12:00 8.5")}));
-    // The pass of 10:07 found the values wrong; the next averages the slot of 10:07 from its two rows.
-    EXPECT_EQ(powers(QStringLiteral("00003SpeedN")), QStringList{QStringLiteral("2024/3/5 10:05:00 8.5")});
+    // The pass of 10:07, during the bad replies, averages the rows of 10:03 and 10:04; the next the slot of
+    // 10:07 from its two rows.
+    EXPECT_EQ(powers(QStringLiteral("00003SpeedN")),
+              (QStringList{QStringLiteral("2024/3/5 10:00:00 7.25"), QStringLiteral("2024/3/5 10:05:00 8.5")}));
 
     tickOwnAt(11, 0);
     EXPECT_EQ(powers(QStringLiteral("00003SpeedH")).size(), 1);
     EXPECT_EQ(powers(QStringLiteral("00003")).size(), 6);
+}
+
+namespace {
+
+// Another program, the sqlite3 shell, holding Data1.mdb's write lock until release().
+class OtherProgramsLock {
+public:
+    explicit OtherProgramsLock(const QString& database)
+    {
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (shell.isEmpty())
+            return;
+        shell_.start(shell, {database});
+        shell_.write("BEGIN IMMEDIATE;\nSELECT 'locked';\n");
+        held_ = shell_.waitForStarted() && QTest::qWaitFor([&] { return shell_.readAllStandardOutput().contains("locked"); }, 5000);
+    }
+    ~OtherProgramsLock() { release(); }
+    bool held() const { return held_; }
+    void release()
+    {
+        if (shell_.state() == QProcess::NotRunning)
+            return;
+        shell_.write("COMMIT;\n.quit\n");
+        shell_.waitForFinished(5000);
+    }
+
+private:
+    QProcess shell_;
+    bool held_ = false;
+};
+
+} // namespace
+
+// The lock held over a 5-minute pass and an alarm: the average and event rows wait with the raw rows and
+// go in, in order, on the first tick after it ends; the average is made then from the slot's raw rows.
+TEST_F(LoggingTimerTick, AveragesAndEventsThatMeetALockGoInWhenItEnds)
+{
+    OtherProgramsLock lock(folder.file(QStringLiteral("database/Data1.mdb")));
+    if (!lock.held())
+        GTEST_SKIP() << "sqlite3 command-line shell not installed";
+    tickAt(DateTime(2024, 3, 5, 10, 3, 0));
+    connected.AddEvent(DateTime(2024, 3, 5, 10, 4, 0), 1, 3, true);
+    tickAt(DateTime(2024, 3, 5, 10, 7, 0)); // raw row and the 5-minute pass of the 10:00 slot
+    connected.AddEvent(DateTime(2024, 3, 5, 10, 7, 0), 1, 3, false);
+    lock.release();
+    tickAt(DateTime(2024, 3, 5, 10, 7, 1));
+
+    EXPECT_EQ(stamps(QStringLiteral("00001")), (QStringList{QStringLiteral("2024/3/5 10:03:00"), QStringLiteral("2024/3/5 10:07:00")}));
+    EXPECT_EQ(stamps(QStringLiteral("00001SpeedN")), QStringList{QStringLiteral("2024/3/5 10:00:00")});
+    Database db = Database::OpenDatabase(folder.file(QStringLiteral("database/Data1.mdb")));
+    Recordset events = db.OpenRecordset(QStringLiteral("select * from Event"));
+    QStringList rows;
+    for (; !events.Eof(); events.MoveNext())
+        rows << events.Fields(0).Text() + QLatin1Char(' ') + events.Fields(4).Text();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("2024/3/5 10:04:00 True"), QStringLiteral("2024/3/5 10:07:00 False")}));
+}
+
+// A stop while the lock goes on: the held rows get a short wait, then one line gives their count and times.
+TEST_F(LoggingTimerTick, AStopDuringALockSaysWhichRowsAreLost)
+{
+    OtherProgramsLock lock(folder.file(QStringLiteral("database/Data1.mdb")));
+    if (!lock.held())
+        GTEST_SKIP() << "sqlite3 command-line shell not installed";
+    test::WarningCatcher log;
+    tickAt(DateTime(2024, 3, 5, 10, 3, 0));
+    connected.AddEvent(DateTime(2024, 3, 5, 10, 3, 30), 1, 3, true);
+    timer.finishHeldRows(300);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Logging 00001: stopped while Data1.mdb was locked by another program: "
+                                                "2 rows from 2024/3/5 10:03:00 to 2024/3/5 10:03:30 waiting for Data1.mdb are lost")).size(), 1)
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(connected.HoldsRows());
 }
 
 TEST_F(LoggingTimerTick, BoardIsWrittenWhileNoAutoledFileLiesInTheFolder)

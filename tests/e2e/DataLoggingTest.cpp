@@ -1,6 +1,6 @@
-// Raw logging against what other programs and the disk do to Data1.mdb: Lumivolta polls a plantsim plant
-// while a second sqlite3 process holds the database's write lock, or while the database lies on a small
-// volume that fills up.
+// Logging against what other programs and the disk do to Data1.mdb: Lumivolta polls a plantsim plant
+// while a second sqlite3 process holds the database's write lock (over rows, alarm events and a stop), or
+// while the database lies on a small volume that is nearly or wholly full.
 #include "platform/dao/Database.h"
 #include "shared/ConfigFile.h"
 #include "tests/e2e/Data1Rows.h"
@@ -20,17 +20,20 @@ using lv::test::Program;
 using lv::test::queryNumber;
 using lv::test::rowsBetween;
 using lv::test::slotsBetween;
+using lv::test::waitFor;
 
 // An inverter on serial line 1 and an ASCII inverter on line 2, at noon, polled at 500 ms a tick; a row a
 // second from each.
 class Logging : public ::testing::Test {
 protected:
-    void startPlant()
+    // `inverter` adds options of the inverter ("flags=3"); the plant follows control.txt of the folder.
+    void startPlant(const QStringList& inverter = {})
     {
         sim = std::make_unique<Program>(
             QStringLiteral(PLANTSIM_PATH),
-            QStringList{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0", "serial", "1", "inverter", "1",
-                        "serial", "2", "ascii", "7"},
+            QStringList{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0", "--control",
+                        home.file(QStringLiteral("control.txt")), "serial", "1", "inverter", "1"}
+                + inverter + QStringList{"serial", "2", "ascii", "7"},
             home.path());
         ASSERT_TRUE(sim->waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim->report());
         lv::ConfigFile config;
@@ -44,6 +47,53 @@ protected:
         lumivolta = std::make_unique<Program>(QStringLiteral(LUMIVOLTA_PATH), QStringList{}, home.path());
     }
     int rows(const char* table) { return queryNumber(database, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))); }
+    // A new control text for the plant; a comment of its own length keeps each change visible.
+    void control(const QString& text)
+    {
+        home.write(QStringLiteral("control.txt"), (text + QStringLiteral("# %1\n").arg(++changes_)).toUtf8());
+    }
+    // The device tables of both devices, made beforehand (as the settings editor makes them).
+    void makeDeviceTables()
+    {
+        lv::Database db = lv::Database::OpenDatabase(database);
+        for (const char* device : {"00000", "00001"})
+            for (const char* suffix : {"", "SpeedN", "SpeedH"}) {
+                const QString table = QLatin1String(device) + QLatin1String(suffix);
+                db.Execute(QStringLiteral("SELECT * Into [%1] From [base]").arg(table));
+                db.Execute(QStringLiteral("CREATE INDEX MYINDEX on %1 (DateAndTime)").arg(table));
+            }
+        db.Close();
+    }
+    // Fills the small volume with a file until `left` bytes are free (0: until it takes no more).
+    void leaveFree(qint64 left)
+    {
+        QFile filler(volume + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (QStorageInfo(volume).bytesAvailable() > left + block.size() && filler.write(block) == block.size())
+            filler.flush();
+        if (left == 0)
+            while (filler.write(block) > 0 && filler.flush()) {
+            }
+        filler.close();
+    }
+    // Another program (the sqlite3 shell) that takes the database's write lock and keeps it until unlock().
+    bool lock()
+    {
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (shell.isEmpty())
+            return false;
+        other.start(shell, {database});
+        if (!other.waitForStarted())
+            return false;
+        other.write("BEGIN IMMEDIATE;\nSELECT 'locked';\n");
+        return QTest::qWaitFor([&] { return other.readAllStandardOutput().contains("locked"); }, 5000);
+    }
+    void unlock()
+    {
+        other.write("COMMIT;\n.quit\n");
+        other.waitForFinished(5000);
+    }
     bool logging()
     {
         return QTest::qWaitFor([&] { return rows("00000") > 0 && rows("00001") > 0; }, 30000);
@@ -68,6 +118,8 @@ protected:
     }
 
     lv::test::TempProgramFolder home;
+    QProcess other;
+    int changes_ = 0;
     QString database;
     QString volume;
     bool mounted = false;
@@ -176,6 +228,141 @@ TEST_F(Logging, ASmallVolumeKeepsItsHistoryAndGoesOnLogging)
         std::printf("%s: rows in %d of %d save slots\n", table, logged, slotsBetween(from, to, 1));
         EXPECT_GE(logged, slotsBetween(from, to, 1) * 9 / 10) << table << "\n" << qPrintable(log);
     }
+}
+
+// Four days of history on a 4 MB volume with 150 kB left beside them: the reserve of free space (a quarter
+// of the volume) calls for a purge, which runs in transactions of its own, in parts where a day's journal
+// does not fit, and makes room: the rows go on and the log says which day went.
+TEST_F(Logging, APurgeOnANearlyFullVolumeMakesRoomForTheRows)
+{
+    if (!smallVolume("4m"))
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
+    makeDeviceTables();
+    addHistory(database, QStringLiteral("00000"), QDate(2024, 6, 17), 4, 22);
+    leaveFree(150 * 1024);
+    const auto days = [&] {
+        return queryNumber(database, QStringLiteral("SELECT COUNT(DISTINCT substr(DateAndTime, 1, 10)) FROM \"00000\" WHERE DateAndTime < '2024-06-21'"));
+    };
+    ASSERT_EQ(days(), 4);
+
+    startPlant();
+    ASSERT_TRUE(logging()) << qPrintable(lumivolta->readAll());
+    const QDateTime from = QDateTime::currentDateTime();
+    QTest::qWait(8000);
+    const QDateTime to = QDateTime::currentDateTime();
+    const QString log = lumivolta->readAll();
+    for (const QString& line : log.split(QLatin1Char('\n')).filter(QStringLiteral("DelOldestDay")))
+        std::printf("%s\n", qPrintable(line));
+    std::printf("4 MB volume, 150 kB free: days of history kept %d of 4\n", days());
+    EXPECT_GE(days(), 1) << qPrintable(log);
+    EXPECT_LE(days(), 3) << qPrintable(log);
+    for (const char* table : {"00000", "00001"}) {
+        const int logged = rowsBetween(database, table, from, to);
+        std::printf("%s: rows in %d of %d save slots\n", table, logged, slotsBetween(from, to, 1));
+        EXPECT_GE(logged, slotsBetween(from, to, 1) * 9 / 10) << table << "\n" << qPrintable(log);
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("DelOldestDay 00000: free space below the reserve: deleted the raw rows of 2024/6/17"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("failed"))) << qPrintable(log);
+}
+
+// A fresh 4 MB volume with 600 kB free and nothing to purge: the device tables are made, and rows and the
+// event rows of a raised alarm go into the reserve.
+TEST_F(Logging, ASmallVolumeWithNothingToPurgeTakesRowsAndEvents)
+{
+    if (!smallVolume("4m"))
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
+    leaveFree(600 * 1024);
+    startPlant({"flags=3"});
+    const bool logged = waitFor([&] { return rows("00000") >= 5 && rows("00001") >= 5; }, 15000, {lumivolta.get()});
+    const int events = queryNumber(database, QStringLiteral("SELECT COUNT(*) FROM Event WHERE EventMun = 3 AND Type <> 0"));
+    std::printf("4 MB volume, 600 kB free, nothing to purge: raw rows %d and %d, raised-alarm rows %d\n", rows("00000"),
+                rows("00001"), events);
+    EXPECT_TRUE(logged) << qPrintable(lumivolta->readAll());
+    EXPECT_EQ(events, 1) << qPrintable(lumivolta->readAll());
+}
+
+// A volume without a byte left at start: the log says once that it is full, and the language table, which
+// is only read, still loads.
+TEST_F(Logging, AFullVolumeIsSaidOnceAndTheLanguageTableStillLoads)
+{
+    if (!smallVolume("4m"))
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
+    const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
+    for (const char* name : {"LangData.mdb", "Event.mdb"})
+        ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("database/") + QLatin1String(name)), volume + QLatin1Char('/') + QLatin1String(name)));
+    leaveFree(0);
+    startPlant();
+    ASSERT_TRUE(waitFor([&] { return lumivolta->readAll().contains(QStringLiteral("is full")); }, 15000, {lumivolta.get()}))
+        << qPrintable(lumivolta->report());
+    QTest::qWait(3000); // a few save periods more
+    const QString log = lumivolta->readAll();
+    for (const QString& line : log.split(QLatin1Char('\n')).filter(QStringLiteral("full")))
+        std::printf("%s\n", qPrintable(line));
+    EXPECT_EQ(log.count(QStringLiteral("Data1.mdb is full")), 1) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("LoadLanguageTable"))) << qPrintable(log);
+}
+
+// An alarm raised while another program holds the write lock: its event row waits for the lock and goes
+// in before the row of its clearing, as the raw rows of those seconds do.
+TEST_F(Logging, AnAlarmRaisedDuringALockKeepsItsRaisedRow)
+{
+    database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
+    startPlant();
+    ASSERT_TRUE(logging()) << qPrintable(lumivolta->readAll());
+    if (!lock())
+        GTEST_SKIP() << "sqlite3 command-line shell not installed";
+    control(QStringLiteral("1 flags=3\n"));
+    // The data board, written again whenever it is taken away, shows when the alarm has been decoded.
+    const QString board = home.file(QStringLiteral("AUTOLED.txt"));
+    ASSERT_TRUE(waitFor([&] {
+        QFile file(board);
+        const bool raised = file.open(QIODevice::ReadOnly) && file.readAll().contains(",FFFT");
+        QFile::remove(board);
+        return raised;
+    }, 10000, {lumivolta.get()})) << qPrintable(lumivolta->report());
+    unlock();
+    control(QString());
+    const auto events = [&](bool raised) {
+        return queryNumber(database, QStringLiteral("SELECT COUNT(*) FROM Event WHERE MachineMun = 1 AND EventMun = 3 AND Type %1 0")
+                                         .arg(QLatin1String(raised ? "<>" : "=")));
+    };
+    ASSERT_TRUE(waitFor([&] { return events(false) == 1; }, 10000, {lumivolta.get()})) << qPrintable(lumivolta->report());
+    EXPECT_EQ(events(true), 1) << qPrintable(lumivolta->readAll());
+    EXPECT_EQ(queryNumber(database, QStringLiteral("SELECT COUNT(*) FROM Event WHERE EventMun = 3 AND Type <> 0 AND DateAndTime > "
+                                                   "(SELECT MAX(DateAndTime) FROM Event WHERE EventMun = 3 AND Type = 0)")),
+              0) << "raised before cleared";
+}
+
+// A stop during a lock that ends a second later: the rows held for it go in before the program ends.
+TEST_F(Logging, AStopDuringALockWaitsBrieflyForIt)
+{
+    database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
+    startPlant();
+    ASSERT_TRUE(logging()) << qPrintable(lumivolta->readAll());
+    if (!lock())
+        GTEST_SKIP() << "sqlite3 command-line shell not installed";
+    const QDateTime lockedFrom = QDateTime::currentDateTime();
+    QTest::qWait(3000);
+    const QDateTime stoppedAt = QDateTime::currentDateTime();
+    lumivolta->process.terminate();
+    QTest::qWait(1000);
+    unlock();
+    ASSERT_TRUE(lumivolta->process.waitForFinished(10000));
+    const QString log = lumivolta->readAll();
+    for (const char* table : {"00000", "00001"}) {
+        const int logged = rowsBetween(database, table, lockedFrom, stoppedAt);
+        std::printf("%s: rows in %d of %d save slots between the lock and the stop\n", table, logged, slotsBetween(lockedFrom, stoppedAt, 1));
+        EXPECT_GE(logged, slotsBetween(lockedFrom, stoppedAt, 1) - 1) << table << "\n" << qPrintable(log);
+    }
+    EXPECT_FALSE(log.contains(QStringLiteral("lost"))) << qPrintable(log);
 }
 
 } // namespace
