@@ -15,6 +15,7 @@
 #include "tests/e2e/AccessibleTree.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/e2e/XvfbDisplay.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
@@ -191,8 +192,7 @@ protected:
             QFile::link(QString::fromUtf8(path), home.file(QString::fromLatin1(name)));
         env.insert(QStringLiteral("DISPLAY"), display.name());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("HOME"), config.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(lv::test::privateHome(config.path()));
         env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LV_LSAN_SUPPRESSIONS ":print_suppressions=0"));
         env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(lv::test::freeLowPort()));
         a11y.addTo(env);

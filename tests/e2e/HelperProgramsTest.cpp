@@ -6,6 +6,7 @@
 #include "platform/system/SingleInstance.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/support/FakeSmsGateway.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDeadlineTimer>
@@ -37,13 +38,7 @@ bool secretOnACommandLine(const QByteArray& secret, int* textSenders)
     return found;
 }
 
-QProcessEnvironment ownFolders(const QTemporaryDir& config)
-{
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.insert(QStringLiteral("HOME"), config.path());
-    return env;
-}
+QProcessEnvironment ownFolders(const QTemporaryDir& config) { return lv::test::privateHome(config.path()); }
 
 // Starts a program of the program folder `home` without a display, with the environment `env` on top of
 // this process's.

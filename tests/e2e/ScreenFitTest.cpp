@@ -6,6 +6,7 @@
 #include "monitor/Toolbar.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/e2e/XvfbDisplay.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
@@ -132,13 +133,12 @@ protected:
             QFile::link(QString::fromUtf8(path), home.file(QString::fromLatin1(name)));
         env.insert(QStringLiteral("DISPLAY"), display.name());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("HOME"), config.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(lv::test::privateHome(config.path()));
         env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LV_LSAN_SUPPRESSIONS ":print_suppressions=0"));
         env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(lv::test::freeLowPort()));
         QProcessEnvironment wmEnv = QProcessEnvironment::systemEnvironment();
         wmEnv.insert(QStringLiteral("DISPLAY"), display.name());
-        wmEnv.insert(QStringLiteral("HOME"), config.path());
+        wmEnv.insert(lv::test::privateHome(config.path())); // its log goes to the cache folder
         windowManager.setProcessEnvironment(wmEnv);
     }
     ~ScreenFitTest() override
