@@ -9,6 +9,8 @@
 // below a window is collected.
 #pragma once
 
+#include "tests/support/PrivateHome.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -96,6 +98,7 @@ public:
         file.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("LUMIVOLTA_HOME")); // the buses are not programs of the suite
+        env.insert(privateHome(runtime_.filePath(QStringLiteral("home"))));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory")); // no settings daemon

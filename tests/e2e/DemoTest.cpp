@@ -4,6 +4,7 @@
 // every program of the demo folder (a trend viewer started with Ctrl-C ignored among them) and plantsim.
 #include "tests/e2e/E2eProcess.h"
 #include "tests/e2e/XvfbDisplay.h"
+#include "tests/support/PrivateHome.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -101,8 +102,7 @@ TEST(Demo, FollowsTheProgramTheSettingsEditorBringsBackAndCtrlCEndsEveryProgramO
     env.insert(QStringLiteral("LV_DEMO_FOLDER"), folder);
     env.insert(QStringLiteral("LV_DEMO_TCP_PORT"), QString::number(tcpPort));
     env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(webPort));
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    env.insert(lv::test::privateHome(home));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("DISPLAY"), display.name());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -15,10 +15,10 @@
 #include "tests/e2e/AccessibleTree.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/e2e/XvfbDisplay.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -71,24 +71,22 @@ const QStringList kClosingOrder{QStringLiteral("Form2"), QStringLiteral("Form3")
 // root window.
 class UnmapRecorder {
 public:
-    explicit UnmapRecorder(const QString& display)
-        : c_(xcb_connect(display.toUtf8().constData(), nullptr))
+    explicit UnmapRecorder(const QString& display) : x_(display)
     {
-        if (xcb_connection_has_error(c_))
+        if (!x_.ok())
             return;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_generic_error_t* error = xcb_request_check(c_, xcb_change_window_attributes_checked(c_, root, XCB_CW_EVENT_MASK, &mask));
+        xcb_generic_error_t* error =
+            xcb_request_check(x_.get(), xcb_change_window_attributes_checked(x_.get(), x_.root(), XCB_CW_EVENT_MASK, &mask));
         ok_ = error == nullptr;
         free(error);
     }
-    ~UnmapRecorder() { xcb_disconnect(c_); }
     bool ok() const { return ok_; }
     // The windows unmapped since the last call, in order, as xdotool names them.
     QStringList unmapped()
     {
         QStringList windows;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x_.get())) {
             if ((event->response_type & 0x7f) == XCB_UNMAP_NOTIFY)
                 windows << QString::number(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
             free(event);
@@ -97,7 +95,7 @@ public:
     }
 
 private:
-    xcb_connection_t* c_;
+    lv::test::XConnection x_;
     bool ok_ = false;
 };
 
@@ -194,8 +192,7 @@ protected:
             QFile::link(QString::fromUtf8(path), home.file(QString::fromLatin1(name)));
         env.insert(QStringLiteral("DISPLAY"), display.name());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("HOME"), config.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(lv::test::privateHome(config.path()));
         env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LV_LSAN_SUPPRESSIONS ":print_suppressions=0"));
         env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(lv::test::freeLowPort()));
         a11y.addTo(env);
@@ -249,18 +246,17 @@ protected:
         names.sort();
         return names;
     }
-    // Asks every shown window of a process but `keep` to close, again each second, until `done` holds.
+    // Asks every shown window of a process but `keep` to close, once each (also one that shows meanwhile),
+    // until `done` holds.
     bool closeEveryWindow(qint64 pid, const QSet<QString>& keep, const std::function<bool()>& done) const
     {
-        QElapsedTimer sent;
+        QSet<QString> asked = keep;
         return QTest::qWaitFor([&] {
             if (done())
                 return true;
-            if (!sent.isValid() || sent.elapsed() > 1000) {
-                for (const QString& id : windowsOf(pid) - keep)
-                    display.closeWindow(id);
-                sent.start();
-            }
+            for (const QString& id : windowsOf(pid) - asked)
+                if (display.closeWindow(id))
+                    asked.insert(id);
             return false;
         }, kStartMs);
     }

@@ -6,6 +6,7 @@
 #include "platform/system/SingleInstance.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/support/FakeSmsGateway.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDeadlineTimer>
@@ -35,14 +36,6 @@ bool secretOnACommandLine(const QByteArray& secret, int* textSenders)
             ++*textSenders;
     }
     return found;
-}
-
-QProcessEnvironment ownFolders(const QTemporaryDir& config)
-{
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.insert(QStringLiteral("HOME"), config.path());
-    return env;
 }
 
 // Starts a program of the program folder `home` without a display, with the environment `env` on top of
@@ -93,7 +86,7 @@ TEST(HelperPrograms, AnAlarmIsTextedThroughTheGatewayWithoutThePasswordOnAComman
                                   "3311", allFlags, "0", "F", "EUR", "F", "F", ""};
     home.write(QStringLiteral("Set.qcf"), settings.join(QStringLiteral("\r\n")).toUtf8());
 
-    QProcessEnvironment env = ownFolders(config);
+    QProcessEnvironment env = lv::test::privateHome(config.path());
     env.insert(QStringLiteral("LUMIVOLTA_SMS_GATEWAY1"), QStringLiteral("127.0.0.1:%1").arg(gateway.port()));
     Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {}, home.path(), env);
 
@@ -134,7 +127,7 @@ TEST(HelperPrograms, UninstallAfterInstallLeavesNoAutostartAndNoRunningCopy)
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
 
-    QProcessEnvironment env = ownFolders(config);
+    QProcessEnvironment env = lv::test::privateHome(config.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     const auto run = [&](const QString& program, const QStringList& arguments) { return startInFolder(program, arguments, home.path(), env); };
 
@@ -183,7 +176,7 @@ TEST(HelperPrograms, UninstallHandedALogOfAnotherFolderRemovesOnlyFilesOfTheProg
               + "\n");
     log.close();
 
-    QProcessEnvironment env = ownFolders(config);
+    QProcessEnvironment env = lv::test::privateHome(config.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     auto uninstall = startInFolder(QStringLiteral(UNINSTALL_PATH), {QStringLiteral("-n"), log.fileName()}, home.path(), env);
     ASSERT_TRUE(uninstall->waitForFinished(30000));

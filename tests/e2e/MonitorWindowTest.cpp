@@ -187,18 +187,8 @@ TEST_F(MonitorWindowTest, ShowsLiveValuesAlarmsAndKeepsPollingWhenClosed)
     EXPECT_TRUE(QTest::qWaitFor([&] { return redPixels(screen(), tabs) > 10; }, 30000));
 
     // Closing the window leaves the program polling.
-    auto visibleWindows = [&] {
-        return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                               QStringLiteral("^Lumivolta$")});
-    };
-    // Whatever of the program still shows is closed again, as a user clicks a close box once more on a
-    // window that had not yet taken the first click on a loaded machine.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const QStringList shown = visibleWindows().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& id : shown)
-            closeWindow(id);
-        return shown.isEmpty();
-    }, 15000));
+    closeWindow(window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return display.windowGone({QStringLiteral("--name"), QStringLiteral("^Lumivolta$")}); }, 15000));
     EXPECT_EQ(home.read(QStringLiteral("panel.qcf")), layout);
     const qsizetype served = sim.readAll().size();
     EXPECT_TRUE(QTest::qWaitFor([&] { return sim.readAll().size() > served + 200; }, 15000));

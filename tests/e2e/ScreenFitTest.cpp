@@ -6,6 +6,7 @@
 #include "monitor/Toolbar.h"
 #include "tests/e2e/E2eProcess.h"
 #include "tests/e2e/XvfbDisplay.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -36,13 +36,10 @@ QByteArray crlf(const QStringList& lines) { return (lines.join(QStringLiteral("\
 // (_NET_FRAME_EXTENTS).
 class Frames {
 public:
-    explicit Frames(const QString& display) : c_(xcb_connect(display.toUtf8().constData(), nullptr)) {}
-    ~Frames() { xcb_disconnect(c_); }
-    Frames(const Frames&) = delete;
-    Frames& operator=(const Frames&) = delete;
+    explicit Frames(const QString& display) : x_(display), c_(x_.get()) {}
 
-    bool ok() const { return xcb_connection_has_error(c_) == 0; }
-    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+    bool ok() const { return x_.ok(); }
+    xcb_window_t root() const { return x_.root(); }
 
     // The client area of the window, on the screen; empty when the window is gone.
     QRect client(const QString& id)
@@ -82,11 +79,11 @@ public:
         const uint32_t background = s->black_pixel;
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, panel_, root(), 0, int16_t(screen.height() - height), uint16_t(screen.width()),
                           uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual, XCB_CW_BACK_PIXEL, &background);
-        const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, panel_, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+        const xcb_atom_t dock = x_.atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, panel_, x_.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
         const uint32_t strut[12] = {0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, 0, uint32_t(screen.width() - 1)};
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, panel_, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, panel_, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, panel_, x_.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, panel_, x_.atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
         remapPanel();
     }
     // Maps the panel afresh: one mapped while the window manager was still starting may go unmanaged.
@@ -105,19 +102,11 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const char* name)
-    {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return a;
-    }
-
     std::vector<uint32_t> cardinals(xcb_window_t window, const char* name)
     {
         std::vector<uint32_t> values;
         xcb_get_property_reply_t* property =
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr);
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, x_.atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr);
         if (property && property->format == 32) {
             const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(property));
             values.assign(data, data + xcb_get_property_value_length(property) / 4);
@@ -126,6 +115,7 @@ private:
         return values;
     }
 
+    lv::test::XConnection x_;
     xcb_connection_t* c_;
     xcb_window_t panel_ = 0;
 };
@@ -143,13 +133,12 @@ protected:
             QFile::link(QString::fromUtf8(path), home.file(QString::fromLatin1(name)));
         env.insert(QStringLiteral("DISPLAY"), display.name());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("HOME"), config.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(lv::test::privateHome(config.path()));
         env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LV_LSAN_SUPPRESSIONS ":print_suppressions=0"));
         env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(lv::test::freeLowPort()));
         QProcessEnvironment wmEnv = QProcessEnvironment::systemEnvironment();
         wmEnv.insert(QStringLiteral("DISPLAY"), display.name());
-        wmEnv.insert(QStringLiteral("HOME"), config.path());
+        wmEnv.insert(lv::test::privateHome(config.path())); // its log goes to the cache folder
         windowManager.setProcessEnvironment(wmEnv);
     }
     ~ScreenFitTest() override
@@ -198,20 +187,17 @@ protected:
         for (const QString& id : windowsOf(pid) - known)
             expectOnScreen(id, display.xdotoolOutput({QStringLiteral("getwindowname"), id}));
     }
-    // Asks every shown window of a process but `keep` to close, again each second, until none is left.
+    // Asks every shown window of a process but `keep` to close, once each (also one that shows meanwhile),
+    // until none is left.
     bool closeAllBut(qint64 pid, const QSet<QString>& keep) const
     {
-        QElapsedTimer sent;
+        QSet<QString> asked = keep;
         return QTest::qWaitFor([&] {
             const QSet<QString> others = windowsOf(pid) - keep;
-            if (others.isEmpty())
-                return true;
-            if (!sent.isValid() || sent.elapsed() > 1000) {
-                for (const QString& id : others)
-                    display.closeWindow(id);
-                sent.start();
-            }
-            return false;
+            for (const QString& id : others - asked)
+                if (display.closeWindow(id))
+                    asked.insert(id);
+            return others.isEmpty();
         }, kStartMs);
     }
 

@@ -8,6 +8,7 @@
 #include "platform/system/Processes.h"
 #include "platform/system/SingleInstance.h"
 #include "tests/e2e/XvfbDisplay.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDeadlineTimer>
@@ -67,8 +68,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LUMIVOLTA_HOME"), home.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        env.insert(QStringLiteral("HOME"), config.path());
+        env.insert(lv::test::privateHome(config.path()));
         env.insert(QStringLiteral("PATH"), bin.path() + QStringLiteral(":") + env.value(QStringLiteral("PATH")));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("LUMIVOLTA_SERVICE"));

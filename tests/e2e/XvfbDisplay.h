@@ -1,6 +1,7 @@
 // A private X display for one test: Xvfb on a display number nobody uses, ended with the test. Windows of
 // the programs under test go there; xdotool clicks and types on it as a user would, and ImageMagick's
-// import takes screenshots of the whole screen or of one window. Links with libxcb (LV_XCB_LIBRARY) for closeWindow.
+// import takes screenshots of the whole screen or of one window. Links with libxcb (LV_XCB_LIBRARY) for
+// closeWindow and for the tests' own connections (XConnection).
 // The display is proven to be this Xvfb's before a test uses it: the server answering on both of its
 // addresses (the abstract socket clients try first, then the file in /tmp/.X11-unix) is this process.
 // It never resets: an X server that resets when its last client leaves refuses the clients that come
@@ -25,6 +26,47 @@
 #include <xcb/xcb.h>
 
 namespace lv::test {
+
+// A test's own connection to an X display. It lets go only once the server has answered a round trip: a
+// server that reads a client only after the client has hung up drops what the client sent last, so a
+// request sent just before disconnecting (a window's close) could otherwise never arrive.
+class XConnection {
+public:
+    explicit XConnection(const QString& display) : c_(xcb_connect(display.toUtf8().constData(), nullptr)) {}
+    ~XConnection()
+    {
+        if (ok())
+            sync();
+        xcb_disconnect(c_);
+    }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    bool ok() const { return xcb_connection_has_error(c_) == 0; }
+    xcb_connection_t* get() const { return c_; }
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+
+    // Waits for the server's answer to a request that changes nothing: everything sent before it has then
+    // been taken. False when the connection has failed.
+    bool sync() const
+    {
+        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const bool answered = reply != nullptr;
+        std::free(reply);
+        return answered;
+    }
+
+    xcb_atom_t atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    }
+
+private:
+    xcb_connection_t* c_;
+};
 
 class XvfbDisplay {
 public:
@@ -147,32 +189,22 @@ public:
         return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
     }
 
-    // Asks a window to close as a window manager's close box does (WM_DELETE_WINDOW); true when sent.
+    // Asks a window to close as a window manager's close box does (WM_DELETE_WINDOW); true when the server
+    // has taken the request.
     bool closeWindow(const QString& id) const
     {
-        xcb_connection_t* c = xcb_connect(name_.toUtf8().constData(), nullptr);
-        if (xcb_connection_has_error(c)) {
-            xcb_disconnect(c);
+        XConnection x(name_);
+        if (!x.ok())
             return false;
-        }
-        auto atom = [&](const char* atomName) {
-            xcb_intern_atom_reply_t* r =
-                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(atomName)), atomName), nullptr);
-            const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(r);
-            return a;
-        };
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = id.toUInt();
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.type = x.atom("WM_PROTOCOLS");
+        event.data.data32[0] = x.atom("WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        xcb_flush(c);
-        xcb_disconnect(c);
-        return true;
+        xcb_send_event(x.get(), 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        return x.sync();
     }
 
     // The whole screen as an image (written to `path` as PNG too).
@@ -197,10 +229,8 @@ private:
     {
         const pid_t own = pid_t(process_.processId());
         return QTest::qWaitFor([&] {
-            xcb_connection_t* c = xcb_connect(name.toUtf8().constData(), nullptr);
-            const bool viaClient = xcb_connection_has_error(c) == 0 && peerProcess(xcb_get_file_descriptor(c)) == own;
-            xcb_disconnect(c);
-            return viaClient && socketFileProcess(name.mid(1).toInt()) == own;
+            const XConnection x(name);
+            return x.ok() && peerProcess(xcb_get_file_descriptor(x.get())) == own && socketFileProcess(name.mid(1).toInt()) == own;
         }, 10000);
     }
     static pid_t socketFileProcess(int display)

@@ -1,5 +1,6 @@
 // The tests' private display keeps its state when its last client leaves: a server that reset then would
-// refuse the clients arriving during the reset, as a program started just after an xdotool call.
+// refuse the clients arriving during the reset, as a program started just after an xdotool call. Every
+// close it sends reaches the window, also when it hangs up at once.
 #include "tests/e2e/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
@@ -10,21 +11,18 @@ namespace {
 // when the display refused the connection.
 std::optional<uint32_t> rootProperty(const QString& display, const char* name, std::optional<uint32_t> value = {})
 {
-    xcb_connection_t* c = xcb_connect(display.toUtf8().constData(), nullptr);
+    const lv::test::XConnection x(display);
+    if (!x.ok())
+        return std::nullopt;
+    const xcb_atom_t atom = x.atom(name);
+    if (value)
+        xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, x.root(), atom, XCB_ATOM_CARDINAL, 32, 1, &*value);
     std::optional<uint32_t> result;
-    if (xcb_connection_has_error(c) == 0) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-        if (value)
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &*value);
-        xcb_get_property_reply_t* p =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        if (p && xcb_get_property_value_length(p) == 4)
-            result = *static_cast<const uint32_t*>(xcb_get_property_value(p));
-        std::free(p);
-        std::free(atom);
-    }
-    xcb_disconnect(c);
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(x.get(), xcb_get_property(x.get(), 0, x.root(), atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    if (p && xcb_get_property_value_length(p) == 4)
+        result = *static_cast<const uint32_t*>(xcb_get_property_value(p));
+    std::free(p);
     return result;
 }
 
@@ -37,6 +35,31 @@ TEST(XvfbDisplay, KeepsItsStateWhenItsLastClientLeaves)
     QTest::qWait(300);
     EXPECT_EQ(rootProperty(display.name(), "LV_TEST_MARK"), 47u);
     EXPECT_TRUE(display.running());
+}
+
+TEST(XvfbDisplay, EveryCloseItSendsReachesTheWindow)
+{
+    lv::test::XvfbDisplay display(320, 240);
+    ASSERT_TRUE(display.ok()) << qPrintable(display.report());
+    // A window of a program that stays connected; the closes come to the program that made it.
+    lv::test::XConnection program(display.name());
+    ASSERT_TRUE(program.ok());
+    const xcb_window_t window = xcb_generate_id(program.get());
+    xcb_create_window(program.get(), XCB_COPY_FROM_PARENT, window, program.root(), 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    ASSERT_TRUE(program.sync());
+    // Each close is sent on a connection of its own that ends right after it: the way a lost close looks.
+    constexpr int kCloses = 200;
+    for (int i = 0; i < kCloses; ++i)
+        ASSERT_TRUE(display.closeWindow(QString::number(window)));
+    int received = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(program.get())) {
+            received += (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE;
+            std::free(event);
+        }
+        return received == kCloses;
+    }, 5000)) << received << " of " << kCloses << " closes arrived";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "web/WebServer.h"
 
 #include "web/tests/WebTestSupport.h"
+#include "tests/support/PrivateHome.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,15 +36,19 @@ protected:
             ADD_FAILURE() << "chromium is not installed (scripts/setup-deps installs it)";
             return {};
         }
+        // Its profile and a home of its own: the browser keeps its crash reports in its configuration folder
+        // (not the profile), and its desktop libraries their settings cache in the cache folder.
         QTemporaryDir profile;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(test::privateHome(profile.filePath(QStringLiteral("home"))));
         const QString url = QStringLiteral("http://127.0.0.1:%1%2").arg(server.listeningPort()).arg(QLatin1String(path));
         return QString::fromUtf8(test::runClient(
             chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
                        QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
                        QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
-                       QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile.path(),
+                       QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile.filePath(QStringLiteral("profile")),
                        QStringLiteral("--dump-dom"), url},
-            120000));
+            120000, env));
     }
 
     WebServer server{plant};

@@ -96,10 +96,13 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
     return true;
 }
 
-// Runs an outside client (curl, chromium) to its end while the server keeps answering; its standard output.
-inline QByteArray runClient(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
+// Runs an outside client (curl, chromium) in `env` to its end while the server keeps answering; its standard
+// output.
+inline QByteArray runClient(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
+                            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.start(program, arguments);
     if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
         process.kill();
