@@ -64,6 +64,20 @@ protected:
             }
         db.Close();
     }
+    // The days of history (rows before the plant's start day) that device 00000 still has.
+    int daysOfHistory()
+    {
+        return queryNumber(database, QStringLiteral("SELECT COUNT(DISTINCT substr(DateAndTime, 1, 10)) FROM \"00000\" WHERE DateAndTime < '2024-06-21'"));
+    }
+    // Both devices logged a raw row in at least nine of ten save slots between `from` and `to`.
+    void expectRowsInNearlyEverySlot(const QDateTime& from, const QDateTime& to, const QString& log)
+    {
+        for (const char* table : {"00000", "00001"}) {
+            const int logged = rowsBetween(database, table, from, to);
+            std::printf("%s: rows in %d of %d save slots\n", table, logged, slotsBetween(from, to, 1));
+            EXPECT_GE(logged, slotsBetween(from, to, 1) * 9 / 10) << table << "\n" << qPrintable(log);
+        }
+    }
     // Fills the small volume with a file until `left` bytes are free (0: until it takes no more).
     void leaveFree(qint64 left)
     {
@@ -196,24 +210,12 @@ TEST_F(Logging, ASmallVolumeKeepsItsHistoryAndGoesOnLogging)
         GTEST_SKIP() << "mounting a tmpfs needs root";
     database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
     ASSERT_FALSE(database.isEmpty());
-    {
-        lv::Database db = lv::Database::OpenDatabase(database);
-        for (const char* device : {"00000", "00001"})
-            for (const char* suffix : {"", "SpeedN", "SpeedH"}) {
-                const QString table = QLatin1String(device) + QLatin1String(suffix);
-                db.Execute(QStringLiteral("SELECT * Into [%1] From [base]").arg(table));
-                db.Execute(QStringLiteral("CREATE INDEX MYINDEX on %1 (DateAndTime)").arg(table));
-            }
-        db.Close();
-    }
+    makeDeviceTables();
     addHistory(database, QStringLiteral("00000"), QDate(2024, 6, 15), 6, 22);
     const qint64 left = QStorageInfo(volume).bytesAvailable();
     std::printf("3 MB volume: %lld bytes left beside six days of history\n", left);
     ASSERT_GT(left, 100 * 1024);
-    const auto days = [&] {
-        return queryNumber(database, QStringLiteral("SELECT COUNT(DISTINCT substr(DateAndTime, 1, 10)) FROM \"00000\" WHERE DateAndTime < '2024-06-21'"));
-    };
-    ASSERT_EQ(days(), 6);
+    ASSERT_EQ(daysOfHistory(), 6);
 
     startPlant();
     ASSERT_TRUE(logging()) << qPrintable(lumivolta->readAll());
@@ -221,13 +223,9 @@ TEST_F(Logging, ASmallVolumeKeepsItsHistoryAndGoesOnLogging)
     QTest::qWait(20000);
     const QDateTime to = QDateTime::currentDateTime();
     const QString log = lumivolta->readAll();
-    std::printf("days of history kept: %d of 6\n", days());
-    EXPECT_GE(days(), 4) << qPrintable(log);
-    for (const char* table : {"00000", "00001"}) {
-        const int logged = rowsBetween(database, table, from, to);
-        std::printf("%s: rows in %d of %d save slots\n", table, logged, slotsBetween(from, to, 1));
-        EXPECT_GE(logged, slotsBetween(from, to, 1) * 9 / 10) << table << "\n" << qPrintable(log);
-    }
+    std::printf("days of history kept: %d of 6\n", daysOfHistory());
+    EXPECT_GE(daysOfHistory(), 4) << qPrintable(log);
+    expectRowsInNearlyEverySlot(from, to, log);
 }
 
 // Four days of history on a 4 MB volume with 150 kB left beside them: the reserve of free space (a quarter
@@ -242,10 +240,7 @@ TEST_F(Logging, APurgeOnANearlyFullVolumeMakesRoomForTheRows)
     makeDeviceTables();
     addHistory(database, QStringLiteral("00000"), QDate(2024, 6, 17), 4, 22);
     leaveFree(150 * 1024);
-    const auto days = [&] {
-        return queryNumber(database, QStringLiteral("SELECT COUNT(DISTINCT substr(DateAndTime, 1, 10)) FROM \"00000\" WHERE DateAndTime < '2024-06-21'"));
-    };
-    ASSERT_EQ(days(), 4);
+    ASSERT_EQ(daysOfHistory(), 4);
 
     startPlant();
     ASSERT_TRUE(logging()) << qPrintable(lumivolta->readAll());
@@ -255,14 +250,10 @@ TEST_F(Logging, APurgeOnANearlyFullVolumeMakesRoomForTheRows)
     const QString log = lumivolta->readAll();
     for (const QString& line : log.split(QLatin1Char('\n')).filter(QStringLiteral("DelOldestDay")))
         std::printf("%s\n", qPrintable(line));
-    std::printf("4 MB volume, 150 kB free: days of history kept %d of 4\n", days());
-    EXPECT_GE(days(), 1) << qPrintable(log);
-    EXPECT_LE(days(), 3) << qPrintable(log);
-    for (const char* table : {"00000", "00001"}) {
-        const int logged = rowsBetween(database, table, from, to);
-        std::printf("%s: rows in %d of %d save slots\n", table, logged, slotsBetween(from, to, 1));
-        EXPECT_GE(logged, slotsBetween(from, to, 1) * 9 / 10) << table << "\n" << qPrintable(log);
-    }
+    std::printf("4 MB volume, 150 kB free: days of history kept %d of 4\n", daysOfHistory());
+    EXPECT_GE(daysOfHistory(), 1) << qPrintable(log);
+    EXPECT_LE(daysOfHistory(), 3) << qPrintable(log);
+    expectRowsInNearlyEverySlot(from, to, log);
     EXPECT_TRUE(log.contains(QStringLiteral("DelOldestDay 00000: free space below the reserve: deleted the raw rows of 2024/6/17"))) << qPrintable(log);
     EXPECT_FALSE(log.contains(QStringLiteral("failed"))) << qPrintable(log);
 }
