@@ -40,9 +40,15 @@ public:
     // are its start (and may already make it whole); after a refusal, or with nothing Complete, it starts
     // empty.
     Status next();
+    // Drops everything gathered, whole requests included, keeping the buffer's room: the slot's next
+    // connection starts on nothing of this one's.
+    void clear();
 
 private:
     static constexpr qsizetype kKeptRoom = 16 * 1024;
+
+    // Starts on the bytes left in the buffer.
+    Status restart();
 
     // Looks for the empty line that ends the header; CR LF lines and bare LF lines are both taken.
     bool findHeaderEnd();
