@@ -636,6 +636,12 @@ TEST_F(ServerTest, StartLogsTheAddressAndFailureLeavesTheServerOff)
     EXPECT_TRUE(server.LogLines().last().endsWith(QStringLiteral("HTTP Fail ,  Port%1Error").arg(occupant.serverPort())));
     EXPECT_EQ(server.listeningPort(), 0);
     EXPECT_EQ(server.WebUrl(), address);
+
+    // A failure that lasts logs a line a second: the oldest lines go.
+    for (int i = 0; i < WebServer::kMostLogLines + 10; ++i)
+        server.WebLog(QString::number(i));
+    EXPECT_EQ(server.LogLines().size(), WebServer::kMostLogLines);
+    EXPECT_EQ(server.LogLines().last(), QString::number(WebServer::kMostLogLines + 9));
 }
 
 TEST_F(ServerTest, StopClosesEverythingAndUnloadWaitsForShutdown)
