@@ -26,6 +26,8 @@ public:
     // Takes the next bytes that arrived; once the status is Complete or Refused further bytes change nothing.
     Status add(QByteArrayView bytes);
     Status status() const { return status_; }
+    // Whether nothing of a request has arrived.
+    bool isEmpty() const { return buffer_.isEmpty(); }
 
     // The most bytes a request can have; a connection need not buffer more.
     int largestRequest() const { return limits_.headerBytes + 4 + limits_.bodyBytes; }

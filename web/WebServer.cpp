@@ -66,6 +66,8 @@ WebServer::WebServer(const WebHost& host, QObject* parent)
       poll_([this](quint32 key) { guardBoundary("web server socket", [&] { socketReady(key); }); },
             [this] {
                 guardBoundary("web server accept", [this] {
+                    if (grantDue_)
+                        grantSlots();
                     if (acceptDue_)
                         acceptWaiting();
                 });
@@ -101,8 +103,7 @@ void WebServer::StartWebServer(Integer port)
         return;
     }
     port_ = SocketPoll::localPort(listener_);
-    // Each connection may hold two descriptors: its socket and the file it sends.
-    descriptorSlots_ = std::max(1, (SocketPoll::freeDescriptors() - kKeptDescriptors) / 2);
+    spareDescriptors_ = std::max(2, SocketPoll::freeDescriptors() - kKeptDescriptors);
     countSlots();
     poll_.watch(listener_, kListenerKey, SocketPoll::Wait::Readable, false);
     listenerWait_ = SocketPoll::Wait::Readable;
@@ -145,12 +146,25 @@ void WebServer::setLimits(const Limits& limits)
 
 void WebServer::countSlots()
 {
-    slots_ = descriptorSlots_ > 0 ? std::min(limits_.connections, descriptorSlots_) : limits_.connections;
+    slots_ = limits_.connections;
+    heldCap_ = std::max(limits_.held, slots_);
+    if (spareDescriptors_ < 0)
+        return; // not listening: nothing counted yet
+    // A connection holds its socket, and one with a slot may hold the file it sends as well.
+    slots_ = std::max(1, std::min(slots_, spareDescriptors_ / 4));
+    heldCap_ = std::max(slots_, std::min(heldCap_, spareDescriptors_ - slots_));
 }
 
 bool WebServer::requestLate(const Connection& c, int64_t t, int limitMs)
 {
     return c.fd >= 0 && !c.replying && t - c.acceptedAt > limitMs;
+}
+
+bool WebServer::inTheWay(const Connection& c, int64_t t) const
+{
+    if (c.inLine || !requestLate(c, t, limits_.waitingRequestMs))
+        return false;
+    return clientsWaiting_ || (c.hasSlot && !slotLine_.empty());
 }
 
 void WebServer::Timer1Tick()
@@ -171,15 +185,17 @@ void WebServer::Timer1Tick()
 
 void WebServer::shareSlots()
 {
-    if (!clientsWaiting_) {
-        if (open_ < slots_)
+    if (!clientsWaiting_ && slotLine_.empty()) {
+        if (open_ < heldCap_)
             shareTimer_.stop();
         return;
     }
     const int64_t t = ticks();
     for (int i = 1; i <= SocketCount(); ++i)
-        if (requestLate(connection(i), t, limits_.waitingRequestMs))
+        if (inTheWay(connection(i), t))
             closeConnection(i);
+    if (grantDue_)
+        grantSlots();
     if (acceptDue_)
         acceptWaiting();
 }
@@ -187,8 +203,54 @@ void WebServer::shareSlots()
 void WebServer::setClientsWaiting()
 {
     clientsWaiting_ = true;
+    watchWaiting();
+}
+
+void WebServer::watchWaiting()
+{
     if (!shareTimer_.isActive())
         shareTimer_.start();
+}
+
+bool WebServer::takeSlot(int index)
+{
+    Connection& c = connection(index);
+    if (busy_ < slots_ && slotLine_.empty()) {
+        c.hasSlot = true;
+        ++busy_;
+        return true;
+    }
+    if (!c.inLine) {
+        c.inLine = true;
+        slotLine_.push_back(index);
+        wait(index, SocketPoll::Wait::Nothing);
+        watchWaiting();
+    }
+    return false;
+}
+
+void WebServer::releaseSlot(Connection& c)
+{
+    if (!c.hasSlot)
+        return;
+    c.hasSlot = false;
+    --busy_;
+    if (!slotLine_.empty())
+        grantDue_ = true;
+}
+
+void WebServer::grantSlots()
+{
+    grantDue_ = false;
+    while (busy_ < slots_ && !slotLine_.empty()) {
+        const int index = slotLine_.front();
+        slotLine_.pop_front();
+        Connection& c = connection(index);
+        c.inLine = false;
+        c.hasSlot = true;
+        ++busy_;
+        readRequest(index);
+    }
 }
 
 void WebServer::socketReady(quint32 key)
@@ -196,7 +258,7 @@ void WebServer::socketReady(quint32 key)
     if (key == kListenerKey) {
         if (listenerWait_ == SocketPoll::Wait::OnceReadable)
             listenerWait_ = SocketPoll::Wait::Nothing; // it has reported once
-        if (open_ < slots_)
+        if (open_ < heldCap_)
             acceptWaiting();
         else
             setClientsWaiting();
@@ -207,7 +269,7 @@ void WebServer::socketReady(quint32 key)
         return; // closed earlier in this round
     if (connection(index).replying)
         continueReply(index);
-    else
+    else if (connection(index).hasSlot || takeSlot(index))
         readRequest(index);
 }
 
@@ -217,7 +279,7 @@ void WebServer::acceptWaiting()
     if (listener_ < 0 || acceptPaused_)
         return;
     for (int accepted = 0; accepted < kAcceptsPerRound; ++accepted) {
-        if (open_ >= slots_) {
+        if (open_ >= heldCap_) {
             // The next client stays in the system's queue; hearing of it tells kept connections to share.
             clientsWaiting_ = false;
             setListenerWait(SocketPoll::Wait::OnceReadable);
@@ -248,7 +310,7 @@ void WebServer::acceptWaiting()
     }
     // More may wait: the listening socket reports again in the next round (or, at the cap, tells that
     // clients wait).
-    setListenerWait(open_ >= slots_ ? SocketPoll::Wait::OnceReadable : SocketPoll::Wait::Readable);
+    setListenerWait(open_ >= heldCap_ ? SocketPoll::Wait::OnceReadable : SocketPoll::Wait::Readable);
 }
 
 void WebServer::setListenerWait(SocketPoll::Wait wait)
@@ -264,21 +326,14 @@ void WebServer::openConnection(int fd)
     const int index = freeIndex();
     Connection& c = connection(index);
     c.fd = fd;
-    c.replying = c.keepAlive = c.draining = false;
+    c.replying = c.keepAlive = c.draining = c.heard = false;
     c.wait = SocketPoll::Wait::Nothing;
     c.inPoll = false;
-    const int64_t t = ticks();
-    c.acceptedAt = c.lastProgress = c.heldSince = t;
+    c.acceptedAt = c.lastProgress = c.heldSince = ticks();
     ++open_;
     // The request has mostly arrived with the connection: read it at once.
-    readRequest(index);
-    // While clients wait, a connection without its whole request counts the time it waited in the system's
-    // queue without a word, and gives its slot up at once when that is already too long.
-    if (clientsWaiting_ && c.fd >= 0 && !c.replying) {
-        c.acceptedAt = std::min<int64_t>(c.acceptedAt, t - SocketPoll::silentMs(c.fd));
-        if (requestLate(c, t, limits_.waitingRequestMs))
-            closeConnection(index);
-    }
+    if (takeSlot(index))
+        readRequest(index);
 }
 
 int WebServer::freeIndex()
@@ -297,7 +352,7 @@ void WebServer::readRequest(int index)
     for (;;) {
         const SocketPoll::Io read = SocketPoll::receive(c.fd, readBuffer_.get(), kReadBytes);
         if (read.wouldBlock()) {
-            wait(index, SocketPoll::Wait::Readable);
+            awaitRequest(index);
             return;
         }
         if (read.bytes <= 0) { // the peer is gone (0: it closed)
@@ -305,6 +360,7 @@ void WebServer::readRequest(int index)
             return;
         }
         c.lastProgress = ticks();
+        c.heard = true;
         if (c.draining)
             continue;
         if (c.reader.add(QByteArrayView(readBuffer_.get(), read.bytes)) != HttpRequestReader::Status::Incomplete) {
@@ -312,7 +368,7 @@ void WebServer::readRequest(int index)
             return;
         }
         if (read.bytes < kReadBytes) { // all there was; the poll tells of more
-            wait(index, SocketPoll::Wait::Readable);
+            awaitRequest(index);
             return;
         }
     }
@@ -324,7 +380,7 @@ void WebServer::answerRequests(int index)
         Connection& c = connection(index);
         switch (c.reader.status()) {
         case HttpRequestReader::Status::Incomplete:
-            wait(index, SocketPoll::Wait::Readable);
+            awaitRequest(index);
             return;
         case HttpRequestReader::Status::Refused:
             c.draining = true; // once the reply is out
@@ -339,6 +395,23 @@ void WebServer::answerRequests(int index)
             return;
         c.reader.next();
     }
+}
+
+void WebServer::awaitRequest(int index)
+{
+    Connection& c = connection(index);
+    const int64_t t = ticks();
+    // While clients wait, a connection that has not said a word counts the time it waited in the system's
+    // queue, so a late one gives its place up at once.
+    if (clientsWaiting_ && !c.heard)
+        c.acceptedAt = std::min<int64_t>(c.acceptedAt, t - SocketPoll::silentMs(c.fd));
+    if (inTheWay(c, t)) {
+        closeConnection(index);
+        return;
+    }
+    if (c.reader.isEmpty() && !c.draining)
+        releaseSlot(c);
+    wait(index, SocketPoll::Wait::Readable);
 }
 
 void WebServer::handleRequest(int index)
@@ -625,10 +698,15 @@ void WebServer::closeConnection(int index)
     c.reply = QByteArray();
     c.sent = 0;
     closeFile(c);
-    // Nothing of this client's passes to the slot's next connection, whole requests sent behind the last
+    // Nothing of this client's passes to the index's next connection, whole requests sent behind the last
     // reply included.
     c.reader.clear();
     c.replying = c.keepAlive = c.draining = false;
+    releaseSlot(c);
+    if (c.inLine) {
+        slotLine_.erase(std::find(slotLine_.begin(), slotLine_.end(), index));
+        c.inLine = false;
+    }
     --open_;
     // A descriptor came free: an accept that failed for want of one may now succeed.
     if (acceptPaused_ && listener_ >= 0) {
@@ -644,7 +722,9 @@ void WebServer::closeAllConnections()
     for (int i = 1; i <= SocketCount(); ++i)
         closeConnection(i);
     connections_.clear();
-    clientsWaiting_ = acceptDue_ = false;
+    slotLine_.clear();
+    busy_ = 0;
+    clientsWaiting_ = acceptDue_ = grantDue_ = false;
     shareTimer_.stop();
 }
 

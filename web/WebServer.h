@@ -24,15 +24,17 @@
 // connection whose request is not whole yet, or whose reply did not go out in one send, waits in the event
 // loop, in its pooled slot.
 //
-// Connections are capped, and the cap never takes more descriptors than the process may open less those
-// kept back for the rest of the program. At the cap the server accepts no more: new clients wait in the
-// system's queue until a slot is free. While clients wait (and also when an accept failed for want of
-// descriptors), no connection holds a slot without making progress: one that has not sent its whole
-// request a short time after it connected (its wait in the queue counts), or after its last reply, is
-// closed, and a kept connection gives its slot up after a reply once it has held it for a share of time
-// (the reply says "Connection: close"), so waiting clients are served in turn. While nobody waits a
-// request must arrive whole within a longer time limit, and a connection that moves no byte for a while is
-// closed, so neither idle nor one-byte-a-second clients hold a slot for long.
+// Two caps, neither taking more descriptors than the process may open less those kept back for the rest of
+// the program. Connections held open are capped (a thousand): at that cap new clients wait in the system's
+// queue. Only a connection with a request in hand (being read or answered) holds a slot (a hundred): one
+// that has sent nothing, or waits between requests, costs its socket alone and blocks nobody, and one whose
+// request arrives while every slot is taken waits in line for the next. While clients wait (at either cap,
+// or when an accept failed for want of descriptors) no connection stands in their way without making
+// progress: one that has not sent its whole request a short time after it connected (its wait in the
+// system's queue counts) or after its last reply is closed, and a kept connection gives its place up after
+// a reply once it has held it for a share of time (the reply says "Connection: close"), so waiting clients
+// are served in turn. While nobody waits a request must arrive whole within a longer time limit, and a
+// connection that moves no byte for a while is closed.
 #pragma once
 
 #include "web/Data1Link.h"
@@ -50,6 +52,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -62,11 +65,12 @@ class WebServer : public QObject {
 
 public:
     struct Limits {
-        int connections = 100; // connection sockets 1..100
+        int connections = 100; // slots: connections with a request in hand
+        int held = 1000;       // connections held open, most of them waiting for a request
         HttpRequestReader::Limits request;
         int requestMs = 10000; // from the connection's accept until its request is whole
         int idleMs = 10000;    // without a byte received or sent
-        // While clients wait at the cap: from the connect (or the last reply) until the request is whole.
+        // While clients wait: from the connect (or the last reply) until the request is whole.
         int waitingRequestMs = 500;
         int slotShareMs = 100; // while clients wait at the cap: how long a kept connection holds its slot
     };
@@ -104,9 +108,9 @@ public:
     quint16 listeningPort() const { return listener_ >= 0 ? port_ : 0; }
     // The number of connection sockets that hold a connection.
     int openConnections() const { return open_; }
-    // The most connections held at once: the cap of the limits, or fewer when the descriptors the process
-    // may open do not allow it.
+    // The caps of the limits, or less when the descriptors the process may open do not allow them.
     int connectionSlots() const { return slots_; }
+    int heldConnections() const { return heldCap_; }
 
     void setLimits(const Limits& limits);
 
@@ -122,7 +126,10 @@ public:
 private:
     struct Connection {
         int fd = -1;                  // -1: the socket is closed and its index may be reused
-        HttpRequestReader reader;     // its buffer stays with the slot, for the slot's next connections
+        HttpRequestReader reader;     // emptied at each close; its room stays for the index's next connections
+        bool hasSlot = false;         // a request in hand
+        bool inLine = false;          // waiting for a slot, in slotLine_
+        bool heard = false;           // has sent a byte
         QByteArray reply;             // while replying: the reply (or its head), of which `sent` bytes are out
         qsizetype sent = 0;
         int file = -1;                // while replying from a file: the file, sent up to fileEnd
@@ -189,12 +196,25 @@ private:
     void dropKeptReplies();
     void keepBytes(qsizetype bytes);
     void wait(int index, SocketPoll::Wait what);
-    // Whether connection `c` has held its slot past `limitMs` without a whole request in hand.
+    // Whether connection `c` has been open past `limitMs` (since its connect or its last reply) without a
+    // whole request in hand.
     static bool requestLate(const Connection& c, int64_t t, int limitMs);
-    // While clients wait: closes the connections that hold a slot without making progress.
+    // Whether clients wait and connection `c`, late, stands in their way: a connection that has sent nothing
+    // keeps those out that the system queues, one with part of a request also those in line for a slot.
+    bool inTheWay(const Connection& c, int64_t t) const;
+    // While clients wait: closes the connections that stand in their way.
     void shareSlots();
     void setClientsWaiting();
-    // The slots the limits and the descriptors allow.
+    void watchWaiting();
+    // Gives connection `index` a slot when one is free and nobody is in line before it; else it joins the line.
+    bool takeSlot(int index);
+    void releaseSlot(Connection& c);
+    // Gives the free slots to the connections in line, in turn.
+    void grantSlots();
+    // The connection waits for (the rest of) its request: closed when it stands in the way of waiting
+    // clients, its slot given up while it holds nothing of a request.
+    void awaitRequest(int index);
+    // The caps the limits and the descriptors allow.
     void countSlots();
     void socketFailed(int index, int error);
     void closeConnection(int index);
@@ -218,15 +238,19 @@ private:
     QHash<QString, QByteArray> fileReplies_[2]; // by file and header, closing [0] and keep-alive [1]
     qsizetype keptBytes_ = 0;            // of the kept pages and replies
     Limits limits_;
-    int descriptorSlots_ = 0;            // the connections the descriptors allow, counted at the start
+    int spareDescriptors_ = -1;          // the descriptors the connections may take, counted at the start
     int slots_ = 0;
+    int heldCap_ = 0;
+    int busy_ = 0;                       // connections holding a slot
+    std::deque<int> slotLine_;           // connections with a request waiting for a slot, in turn
+    bool grantDue_ = false;              // a slot came free while connections are in line
     SocketPoll poll_;
     int listener_ = -1;                  // Winsock1(0), the listening socket
     quint16 port_ = 0;
     SocketPoll::Wait listenerWait_ = SocketPoll::Wait::Nothing;
     std::vector<Connection> connections_; // Winsock1(1 .. SocketCount)
     int open_ = 0;
-    bool clientsWaiting_ = false;        // at the cap, clients wait in the system's queue
+    bool clientsWaiting_ = false;        // at the cap of held connections, clients wait in the system's queue
     bool acceptDue_ = false;             // a slot came free while clients wait
     bool acceptPaused_ = false;          // accepting failed (no descriptors left); a close or the next tick tries again
     bool acceptFailing_ = false;         // the failure is logged once until an accept succeeds

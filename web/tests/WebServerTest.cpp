@@ -224,6 +224,7 @@ TEST_F(ServerTest, KeptConnectionsServeInTurnAndShareTheCapWithWaitingClients)
     } restore;
     WebServer::Limits limits;
     limits.connections = 2;
+    limits.held = 2;
     limits.requestMs = 5000;
     limits.waitingRequestMs = 5000;
     limits.slotShareMs = 1000;
@@ -474,27 +475,45 @@ TEST_F(ServerTest, SlowClientDoesNotHoldUpOthers)
     EXPECT_TRUE(slow.reply().contains("text 277"));
 }
 
-// Idle clients cannot lock the others out: while clients wait for a slot, a connection that has not sent
-// its request within a short time gives its slot up, and the slots stay capped.
+// Idle clients cannot lock the others out: a connection that has sent nothing holds no slot, and while
+// clients wait (for a slot, or at the cap of connections held open) one that has not sent its whole request
+// within a short time gives its place up.
 TEST_F(ServerTest, IdleConnectionsDoNotLockOutAFreshClient)
 {
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < 500; ++i) {
-        idle.push_back(std::make_unique<QTcpSocket>());
-        idle.back()->connectToHost(QHostAddress::LocalHost, port);
-    }
-    ASSERT_TRUE(test::waitUntil([&] {
-        return std::all_of(idle.begin(), idle.end(), [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
-    }));
-    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 100; }));
+    const struct {
+        const char* name;
+        int held;
+        QByteArray sent; // by each of the 500
+    } cases[] = {
+        {"all idle ones held", 1000, {}},
+        {"more idle ones than are held", 200, {}},
+        {"posts whose body never comes", 1000, "POST /index.htm HTTP/1.1\r\nContent-Length: 19\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        WebServer::Limits limits;
+        limits.held = c.held;
+        server.setLimits(limits);
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 500; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, port);
+            idle.back()->write(c.sent);
+        }
+        ASSERT_TRUE(test::waitUntil([&] {
+            return std::all_of(idle.begin(), idle.end(), [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+        })) << c.name;
+        ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == std::min(500, c.held); })) << c.name;
 
-    QElapsedTimer answered;
-    answered.start();
-    RawClient fresh(port);
-    fresh.send("GET /about.htm HTTP/1.1\r\n\r\n");
-    EXPECT_TRUE(fresh.nextReply().contains("text 277"));
-    EXPECT_LT(answered.elapsed(), 1000);
-    EXPECT_LE(server.SocketCount(), 100);
+        QElapsedTimer answered;
+        answered.start();
+        RawClient fresh(port);
+        fresh.send("GET /about.htm HTTP/1.1\r\n\r\n");
+        EXPECT_TRUE(fresh.nextReply().contains("text 277")) << c.name;
+        EXPECT_LT(answered.elapsed(), 1000) << c.name;
+        EXPECT_LE(server.openConnections(), c.held) << c.name;
+        idle.clear();
+        ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() <= 1; })) << c.name;
+    }
 }
 
 TEST_F(ServerTest, LateAndIdleConnectionsAreClosedByTheTimer)
