@@ -160,11 +160,22 @@ bool WebServer::requestLate(const Connection& c, int64_t t, int limitMs)
     return c.fd >= 0 && !c.replying && t - c.acceptedAt > limitMs;
 }
 
-bool WebServer::inTheWay(const Connection& c, int64_t t) const
+bool WebServer::makeWay(int index, int64_t t, bool atHeldCap)
 {
+    Connection& c = connection(index);
     if (c.inLine || !requestLate(c, t, limits_.waitingRequestMs))
         return false;
-    return clientsWaiting_ || (c.hasSlot && !slotLine_.empty());
+    // Part of a request, too slowly, stands in the way of every client that waits; a connection that has
+    // sent nothing only in that of the clients queued at the cap of connections held, and otherwise keeps
+    // its socket but gives its slot up.
+    const bool partial = !c.reader.isEmpty();
+    if (partial ? clientsWaiting_ || !slotLine_.empty() : clientsWaiting_ && atHeldCap) {
+        closeConnection(index);
+        return true;
+    }
+    if (!partial)
+        releaseSlot(c);
+    return false;
 }
 
 void WebServer::Timer1Tick()
@@ -191,9 +202,9 @@ void WebServer::shareSlots()
         return;
     }
     const int64_t t = ticks();
+    const bool atHeldCap = open_ >= heldCap_;
     for (int i = 1; i <= SocketCount(); ++i)
-        if (inTheWay(connection(i), t))
-            closeConnection(i);
+        makeWay(i, t, atHeldCap);
     if (grantDue_)
         grantSlots();
     if (acceptDue_)
@@ -210,6 +221,11 @@ void WebServer::watchWaiting()
 {
     if (!shareTimer_.isActive())
         shareTimer_.start();
+}
+
+bool WebServer::roomToAccept() const
+{
+    return open_ < heldCap_ && busy_ < slots_;
 }
 
 bool WebServer::takeSlot(int index)
@@ -237,6 +253,8 @@ void WebServer::releaseSlot(Connection& c)
     --busy_;
     if (!slotLine_.empty())
         grantDue_ = true;
+    else if (clientsWaiting_)
+        acceptDue_ = true;
 }
 
 void WebServer::grantSlots()
@@ -258,7 +276,7 @@ void WebServer::socketReady(quint32 key)
     if (key == kListenerKey) {
         if (listenerWait_ == SocketPoll::Wait::OnceReadable)
             listenerWait_ = SocketPoll::Wait::Nothing; // it has reported once
-        if (open_ < heldCap_)
+        if (roomToAccept())
             acceptWaiting();
         else
             setClientsWaiting();
@@ -279,7 +297,7 @@ void WebServer::acceptWaiting()
     if (listener_ < 0 || acceptPaused_)
         return;
     for (int accepted = 0; accepted < kAcceptsPerRound; ++accepted) {
-        if (open_ >= heldCap_) {
+        if (!roomToAccept()) {
             // The next client stays in the system's queue; hearing of it tells kept connections to share.
             clientsWaiting_ = false;
             setListenerWait(SocketPoll::Wait::OnceReadable);
@@ -310,7 +328,7 @@ void WebServer::acceptWaiting()
     }
     // More may wait: the listening socket reports again in the next round (or, at the cap, tells that
     // clients wait).
-    setListenerWait(open_ >= heldCap_ ? SocketPoll::Wait::OnceReadable : SocketPoll::Wait::Readable);
+    setListenerWait(roomToAccept() ? SocketPoll::Wait::Readable : SocketPoll::Wait::OnceReadable);
 }
 
 void WebServer::setListenerWait(SocketPoll::Wait wait)
@@ -326,7 +344,8 @@ void WebServer::openConnection(int fd)
     const int index = freeIndex();
     Connection& c = connection(index);
     c.fd = fd;
-    c.replying = c.keepAlive = c.draining = c.heard = false;
+    c.replying = c.keepAlive = c.draining = c.answered = false;
+    c.fromQueue = clientsWaiting_;
     c.wait = SocketPoll::Wait::Nothing;
     c.inPoll = false;
     c.acceptedAt = c.lastProgress = c.heldSince = ticks();
@@ -360,7 +379,6 @@ void WebServer::readRequest(int index)
             return;
         }
         c.lastProgress = ticks();
-        c.heard = true;
         if (c.draining)
             continue;
         if (c.reader.add(QByteArrayView(readBuffer_.get(), read.bytes)) != HttpRequestReader::Status::Incomplete) {
@@ -401,15 +419,16 @@ void WebServer::awaitRequest(int index)
 {
     Connection& c = connection(index);
     const int64_t t = ticks();
-    // While clients wait, a connection that has not said a word counts the time it waited in the system's
-    // queue, so a late one gives its place up at once.
-    if (clientsWaiting_ && !c.heard)
+    // Accepted while clients waited, with its first request not whole: the time it waited in the system's
+    // queue without a word counts, so a late one makes way at once.
+    if (c.fromQueue) {
+        c.fromQueue = false;
         c.acceptedAt = std::min<int64_t>(c.acceptedAt, t - SocketPoll::silentMs(c.fd));
-    if (inTheWay(c, t)) {
-        closeConnection(index);
-        return;
     }
-    if (c.reader.isEmpty() && !c.draining)
+    if (makeWay(index, t, open_ >= heldCap_))
+        return;
+    // Between requests a kept connection holds no slot.
+    if (c.reader.isEmpty() && c.answered)
         releaseSlot(c);
     wait(index, SocketPoll::Wait::Readable);
 }
@@ -657,7 +676,8 @@ void WebServer::replySent(int index)
         closeConnection(index);
         return;
     }
-    c.keepAlive = false;
+    c.keepAlive = c.fromQueue = false;
+    c.answered = true;
     c.acceptedAt = ticks();
 }
 

@@ -25,16 +25,17 @@
 // loop, in its pooled slot.
 //
 // Two caps, neither taking more descriptors than the process may open less those kept back for the rest of
-// the program. Connections held open are capped (a thousand): at that cap new clients wait in the system's
-// queue. Only a connection with a request in hand (being read or answered) holds a slot (a hundred): one
-// that has sent nothing, or waits between requests, costs its socket alone and blocks nobody, and one whose
-// request arrives while every slot is taken waits in line for the next. While clients wait (at either cap,
-// or when an accept failed for want of descriptors) no connection stands in their way without making
-// progress: one that has not sent its whole request a short time after it connected (its wait in the
-// system's queue counts) or after its last reply is closed, and a kept connection gives its place up after
-// a reply once it has held it for a share of time (the reply says "Connection: close"), so waiting clients
-// are served in turn. While nobody waits a request must arrive whole within a longer time limit, and a
-// connection that moves no byte for a while is closed.
+// the program: slots (a hundred) for connections with a request in hand, and connections held open (a
+// thousand). A new connection takes a slot until its request is answered; a kept connection between
+// requests holds none, and one whose next request arrives while every slot is taken waits in line for the
+// next. New clients are accepted while both caps leave room; otherwise they wait in the system's queue.
+// While clients wait (in line, in the system's queue, or after an accept failed for want of descriptors)
+// no connection stands in their way without making progress: one that has not sent its whole request a
+// short time after it connected (its wait in the system's queue counts) or after its last reply is closed
+// when it sent part of a request, and otherwise gives its slot up (and is closed at the cap of connections
+// held); a kept connection gives its place up after a reply once it has held it for a share of time (the
+// reply says "Connection: close"), so waiting clients are served in turn. While nobody waits a request must
+// arrive whole within a longer time limit, and a connection that moves no byte for a while is closed.
 #pragma once
 
 #include "web/Data1Link.h"
@@ -129,7 +130,8 @@ private:
         HttpRequestReader reader;     // emptied at each close; its room stays for the index's next connections
         bool hasSlot = false;         // a request in hand
         bool inLine = false;          // waiting for a slot, in slotLine_
-        bool heard = false;           // has sent a byte
+        bool answered = false;        // has had a reply: between requests it holds no slot
+        bool fromQueue = false;       // accepted while clients waited, its first request not yet whole
         QByteArray reply;             // while replying: the reply (or its head), of which `sent` bytes are out
         qsizetype sent = 0;
         int file = -1;                // while replying from a file: the file, sent up to fileEnd
@@ -199,9 +201,12 @@ private:
     // Whether connection `c` has been open past `limitMs` (since its connect or its last reply) without a
     // whole request in hand.
     static bool requestLate(const Connection& c, int64_t t, int limitMs);
-    // Whether clients wait and connection `c`, late, stands in their way: a connection that has sent nothing
-    // keeps those out that the system queues, one with part of a request also those in line for a slot.
-    bool inTheWay(const Connection& c, int64_t t) const;
+    // Connection `index`, when late, makes way for waiting clients: one with part of a request is closed
+    // while clients wait; one that has sent nothing gives its slot up, and is closed while clients wait at
+    // the cap of connections held (`atHeldCap`). Whether it was closed.
+    bool makeWay(int index, int64_t t, bool atHeldCap);
+    // Whether another connection may be accepted: below both caps.
+    bool roomToAccept() const;
     // While clients wait: closes the connections that stand in their way.
     void shareSlots();
     void setClientsWaiting();
