@@ -207,9 +207,10 @@ private:
     bool makeWay(int index, int64_t t, bool atHeldCap);
     // Whether another connection may be accepted: below both caps.
     bool roomToAccept() const;
-    // While clients wait: closes the connections that stand in their way.
+    // Every tenth of a second while clients wait: each late connection makes way for them.
     void shareSlots();
     void setClientsWaiting();
+    // Starts shareSlots' timer; it stops once nobody waits.
     void watchWaiting();
     // Gives connection `index` a slot when one is free and nobody is in line before it; else it joins the line.
     bool takeSlot(int index);
@@ -259,7 +260,7 @@ private:
     bool acceptDue_ = false;             // a slot came free while clients wait
     bool acceptPaused_ = false;          // accepting failed (no descriptors left); a close or the next tick tries again
     bool acceptFailing_ = false;         // the failure is logged once until an accept succeeds
-    QTimer shareTimer_;                  // shareSlots, while connections are at the cap
+    QTimer shareTimer_;                  // shareSlots, while clients wait or the caps are reached
     std::unique_ptr<char[]> readBuffer_;
     LvTimer Timer1;
     QStringList List1;
