@@ -30,6 +30,17 @@ HttpRequestReader::Status HttpRequestReader::next()
 {
     // Removing from the front keeps the buffer's room, where a new buffer would be allocated.
     buffer_.remove(0, status_ == Status::Complete ? headerLength_ + bodyLength_ : buffer_.size());
+    return restart();
+}
+
+void HttpRequestReader::clear()
+{
+    buffer_.remove(0, buffer_.size());
+    restart();
+}
+
+HttpRequestReader::Status HttpRequestReader::restart()
+{
     status_ = Status::Incomplete;
     headerLength_ = -1;
     searched_ = 0;

@@ -26,6 +26,8 @@ public:
     // Takes the next bytes that arrived; once the status is Complete or Refused further bytes change nothing.
     Status add(QByteArrayView bytes);
     Status status() const { return status_; }
+    // Whether nothing of a request has arrived.
+    bool isEmpty() const { return buffer_.isEmpty(); }
 
     // The most bytes a request can have; a connection need not buffer more.
     int largestRequest() const { return limits_.headerBytes + 4 + limits_.bodyBytes; }
@@ -40,9 +42,15 @@ public:
     // are its start (and may already make it whole); after a refusal, or with nothing Complete, it starts
     // empty.
     Status next();
+    // Drops everything gathered, whole requests included, keeping the buffer's room: the slot's next
+    // connection starts on nothing of this one's.
+    void clear();
 
 private:
     static constexpr qsizetype kKeptRoom = 16 * 1024;
+
+    // Starts on the bytes left in the buffer.
+    Status restart();
 
     // Looks for the empty line that ends the header; CR LF lines and bare LF lines are both taken.
     bool findHeaderEnd();

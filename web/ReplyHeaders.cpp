@@ -18,6 +18,14 @@ QByteArray lines(std::initializer_list<const char*> items)
     return text;
 }
 
+void appendHead(QByteArray& out, const QByteArray& header, qint64 length, bool keepAlive)
+{
+    out += header;
+    out += "Content-Length: ";
+    out += QByteArray::number(length);
+    out += keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
+}
+
 } // namespace
 
 const QByteArray& ReplyHeaders::HtmlHeader()
@@ -88,16 +96,18 @@ QByteArray ReplyHeaders::otherHeader(const QString& path)
 
 QByteArray ReplyHeaders::reply(const QByteArray& header, const QByteArray& body, bool keepAlive)
 {
-    const QByteArray connection = keepAlive ? "keep-alive" : "close";
     QByteArray out;
     out.reserve(header.size() + body.size() + 64);
-    out += header;
-    out += "Content-Length: ";
-    out += QByteArray::number(body.size());
-    out += "\r\nConnection: ";
-    out += connection;
-    out += "\r\n\r\n";
+    appendHead(out, header, body.size(), keepAlive);
     out += body;
+    return out;
+}
+
+QByteArray ReplyHeaders::head(const QByteArray& header, qint64 length, bool keepAlive)
+{
+    QByteArray out;
+    out.reserve(header.size() + 64);
+    appendHead(out, header, length, keepAlive);
     return out;
 }
 

@@ -34,6 +34,8 @@ public:
     // The reply: `header` (lines ending in CR LF), the Content-Length of `body`, the Connection line
     // ("keep-alive" or "close"), the empty line and the body.
     static QByteArray reply(const QByteArray& header, const QByteArray& body, bool keepAlive);
+    // The same without the body, for a body of `length` bytes sent apart from the head.
+    static QByteArray head(const QByteArray& header, qint64 length, bool keepAlive);
 };
 
 } // namespace lv

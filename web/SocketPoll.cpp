@@ -1,14 +1,24 @@
-// epoll, accept4 and non-blocking reads and writes for the web server.
+// epoll, accept4, sendfile and non-blocking reads and writes for the web server.
 #include "web/SocketPoll.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace lv {
 
@@ -164,6 +174,51 @@ SocketPoll::Io SocketPoll::send(int fd, const char* data, qsizetype size)
         if (errno != EINTR)
             return {-1, errno == EWOULDBLOCK ? EAGAIN : errno};
     }
+}
+
+SocketPoll::Io SocketPoll::sendFile(int socket, int file, qint64& offset, qint64 count)
+{
+    for (;;) {
+        off_t at = off_t(offset);
+        const ssize_t n = ::sendfile(socket, file, &at, size_t(count));
+        if (n >= 0) {
+            offset = qint64(at);
+            return {n, 0};
+        }
+        if (errno != EINTR)
+            return {-1, errno == EWOULDBLOCK ? EAGAIN : errno};
+    }
+}
+
+int SocketPoll::openFile(const QString& path, qint64& size)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        size = qint64(st.st_size);
+        return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+qint64 SocketPoll::silentMs(int fd)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return 0;
+    return qint64(info.tcpi_last_data_recv);
+}
+
+int SocketPoll::freeDescriptors()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<int>::max();
+    const qsizetype open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    return int(std::min<rlim_t>(limit.rlim_cur, rlim_t(std::numeric_limits<int>::max()))) - int(open);
 }
 
 void SocketPoll::finishSending(int fd)

@@ -2,7 +2,8 @@
 // non-blocking connection sockets read and written straight away, and one epoll set that holds only the
 // sockets that wait for something. The event loop watches the set with one notifier, so a connection that
 // is answered at once (accepted, read, answered, closed) costs the event loop nothing, whichever dispatcher
-// it runs on, and a thousand waiting connections cost it one descriptor.
+// it runs on, and a thousand waiting connections cost it one descriptor. Large files go from the file to the
+// socket in the system (sendfile), never through the server's memory.
 #pragma once
 
 #include <QObject>
@@ -48,6 +49,16 @@ public:
     static Io receive(int fd, char* buffer, qsizetype size);
     // Never raises SIGPIPE when the peer is gone.
     static Io send(int fd, const char* data, qsizetype size);
+    // Sends the next bytes of `file` from `offset` (moved on by what went out), at most `count`; 0 bytes when
+    // the file ends before.
+    static Io sendFile(int socket, int file, qint64& offset, qint64 count);
+    // Opens a file to be sent: its descriptor and its size, or -1 when it cannot be opened.
+    static int openFile(const QString& path, qint64& size);
+    // How long the peer of an accepted connection has sent nothing: since the connection was made when it
+    // has sent nothing yet, so the time it waited in the system's queue counts.
+    static qint64 silentMs(int fd);
+    // Descriptors the process may still open before it reaches its limit.
+    static int freeDescriptors();
     // Stops sending (the peer reads the end) while still reading what it sends.
     static void finishSending(int fd);
     static void close(int fd);

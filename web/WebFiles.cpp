@@ -23,13 +23,15 @@ void WebFiles::reset()
 
 void WebFiles::drop()
 {
+    paths_.clear();
     files_.clear();
-    ++generation_;
+    keptBytes_ = 0;
     watching_ = false;
     root_.clear();
     const QStringList watched = watcher_.files() + watcher_.directories();
     if (!watched.isEmpty())
         watcher_.removePaths(watched);
+    emit dropped();
 }
 
 void WebFiles::watch()
@@ -49,13 +51,24 @@ std::shared_ptr<WebFiles::File> WebFiles::find(const QString& mappedPath)
 {
     if (!watching_)
         watch();
-    if (const auto kept = files_.constFind(mappedPath); kept != files_.constEnd())
-        return *kept;
     if (root_.isEmpty())
         return nullptr;
-    const QString path = LocateWebFile(mappedPath, root_);
-    if (path.isEmpty())
-        return nullptr;
+    QString path = paths_.value(mappedPath);
+    if (path.isEmpty()) {
+        path = LocateWebFile(mappedPath, root_);
+        if (path.isEmpty())
+            return nullptr;
+        if (paths_.size() >= kMostKeptPaths)
+            paths_.clear();
+        paths_.insert(mappedPath, path);
+    }
+    if (const auto kept = files_.constFind(path); kept != files_.constEnd())
+        return *kept;
+    return load(path);
+}
+
+std::shared_ptr<WebFiles::File> WebFiles::load(const QString& path)
+{
     auto file = std::make_shared<File>();
     file->path = path;
     QFile f(path);
@@ -63,21 +76,38 @@ std::shared_ptr<WebFiles::File> WebFiles::find(const QString& mappedPath)
         qWarning("open(%s): %s", qPrintable(path), qPrintable(f.errorString()));
         return file; // served empty, and looked for again next time
     }
-    file->bytes = f.readAll();
-    if (f.size() > kLargestKeptFile)
-        return file;
-    if (files_.size() >= kMostKeptPaths)
+    file->large = f.size() > kLargestKeptFile;
+    if (!file->large)
+        file->bytes = f.readAll();
+    if (keptBytes_ + file->bytes.size() > kMostKeptBytes) {
         files_.clear();
-    watcher_.addPath(path);
-    files_.insert(mappedPath, file);
+        keptBytes_ = 0;
+    }
+    if (!watcher_.files().contains(path))
+        watcher_.addPath(path);
+    files_.insert(path, file);
+    keptBytes_ += file->bytes.size();
     return file;
 }
 
-const TemplateEngine::Page& WebFiles::page(File& file)
+QByteArray WebFiles::read(const File& file)
 {
-    if (!file.page)
-        file.page = std::make_shared<const TemplateEngine::Page>(TemplateEngine::Split(QString::fromUtf8(file.bytes)));
-    return *file.page;
+    if (!file.large)
+        return file.bytes;
+    QFile f(file.path);
+    if (!f.open(QIODevice::ReadOnly))
+        qWarning("open(%s): %s", qPrintable(file.path), qPrintable(f.errorString()));
+    return f.readAll();
+}
+
+std::shared_ptr<const TemplateEngine::Page> WebFiles::page(File& file)
+{
+    if (file.page)
+        return file.page;
+    auto page = std::make_shared<const TemplateEngine::Page>(TemplateEngine::Split(QString::fromUtf8(read(file))));
+    if (!file.large)
+        file.page = page;
+    return page;
 }
 
 } // namespace lv

@@ -1,9 +1,11 @@
 // The files of the web root as the server serves them, kept between requests: which file a mapped request
 // path names (found as LocateWebFile finds it, against the web root resolved once), the file's bytes and,
-// for pages, their split into texts and tags. Everything kept is dropped when anything in the web root
-// changes (a file written, added, removed or renamed, in the root or a folder below it), so the next
-// request finds and reads the files again. Paths that name no file are not kept: they are looked up anew
-// on every request, and a file that appears is served at once.
+// for pages, their split into texts and tags. A file is kept once, by the file its path resolves to, however
+// many spellings of the path name it, and the kept bytes are capped in total; files larger than a cap are
+// not read in advance, since they are sent from the file. Everything kept is dropped when anything in the
+// web root changes (a file written, added, removed or renamed, in the root or a folder below it), so the
+// next request finds and reads the files again. Paths that name no file are not kept: they are looked up
+// anew on every request, and a file that appears is served at once.
 #pragma once
 
 #include "web/TemplateEngine.h"
@@ -22,15 +24,18 @@ class WebFiles : public QObject {
 
 public:
     struct File {
-        QString path;     // the full path, links resolved
-        QByteArray bytes; // the whole file; empty when it could not be read
+        QString path;      // the full path, links resolved
+        QByteArray bytes;  // the whole file; empty for a large file and when it could not be read
+        bool large = false; // larger than kLargestKeptFile: read or sent from the file for each request
         std::shared_ptr<const TemplateEngine::Page> page; // split on first use
     };
 
-    // Files larger than this are read on every request and not kept.
+    // Files larger than this are not kept: they are sent from the file, pages read for each request.
     static constexpr qint64 kLargestKeptFile = 1024 * 1024;
-    // The most mapped paths kept (one file may be asked for under several letter cases).
-    static constexpr int kMostKeptPaths = 512;
+    // The most bytes of files kept; past it the kept files are dropped and read anew.
+    static constexpr qint64 kMostKeptBytes = 16 * 1024 * 1024;
+    // The most spellings of paths remembered with the file they name.
+    static constexpr int kMostKeptPaths = 4096;
 
     explicit WebFiles(QObject* parent = nullptr);
 
@@ -39,21 +44,26 @@ public:
 
     // The file of a mapped path ("Net/index.htm"); nullptr when LocateWebFile finds none.
     std::shared_ptr<File> find(const QString& mappedPath);
-    // The file's split into texts and tags.
-    const TemplateEngine::Page& page(File& file);
+    // The file's bytes: the kept ones, or read from the file for a large file.
+    static QByteArray read(const File& file);
+    // The file's split into texts and tags; a large page is read and split anew.
+    std::shared_ptr<const TemplateEngine::Page> page(File& file);
 
-    // Counts the drops; what was built from the files (expanded pages) is stale once it moved.
-    quint64 generation() const { return generation_; }
+signals:
+    // Everything kept was dropped since the web root changed: what was built from the files is stale.
+    void dropped();
 
 private:
     void drop();
     void watch();
+    std::shared_ptr<File> load(const QString& path);
 
     QFileSystemWatcher watcher_;
     QString root_; // the web root, links resolved; empty until it exists
     bool watching_ = false;
-    QHash<QString, std::shared_ptr<File>> files_;
-    quint64 generation_ = 0;
+    QHash<QString, QString> paths_;               // mapped path -> full path of its file
+    QHash<QString, std::shared_ptr<File>> files_; // by full path
+    qint64 keptBytes_ = 0;
 };
 
 } // namespace lv

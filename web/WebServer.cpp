@@ -9,7 +9,10 @@
 #include "web/WebPaths.h"
 #include "web/WebRequest.h"
 
+#include "platform/FreedMemory.h"
+
 #include <QNetworkInterface>
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -26,8 +29,14 @@ constexpr qsizetype kReadBytes = 16 * 1024;
 // The most connections accepted in one round of the event loop: under a steady stream of clients the
 // loop still turns, for the kept connections, the timers and the windows.
 constexpr int kAcceptsPerRound = 64;
-// The most whole replies kept; past it they are all dropped and made anew.
-constexpr qsizetype kMostKeptReplies = 512;
+// The most request paths whose replies are kept, and the most bytes of kept pages and replies; past either
+// they are all dropped and made anew.
+constexpr qsizetype kMostKeptReplies = 4096;
+constexpr qsizetype kMostKeptBytes = 32 * 1024 * 1024;
+// Dropping at least this much gives the freed memory back to the system.
+constexpr qsizetype kGiveBackBytes = 4 * 1024 * 1024;
+// How often the slots are looked over while clients wait at the cap.
+constexpr int kShareCheckMs = 100;
 
 int64_t ticks()
 {
@@ -57,6 +66,8 @@ WebServer::WebServer(const WebHost& host, QObject* parent)
       poll_([this](quint32 key) { guardBoundary("web server socket", [&] { socketReady(key); }); },
             [this] {
                 guardBoundary("web server accept", [this] {
+                    if (grantDue_)
+                        grantSlots();
                     if (acceptDue_)
                         acceptWaiting();
                 });
@@ -65,6 +76,9 @@ WebServer::WebServer(const WebHost& host, QObject* parent)
 {
     engine_.setData1(&data1_);
     FormOpen::set(kWebServerForm, true);
+    connect(&files_, &WebFiles::dropped, this, [this] { dropKeptReplies(); });
+    shareTimer_.setInterval(kShareCheckMs);
+    connect(&shareTimer_, &QTimer::timeout, this, [this] { guardBoundary("web server slots", [this] { shareSlots(); }); });
     connect(&Timer1, &LvTimer::tick, this, [this] { guardBoundary("web server Timer1", [this] { Timer1Tick(); }); });
 }
 
@@ -80,8 +94,6 @@ void WebServer::StartWebServer(Integer port)
     closeAllConnections();
     DefaultPage_ = QStringLiteral("index.htm");
     files_.reset();
-    pages_.clear();
-    dropKeptReplies();
     closeListener();
     QString error;
     listener_ = SocketPoll::listen(quint16(port), error);
@@ -91,6 +103,8 @@ void WebServer::StartWebServer(Integer port)
         return;
     }
     port_ = SocketPoll::localPort(listener_);
+    spareDescriptors_ = std::max(2, SocketPoll::freeDescriptors() - kKeptDescriptors);
+    countSlots();
     poll_.watch(listener_, kListenerKey, SocketPoll::Wait::Readable, false);
     listenerWait_ = SocketPoll::Wait::Readable;
     WebUrl_ = QStringLiteral("http://") + localAddress() + QLatin1Char(':') + QString::number(port_) +
@@ -115,6 +129,8 @@ bool WebServer::Unload()
 
 void WebServer::WebLog(const QString& text)
 {
+    if (List1.size() >= kMostLogLines)
+        List1.removeFirst();
     List1.append(text);
     qInfo("%s", qPrintable(text));
 }
@@ -122,9 +138,44 @@ void WebServer::WebLog(const QString& text)
 void WebServer::setLimits(const Limits& limits)
 {
     limits_ = limits;
+    countSlots();
     for (Connection& c : connections_)
         if (c.fd < 0)
             c.reader = HttpRequestReader(limits.request);
+}
+
+void WebServer::countSlots()
+{
+    slots_ = limits_.connections;
+    heldCap_ = std::max(limits_.held, slots_);
+    if (spareDescriptors_ < 0)
+        return; // not listening: nothing counted yet
+    // A connection holds its socket, and one with a slot may hold the file it sends as well.
+    slots_ = std::max(1, std::min(slots_, spareDescriptors_ / 4));
+    heldCap_ = std::max(slots_, std::min(heldCap_, spareDescriptors_ - slots_));
+}
+
+bool WebServer::requestLate(const Connection& c, int64_t t, int limitMs)
+{
+    return c.fd >= 0 && !c.replying && t - c.acceptedAt > limitMs;
+}
+
+bool WebServer::makeWay(int index, int64_t t, bool atHeldCap)
+{
+    Connection& c = connection(index);
+    if (c.inLine || !requestLate(c, t, limits_.waitingRequestMs))
+        return false;
+    // Part of a request, too slowly, stands in the way of every client that waits; a connection that has
+    // sent nothing only in that of the clients queued at the cap of connections held, and otherwise keeps
+    // its socket but gives its slot up.
+    const bool partial = !c.reader.isEmpty();
+    if (partial ? clientsWaiting_ || !slotLine_.empty() : clientsWaiting_ && atHeldCap) {
+        closeConnection(index);
+        return true;
+    }
+    if (!partial)
+        releaseSlot(c);
+    return false;
 }
 
 void WebServer::Timer1Tick()
@@ -132,10 +183,7 @@ void WebServer::Timer1Tick()
     const int64_t t = ticks();
     for (int i = 1; i <= SocketCount(); ++i) {
         const Connection& c = connection(i);
-        if (c.fd < 0)
-            continue;
-        const bool requestLate = !c.replying && t - c.acceptedAt > limits_.requestMs;
-        if (requestLate || t - c.lastProgress > limits_.idleMs)
+        if (requestLate(c, t, limits_.requestMs) || (c.fd >= 0 && t - c.lastProgress > limits_.idleMs))
             closeConnection(i);
     }
     if (acceptPaused_ && listener_ >= 0) {
@@ -146,15 +194,92 @@ void WebServer::Timer1Tick()
         acceptWaiting();
 }
 
+void WebServer::shareSlots()
+{
+    if (!clientsWaiting_ && slotLine_.empty()) {
+        if (open_ < heldCap_)
+            shareTimer_.stop();
+        return;
+    }
+    const int64_t t = ticks();
+    const bool atHeldCap = open_ >= heldCap_;
+    for (int i = 1; i <= SocketCount(); ++i)
+        makeWay(i, t, atHeldCap);
+    if (grantDue_)
+        grantSlots();
+    if (acceptDue_)
+        acceptWaiting();
+}
+
+void WebServer::setClientsWaiting()
+{
+    clientsWaiting_ = true;
+    watchWaiting();
+}
+
+void WebServer::watchWaiting()
+{
+    if (!shareTimer_.isActive())
+        shareTimer_.start();
+}
+
+bool WebServer::roomToAccept() const
+{
+    return open_ < heldCap_ && busy_ < slots_;
+}
+
+bool WebServer::takeSlot(int index)
+{
+    Connection& c = connection(index);
+    if (busy_ < slots_ && slotLine_.empty()) {
+        c.hasSlot = true;
+        ++busy_;
+        return true;
+    }
+    if (!c.inLine) {
+        c.inLine = true;
+        slotLine_.push_back(index);
+        wait(index, SocketPoll::Wait::Nothing);
+        watchWaiting();
+    }
+    return false;
+}
+
+void WebServer::releaseSlot(Connection& c)
+{
+    if (!c.hasSlot)
+        return;
+    c.hasSlot = false;
+    --busy_;
+    if (!slotLine_.empty())
+        grantDue_ = true;
+    else if (clientsWaiting_)
+        acceptDue_ = true;
+}
+
+void WebServer::grantSlots()
+{
+    grantDue_ = false;
+    while (busy_ < slots_ && !slotLine_.empty()) {
+        const int index = slotLine_.front();
+        slotLine_.pop_front();
+        Connection& c = connection(index);
+        c.inLine = false;
+        c.hasSlot = true;
+        ++busy_;
+        readRequest(index);
+    }
+}
+
 void WebServer::socketReady(quint32 key)
 {
     if (key == kListenerKey) {
         if (listenerWait_ == SocketPoll::Wait::OnceReadable)
             listenerWait_ = SocketPoll::Wait::Nothing; // it has reported once
-        if (open_ < limits_.connections)
+        if (roomToAccept())
             acceptWaiting();
         else
-            clientsWaiting_ = true;
+            setClientsWaiting();
         return;
     }
     const int index = int(key);
@@ -162,41 +287,48 @@ void WebServer::socketReady(quint32 key)
         return; // closed earlier in this round
     if (connection(index).replying)
         continueReply(index);
-    else
+    else if (connection(index).hasSlot || takeSlot(index))
         readRequest(index);
 }
 
 void WebServer::acceptWaiting()
 {
     acceptDue_ = false;
-    if (listener_ < 0)
+    if (listener_ < 0 || acceptPaused_)
         return;
     for (int accepted = 0; accepted < kAcceptsPerRound; ++accepted) {
-        if (open_ >= limits_.connections) {
+        if (!roomToAccept()) {
             // The next client stays in the system's queue; hearing of it tells kept connections to share.
             clientsWaiting_ = false;
             setListenerWait(SocketPoll::Wait::OnceReadable);
+            if (!shareTimer_.isActive())
+                shareTimer_.start();
             return;
         }
         int error = 0;
         const int fd = SocketPoll::accept(listener_, error);
         if (fd < 0) {
-            clientsWaiting_ = false;
             if (error == EAGAIN) {
+                clientsWaiting_ = acceptFailing_ = false;
                 setListenerWait(SocketPoll::Wait::Readable);
                 return;
             }
-            // No descriptors or memory left: the next tick tries again, once connections have closed.
-            WebLog(logTime() + QStringLiteral("form8 WINSOCKET0出現") + QString::number(error) + QStringLiteral("錯誤"));
+            // No descriptors or memory left: clients wait, so the slots are shared; a close or the next
+            // tick tries again.
+            if (!acceptFailing_)
+                WebLog(logTime() + QStringLiteral("form8 WINSOCKET0出現") + QString::number(error) + QStringLiteral("錯誤"));
+            acceptFailing_ = true;
             setListenerWait(SocketPoll::Wait::Nothing);
             acceptPaused_ = true;
+            setClientsWaiting();
             return;
         }
+        acceptFailing_ = false;
         openConnection(fd);
     }
     // More may wait: the listening socket reports again in the next round (or, at the cap, tells that
     // clients wait).
-    setListenerWait(open_ >= limits_.connections ? SocketPoll::Wait::OnceReadable : SocketPoll::Wait::Readable);
+    setListenerWait(roomToAccept() ? SocketPoll::Wait::Readable : SocketPoll::Wait::OnceReadable);
 }
 
 void WebServer::setListenerWait(SocketPoll::Wait wait)
@@ -212,16 +344,15 @@ void WebServer::openConnection(int fd)
     const int index = freeIndex();
     Connection& c = connection(index);
     c.fd = fd;
-    c.reader.next(); // empty, its room kept
-    c.reply = QByteArray();
-    c.sent = 0;
-    c.replying = c.keepAlive = c.draining = false;
+    c.replying = c.keepAlive = c.draining = c.answered = false;
+    c.fromQueue = clientsWaiting_;
     c.wait = SocketPoll::Wait::Nothing;
     c.inPoll = false;
     c.acceptedAt = c.lastProgress = c.heldSince = ticks();
     ++open_;
     // The request has mostly arrived with the connection: read it at once.
-    readRequest(index);
+    if (takeSlot(index))
+        readRequest(index);
 }
 
 int WebServer::freeIndex()
@@ -240,7 +371,7 @@ void WebServer::readRequest(int index)
     for (;;) {
         const SocketPoll::Io read = SocketPoll::receive(c.fd, readBuffer_.get(), kReadBytes);
         if (read.wouldBlock()) {
-            wait(index, SocketPoll::Wait::Readable);
+            awaitRequest(index);
             return;
         }
         if (read.bytes <= 0) { // the peer is gone (0: it closed)
@@ -255,7 +386,7 @@ void WebServer::readRequest(int index)
             return;
         }
         if (read.bytes < kReadBytes) { // all there was; the poll tells of more
-            wait(index, SocketPoll::Wait::Readable);
+            awaitRequest(index);
             return;
         }
     }
@@ -267,11 +398,11 @@ void WebServer::answerRequests(int index)
         Connection& c = connection(index);
         switch (c.reader.status()) {
         case HttpRequestReader::Status::Incomplete:
-            wait(index, SocketPoll::Wait::Readable);
+            awaitRequest(index);
             return;
         case HttpRequestReader::Status::Refused:
             c.draining = true; // once the reply is out
-            sendReply(index, ReplyHeaders::BadRequest(), false);
+            sendReply(index, Reply{ReplyHeaders::BadRequest()}, false);
             return;
         case HttpRequestReader::Status::Complete:
             handleRequest(index);
@@ -284,11 +415,29 @@ void WebServer::answerRequests(int index)
     }
 }
 
+void WebServer::awaitRequest(int index)
+{
+    Connection& c = connection(index);
+    const int64_t t = ticks();
+    // Accepted while clients waited, with its first request not whole: the time it waited in the system's
+    // queue without a word counts, so a late one makes way at once.
+    if (c.fromQueue) {
+        c.fromQueue = false;
+        c.acceptedAt = std::min<int64_t>(c.acceptedAt, t - SocketPoll::silentMs(c.fd));
+    }
+    if (makeWay(index, t, open_ >= heldCap_))
+        return;
+    // Between requests a kept connection holds no slot.
+    if (c.reader.isEmpty() && c.answered)
+        releaseSlot(c);
+    wait(index, SocketPoll::Wait::Readable);
+}
+
 void WebServer::handleRequest(int index)
 {
     Connection& c = connection(index);
     const QByteArrayView text = c.reader.request();
-    QByteArray reply;
+    Reply reply;
     bool keepAlive = false;
     try {
         // Other methods ask for no path and get the default page.
@@ -296,8 +445,7 @@ void WebServer::handleRequest(int index)
         // While clients wait for a slot, a kept connection that has had its share closes after this reply.
         keepAlive = request.keepAlive && !(clientsWaiting_ && ticks() - c.heldSince >= limits_.slotShareMs);
         if (request.method == WebRequest::Method::Post) {
-            pages_.clear(); // the next page shows what this POST chose
-            dropKeptReplies();
+            dropKeptReplies(); // the next page shows what this POST chose
             const qsizetype key = text.indexOf(kArgumentKey);
             // Only these pages post a date; their names compare exactly.
             WebState::PostedDate date = WebState::PostedDate::None;
@@ -313,65 +461,99 @@ void WebServer::handleRequest(int index)
     } catch (const std::exception&) {
         // A request line without its blank, or a posted device or date that cannot be read or lies out of
         // its range: nothing to serve.
-        reply = ReplyHeaders::BadRequest();
+        reply = Reply{ReplyHeaders::BadRequest()};
         keepAlive = false;
     }
     sendReply(index, reply, keepAlive);
 }
 
-QByteArray WebServer::replyFor(const QByteArray& requestPath, bool& keepAlive)
+WebServer::Reply WebServer::replyFor(const QByteArray& requestPath, bool& keepAlive)
 {
-    if (keptGeneration_ != files_.generation()) {
-        pages_.clear();
-        dropKeptReplies();
-        keptGeneration_ = files_.generation();
-    }
     QHash<QByteArray, KeptReply>& replies = replies_[keepAlive ? 1 : 0];
     const int64_t t = ticks();
-    if (const auto kept = replies.constFind(requestPath); kept != replies.constEnd() && t < kept->until)
-        return kept->bytes;
+    const auto kept = replies.find(requestPath);
+    if (kept != replies.end() && t < kept->until)
+        return Reply{kept->bytes};
     int64_t until = 0;
-    const QByteArray reply = buildReply(QString::fromUtf8(requestPath), keepAlive, until);
-    // keepAlive is cleared when the connection must close after the reply: that reply is not kept.
-    // Large files are read for each request, and so their replies are made for each.
-    if (until > t && reply.size() <= WebFiles::kLargestKeptFile) {
+    Reply reply = buildReply(QString::fromUtf8(requestPath), keepAlive, until);
+    // keepAlive is cleared when the connection must close after the reply: that reply is not kept, nor is
+    // one sent from its file.
+    if (until <= t || reply.file >= 0)
+        return reply;
+    // A file's reply is counted where it is made, once for all spellings.
+    const qsizetype counted = until == std::numeric_limits<int64_t>::max() ? 0 : reply.bytes.size();
+    // Found again: building may have dropped what was kept.
+    if (const auto stale = replies.find(requestPath); stale != replies.end()) {
+        keptBytes_ -= stale->counted;
+        *stale = KeptReply{reply.bytes, until, counted};
+    } else {
         if (replies.size() >= kMostKeptReplies)
-            replies.clear();
-        replies.insert(requestPath, KeptReply{reply, until});
+            dropKeptReplies();
+        replies.insert(requestPath, KeptReply{reply.bytes, until, counted});
     }
+    keepBytes(counted);
     return reply;
 }
 
-QByteArray WebServer::buildReply(const QString& requestPath, bool& keepAlive, int64_t& until)
+WebServer::Reply WebServer::buildReply(const QString& requestPath, bool& keepAlive, int64_t& until)
 {
     const QString mapped = MapRequestPath(requestPath, DefaultPage_);
     const std::shared_ptr<WebFiles::File> file = files_.find(mapped);
     if (!file) {
         keepAlive = false;
-        return ReplyHeaders::BadRequest(); // not kept: a file that appears is served at once
+        return Reply{ReplyHeaders::BadRequest()}; // not kept: a file that appears is served at once
     }
     // Files are kept until the web root changes, expanded pages for as long as their expansion.
     until = std::numeric_limits<int64_t>::max();
+    QByteArray header;
     switch (ReplyHeaders::kindOf(mapped)) {
     case ReplyHeaders::Kind::Html: {
         // Tags are expanded only for the exact lower-case endings; the header follows the ending in any case.
         const bool expand = mapped.endsWith(QLatin1String("htm")) || mapped.endsWith(QLatin1String("html"));
+        if (!expand && !file->large)
+            return Reply{fileReply(*file, ReplyHeaders::HtmlHeader(), true, keepAlive)};
         int64_t expandedAt = 0;
-        const QByteArray page = expand ? expandedPage(*file, expandedAt) : QString::fromUtf8(file->bytes).toUtf8();
-        if (expand)
-            until = expandedAt + kPageKeepMs;
-        return ReplyHeaders::reply(ReplyHeaders::HtmlHeader(), page + "\r\n", keepAlive);
+        const QByteArray page = expand ? expandedPage(*file, expandedAt) : QString::fromUtf8(WebFiles::read(*file)).toUtf8();
+        until = expand ? expandedAt + kPageKeepMs : 0;
+        return Reply{ReplyHeaders::reply(ReplyHeaders::HtmlHeader(), page + "\r\n", keepAlive)};
     }
     case ReplyHeaders::Kind::Gif:
-        return ReplyHeaders::reply(ReplyHeaders::GifHeader(), file->bytes, keepAlive);
+        header = ReplyHeaders::GifHeader();
+        break;
     case ReplyHeaders::Kind::Jpeg:
-        return ReplyHeaders::reply(ReplyHeaders::JpegHeader(), file->bytes, keepAlive);
+        header = ReplyHeaders::JpegHeader();
+        break;
     case ReplyHeaders::Kind::Bmp:
-        return ReplyHeaders::reply(ReplyHeaders::BmpHeader(), file->bytes, keepAlive);
+        header = ReplyHeaders::BmpHeader();
+        break;
     case ReplyHeaders::Kind::Other:
+        header = ReplyHeaders::otherHeader(mapped);
         break;
     }
-    return ReplyHeaders::reply(ReplyHeaders::otherHeader(mapped), file->bytes, keepAlive);
+    if (!file->large)
+        return Reply{fileReply(*file, header, false, keepAlive)};
+    // Too large to keep: the body goes from the file as the client takes it.
+    until = 0;
+    Reply reply;
+    reply.file = SocketPoll::openFile(file->path, reply.fileSize);
+    if (reply.file < 0)
+        qWarning("open(%s): %s", qPrintable(file->path), std::strerror(errno));
+    reply.bytes = ReplyHeaders::head(header, reply.file < 0 ? 0 : reply.fileSize, keepAlive);
+    return reply;
+}
+
+QByteArray WebServer::fileReply(const WebFiles::File& file, const QByteArray& header, bool page, bool keepAlive)
+{
+    QHash<QString, QByteArray>& replies = fileReplies_[keepAlive ? 1 : 0];
+    const QString key = file.path + QChar(0) + QString::fromLatin1(header);
+    if (const auto kept = replies.constFind(key); kept != replies.constEnd())
+        return *kept;
+    // A page not expanded is sent as text, as the expanded pages are.
+    const QByteArray body = page ? QString::fromUtf8(file.bytes).toUtf8() + "\r\n" : file.bytes;
+    const QByteArray reply = ReplyHeaders::reply(header, body, keepAlive);
+    replies.insert(key, reply);
+    keepBytes(reply.size());
+    return reply;
 }
 
 QByteArray WebServer::expandedPage(WebFiles::File& file, int64_t& expandedAt)
@@ -386,59 +568,61 @@ QByteArray WebServer::expandedPage(WebFiles::File& file, int64_t& expandedAt)
     }
     QString text;
     try {
-        engine_.ExpandPage(files_.page(file), text);
+        engine_.ExpandPage(*files_.page(file), text);
     } catch (const std::exception& e) {
         qWarning("%s: page expanded up to a failing tag: %s", qPrintable(file.path), e.what());
     }
     const QByteArray body = text.toUtf8();
+    if (const auto kept = pages_.constFind(key); kept != pages_.constEnd())
+        keptBytes_ -= kept->body.size();
     pages_.insert(key, ExpandedPage{body, t});
+    keepBytes(body.size());
     expandedAt = t;
     return body;
 }
 
 void WebServer::dropKeptReplies()
 {
-    replies_[0].clear();
-    replies_[1].clear();
+    const qsizetype freed = keptBytes_;
+    pages_.clear();
+    for (int mode = 0; mode < 2; ++mode) {
+        replies_[mode].clear();
+        fileReplies_[mode].clear();
+    }
+    keptBytes_ = 0;
+    if (freed >= kGiveBackBytes)
+        giveFreedMemoryBack();
 }
 
-void WebServer::sendReply(int index, const QByteArray& reply, bool keepAlive)
+void WebServer::keepBytes(qsizetype bytes)
+{
+    keptBytes_ += bytes;
+    if (keptBytes_ > kMostKeptBytes)
+        dropKeptReplies();
+}
+
+void WebServer::sendReply(int index, const Reply& reply, bool keepAlive)
 {
     Connection& c = connection(index);
     c.replying = true;
     c.keepAlive = keepAlive;
     c.lastProgress = ticks();
-    const SocketPoll::Io sent = SocketPoll::send(c.fd, reply.constData(), reply.size());
-    if (sent.bytes == reply.size()) {
+    c.reply = reply.bytes;
+    c.sent = 0;
+    c.file = reply.file;
+    c.fileOffset = 0;
+    c.fileEnd = reply.file < 0 ? 0 : reply.fileSize;
+    if (pushReply(index))
         replySent(index);
-        return;
-    }
-    if (sent.bytes < 0 && !sent.wouldBlock()) {
-        socketFailed(index, sent.error);
-        return;
-    }
-    // The rest goes out as the peer takes it.
-    c.reply = reply;
-    c.sent = std::max<qsizetype>(sent.bytes, 0);
-    wait(index, SocketPoll::Wait::Writable);
+    else if (c.fd >= 0) // the rest goes out as the peer takes it
+        wait(index, SocketPoll::Wait::Writable);
 }
 
 void WebServer::continueReply(int index)
 {
+    if (!pushReply(index))
+        return;
     Connection& c = connection(index);
-    const SocketPoll::Io sent = SocketPoll::send(c.fd, c.reply.constData() + c.sent, c.reply.size() - c.sent);
-    if (sent.wouldBlock())
-        return;
-    if (sent.bytes < 0) {
-        socketFailed(index, sent.error);
-        return;
-    }
-    c.sent += sent.bytes;
-    c.lastProgress = ticks();
-    if (c.sent < c.reply.size())
-        return;
-    c.reply = QByteArray();
-    c.sent = 0;
     replySent(index);
     if (c.fd >= 0 && !c.draining) { // kept: on to the request behind this one
         c.reader.next();
@@ -446,10 +630,40 @@ void WebServer::continueReply(int index)
     }
 }
 
+bool WebServer::pushReply(int index)
+{
+    Connection& c = connection(index);
+    while (c.sent < c.reply.size()) {
+        const SocketPoll::Io sent = SocketPoll::send(c.fd, c.reply.constData() + c.sent, c.reply.size() - c.sent);
+        if (sent.wouldBlock())
+            return false;
+        if (sent.bytes < 0) {
+            socketFailed(index, sent.error);
+            return false;
+        }
+        c.sent += sent.bytes;
+        c.lastProgress = ticks();
+    }
+    while (c.fileOffset < c.fileEnd) {
+        const SocketPoll::Io sent = SocketPoll::sendFile(c.fd, c.file, c.fileOffset, c.fileEnd - c.fileOffset);
+        if (sent.wouldBlock())
+            return false;
+        if (sent.bytes <= 0) { // 0: the file got shorter than its reply says, which only a close can tell
+            socketFailed(index, sent.bytes == 0 ? 0 : sent.error);
+            return false;
+        }
+        c.lastProgress = ticks();
+    }
+    return true;
+}
+
 void WebServer::replySent(int index)
 {
     Connection& c = connection(index);
     c.replying = false;
+    c.reply = QByteArray();
+    c.sent = 0;
+    closeFile(c);
     if (c.draining) {
         // What the client still sends is read and dropped until it closes (or its time is up): closing with
         // unread bytes would reset the connection and could lose the reply on the way.
@@ -462,8 +676,17 @@ void WebServer::replySent(int index)
         closeConnection(index);
         return;
     }
-    c.keepAlive = false;
+    c.keepAlive = c.fromQueue = false;
+    c.answered = true;
     c.acceptedAt = ticks();
+}
+
+void WebServer::closeFile(Connection& c)
+{
+    if (c.file >= 0)
+        SocketPoll::close(c.file);
+    c.file = -1;
+    c.fileOffset = c.fileEnd = 0;
 }
 
 void WebServer::wait(int index, SocketPoll::Wait what)
@@ -493,8 +716,23 @@ void WebServer::closeConnection(int index)
     SocketPoll::close(c.fd);
     c.fd = -1;
     c.reply = QByteArray();
+    c.sent = 0;
+    closeFile(c);
+    // Nothing of this client's passes to the index's next connection, whole requests sent behind the last
+    // reply included.
+    c.reader.clear();
     c.replying = c.keepAlive = c.draining = false;
+    releaseSlot(c);
+    if (c.inLine) {
+        slotLine_.erase(std::find(slotLine_.begin(), slotLine_.end(), index));
+        c.inLine = false;
+    }
     --open_;
+    // A descriptor came free: an accept that failed for want of one may now succeed.
+    if (acceptPaused_ && listener_ >= 0) {
+        acceptPaused_ = false;
+        acceptDue_ = true;
+    }
     if (clientsWaiting_)
         acceptDue_ = true;
 }
@@ -504,7 +742,10 @@ void WebServer::closeAllConnections()
     for (int i = 1; i <= SocketCount(); ++i)
         closeConnection(i);
     connections_.clear();
-    clientsWaiting_ = acceptDue_ = false;
+    slotLine_.clear();
+    busy_ = 0;
+    clientsWaiting_ = acceptDue_ = grantDue_ = false;
+    shareTimer_.stop();
 }
 
 void WebServer::closeListener()

@@ -8,25 +8,34 @@
 // The files of the web root are kept between requests (WebFiles) until the folder changes, and an expanded
 // page is kept for up to a second for the same posted argument and date: the live values on a page are at
 // most a second old, and any POST drops every kept page, so the page after it shows the new choice at once.
-// The graph and event pages read Data1.mdb over one kept connection.
+// Kept replies are found by the request path as sent, but a file's reply is made once for every spelling of
+// its path, and the kept bytes are capped; files too large to keep go from the file to the client in pieces
+// as the client takes them. Memory freed by dropping what was kept is given back to the system. The graph
+// and event pages read Data1.mdb over one kept connection.
 //
 // The main program constructs it with its WebHost, sets the web date to today (state().WebYear, ...),
 // calls StartWebServer(81) when Set.qcf enables the server, StopWebServer during shutdown, and Unload
 // once ExitLumivolta is set. Nothing reaches the caller: failures go to the server's log lines.
 //
 // Each connection gathers its own request (header, then Content-Length bytes) so slow or split requests
-// never mix. The common case costs no more than it must: waiting connections are accepted in one go, each
-// is read at once, and a whole request for a kept page or file is answered with one prebuilt reply (header
-// and body in one piece, one send); only a connection whose request is not whole yet, or whose reply did not
-// go out in one send, waits in the event loop, in its pooled slot.
+// never mix, and a connection slot starts empty for each connection. The common case costs no more than it
+// must: waiting connections are accepted in one go, each is read at once, and a whole request for a kept
+// page or file is answered with one prebuilt reply (header and body in one piece, one send); only a
+// connection whose request is not whole yet, or whose reply did not go out in one send, waits in the event
+// loop, in its pooled slot.
 //
-// Connections are capped. At the cap the server accepts no more: new clients wait in the system's queue
-// until a slot is free, and no connection is ever dropped to make room. While clients wait, a kept
-// connection gives its slot up after a reply once it has held it for a share of time (the reply says
-// "Connection: close"), so waiting clients are served in turn. A request must arrive whole within a time
-// limit (counted from the accept, and on a kept connection from the end of the reply before), and a
-// connection that moves no byte for a while is closed, so neither idle nor one-byte-a-second clients hold a
-// slot for long.
+// Two caps, neither taking more descriptors than the process may open less those kept back for the rest of
+// the program: slots (a hundred) for connections with a request in hand, and connections held open (a
+// thousand). A new connection takes a slot until its request is answered; a kept connection between
+// requests holds none, and one whose next request arrives while every slot is taken waits in line for the
+// next. New clients are accepted while both caps leave room; otherwise they wait in the system's queue.
+// While clients wait (in line, in the system's queue, or after an accept failed for want of descriptors)
+// no connection stands in their way without making progress: one that has not sent its whole request a
+// short time after it connected (its wait in the system's queue counts) or after its last reply is closed
+// when it sent part of a request, and otherwise gives its slot up (and is closed at the cap of connections
+// held); a kept connection gives its place up after a reply once it has held it for a share of time (the
+// reply says "Connection: close"), so waiting clients are served in turn. While nobody waits a request must
+// arrive whole within a longer time limit, and a connection that moves no byte for a while is closed.
 #pragma once
 
 #include "web/Data1Link.h"
@@ -43,6 +52,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -55,10 +66,13 @@ class WebServer : public QObject {
 
 public:
     struct Limits {
-        int connections = 100; // connection sockets 1..100
+        int connections = 100; // slots: connections with a request in hand
+        int held = 1000;       // connections held open, most of them waiting for a request
         HttpRequestReader::Limits request;
         int requestMs = 10000; // from the connection's accept until its request is whole
         int idleMs = 10000;    // without a byte received or sent
+        // While clients wait: from the connect (or the last reply) until the request is whole.
+        int waitingRequestMs = 500;
         int slotShareMs = 100; // while clients wait at the cap: how long a kept connection holds its slot
     };
 
@@ -76,7 +90,10 @@ public:
     // host's ExitLumivolta is set.
     bool Unload();
 
-    // Adds a line to the server's log (List1); each line also goes to the program's log output.
+    // The most lines the log keeps; past it the oldest go.
+    static constexpr int kMostLogLines = 500;
+    // Adds a line to the server's log (List1), dropping the oldest past kMostLogLines; each line also goes
+    // to the program's log output.
     void WebLog(const QString& text);
     const QStringList& LogLines() const { return List1; }
 
@@ -92,11 +109,17 @@ public:
     quint16 listeningPort() const { return listener_ >= 0 ? port_ : 0; }
     // The number of connection sockets that hold a connection.
     int openConnections() const { return open_; }
+    // The caps of the limits, or less when the descriptors the process may open do not allow them.
+    int connectionSlots() const { return slots_; }
+    int heldConnections() const { return heldCap_; }
 
     void setLimits(const Limits& limits);
 
     // How long an expanded page is served again for the same page, posted argument and date.
     static constexpr int kPageKeepMs = 1000;
+
+    // Descriptors kept back for the rest of the program (its databases, files, links and helper programs).
+    static constexpr int kKeptDescriptors = 16;
 
     // Timer1's work, once a second: closes the connections that are past their time.
     void Timer1Tick();
@@ -104,9 +127,16 @@ public:
 private:
     struct Connection {
         int fd = -1;                  // -1: the socket is closed and its index may be reused
-        HttpRequestReader reader;     // its buffer stays with the slot, for the slot's next connections
-        QByteArray reply;             // while replying: the reply, of which `sent` bytes are out
+        HttpRequestReader reader;     // emptied at each close; its room stays for the index's next connections
+        bool hasSlot = false;         // a request in hand
+        bool inLine = false;          // waiting for a slot, in slotLine_
+        bool answered = false;        // has had a reply: between requests it holds no slot
+        bool fromQueue = false;       // accepted while clients waited, its first request not yet whole
+        QByteArray reply;             // while replying: the reply (or its head), of which `sent` bytes are out
         qsizetype sent = 0;
+        int file = -1;                // while replying from a file: the file, sent up to fileEnd
+        qint64 fileOffset = 0;
+        qint64 fileEnd = 0;
         bool replying = false;
         bool keepAlive = false;       // the connection stays open for the next request after this reply
         bool draining = false;        // a refused request's reply is out: what the client still sends is dropped
@@ -117,10 +147,20 @@ private:
         int64_t heldSince = 0;        // the accept
     };
 
-    // A whole reply kept for the same request path and connection mode, until `until` (ticks).
+    // A whole reply kept for the same request path and connection mode, until `until` (ticks). `counted`:
+    // its bytes in the kept total, 0 when they are a file's reply shared with other spellings.
     struct KeptReply {
         QByteArray bytes;
         int64_t until = 0;
+        qsizetype counted = 0;
+    };
+
+    // What goes out for one request: the whole reply, or the head of a reply whose body is sent from an
+    // open file of `fileSize` bytes.
+    struct Reply {
+        QByteArray bytes;
+        int file = -1;
+        qint64 fileSize = 0;
     };
 
     void socketReady(quint32 key);
@@ -136,22 +176,55 @@ private:
     void answerRequests(int index);
     // Builds the reply and sends it; `keepAlive` as the request asked and the slot's share allows.
     void handleRequest(int index);
-    void sendReply(int index, const QByteArray& reply, bool keepAlive);
+    void sendReply(int index, const Reply& reply, bool keepAlive);
     void continueReply(int index);
+    // Sends what the socket takes of the reply in hand: the rest of its bytes, then the rest of its file.
+    // Whether all is out (false also when the connection failed and was closed).
+    bool pushReply(int index);
     // The reply is out: the connection closes, drains, or waits for its next request.
     void replySent(int index);
-    // The whole reply for a request path: kept, or built and kept when it may be. `keepAlive` is cleared
-    // when the connection must close after it.
-    QByteArray replyFor(const QByteArray& requestPath, bool& keepAlive);
+    // The reply for a request path: kept, or built and kept when it may be. `keepAlive` is cleared when the
+    // connection must close after it.
+    Reply replyFor(const QByteArray& requestPath, bool& keepAlive);
     // Builds the reply; `until` is how long it may be kept (0: not kept).
-    QByteArray buildReply(const QString& requestPath, bool& keepAlive, int64_t& until);
+    Reply buildReply(const QString& requestPath, bool& keepAlive, int64_t& until);
+    // The whole reply of a kept file under `header`, made once for all spellings of the file's path; a
+    // `page` goes as text.
+    QByteArray fileReply(const WebFiles::File& file, const QByteArray& header, bool page, bool keepAlive);
     // The page expanded by the template engine, kept for kPageKeepMs; a failing expansion leaves the page
     // as expanded up to the failing tag. `expandedAt` tells when it was expanded.
     QByteArray expandedPage(WebFiles::File& file, int64_t& expandedAt);
+    // Drops the kept pages and replies; memory given back when much was freed.
     void dropKeptReplies();
+    void keepBytes(qsizetype bytes);
     void wait(int index, SocketPoll::Wait what);
+    // Whether connection `c` has been open past `limitMs` (since its connect or its last reply) without a
+    // whole request in hand.
+    static bool requestLate(const Connection& c, int64_t t, int limitMs);
+    // Connection `index`, when late, makes way for waiting clients: one with part of a request is closed
+    // while clients wait; one that has sent nothing gives its slot up, and is closed while clients wait at
+    // the cap of connections held (`atHeldCap`). Whether it was closed.
+    bool makeWay(int index, int64_t t, bool atHeldCap);
+    // Whether another connection may be accepted: below both caps.
+    bool roomToAccept() const;
+    // Every tenth of a second while clients wait: each late connection makes way for them.
+    void shareSlots();
+    void setClientsWaiting();
+    // Starts shareSlots' timer; it stops once nobody waits.
+    void watchWaiting();
+    // Gives connection `index` a slot when one is free and nobody is in line before it; else it joins the line.
+    bool takeSlot(int index);
+    void releaseSlot(Connection& c);
+    // Gives the free slots to the connections in line, in turn.
+    void grantSlots();
+    // The connection waits for (the rest of) its request: closed when it stands in the way of waiting
+    // clients, its slot given up while it holds nothing of a request.
+    void awaitRequest(int index);
+    // The caps the limits and the descriptors allow.
+    void countSlots();
     void socketFailed(int index, int error);
     void closeConnection(int index);
+    static void closeFile(Connection& c);
     void closeAllConnections();
     void closeListener();
     Connection& connection(int index) { return connections_[size_t(index - 1)]; }
@@ -168,17 +241,26 @@ private:
     WebFiles files_;
     QHash<QString, ExpandedPage> pages_; // by file, posted argument and date
     QHash<QByteArray, KeptReply> replies_[2]; // by request path, closing [0] and keep-alive [1]
-    quint64 keptGeneration_ = 0;         // the files' generation the kept pages and replies were made from
+    QHash<QString, QByteArray> fileReplies_[2]; // by file and header, closing [0] and keep-alive [1]
+    qsizetype keptBytes_ = 0;            // of the kept pages and replies
     Limits limits_;
+    int spareDescriptors_ = -1;          // the descriptors the connections may take, counted at the start
+    int slots_ = 0;
+    int heldCap_ = 0;
+    int busy_ = 0;                       // connections holding a slot
+    std::deque<int> slotLine_;           // connections with a request waiting for a slot, in turn
+    bool grantDue_ = false;              // a slot came free while connections are in line
     SocketPoll poll_;
     int listener_ = -1;                  // Winsock1(0), the listening socket
     quint16 port_ = 0;
     SocketPoll::Wait listenerWait_ = SocketPoll::Wait::Nothing;
     std::vector<Connection> connections_; // Winsock1(1 .. SocketCount)
     int open_ = 0;
-    bool clientsWaiting_ = false;        // at the cap, clients wait in the system's queue
+    bool clientsWaiting_ = false;        // at the cap of held connections, clients wait in the system's queue
     bool acceptDue_ = false;             // a slot came free while clients wait
-    bool acceptPaused_ = false;          // accepting failed (no descriptors left); the next tick tries again
+    bool acceptPaused_ = false;          // accepting failed (no descriptors left); a close or the next tick tries again
+    bool acceptFailing_ = false;         // the failure is logged once until an accept succeeds
+    QTimer shareTimer_;                  // shareSlots, while clients wait or the caps are reached
     std::unique_ptr<char[]> readBuffer_;
     LvTimer Timer1;
     QStringList List1;

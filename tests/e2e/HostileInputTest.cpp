@@ -11,7 +11,10 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -126,6 +129,54 @@ TEST(HostileInput, OutOfRangePostsAreRefusedAndBadSettingsAreSaid)
     static const char nulPath[] = "GET /index.htm\0.gif HTTP/1.1\r\nConnection: close\r\n\r\n";
     EXPECT_TRUE(raw(webPort, QByteArray(nulPath, sizeof nulPath - 1)).startsWith("HTTP/1.1 400"));
     EXPECT_EQ(lumivolta.process.state(), QProcess::Running);
+}
+
+// Clients that keep their connections while the program runs under a low limit of descriptors: the web
+// server keeps descriptors back for the rest of the program (the data board is still written), and kept
+// connections share their slots with the clients that wait, so every client and a later one are answered.
+TEST(HostileInput, KeptClientsLeaveDescriptorsForTheProgram)
+{
+    lv::test::TempProgramFolder home;
+    const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
+    home.copyFiles(built, QStringLiteral("database"));
+    QFile::link(built.filePath(QStringLiteral("Net")), home.file(QStringLiteral("Net")));
+    home.write(QStringLiteral("Config.qcf"), "500\r\n10\r\n1\r\n00000&1&F&1&1&0,RS232&VR1020&Roof inverter&0.25&0.638&-1\r\n"
+                                             "1\r\n1&9600,n,8,1\r\n0\r\n0\r\n");
+    const QStringList settings = {"", "", "", "", "", "", QString(64, QLatin1Char('F')), "0", "", "",
+                                  "", "", QString(64, QLatin1Char('F')), "0", "T", "EUR", "F", "F"};
+    home.write(QStringLiteral("Set.qcf"), (settings.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    QTemporaryDir userHome;
+    const quint16 webPort = lv::test::freeLowPort();
+    ASSERT_NE(webPort, 0);
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(webPort));
+    env.insert(QStringLiteral("HOME"), userHome.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), userHome.filePath(QStringLiteral(".config")));
+    Program lumivolta(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), QStringLiteral("ulimit -n 64 && exec \"$0\""), QStringLiteral(LUMIVOLTA_PATH)},
+                      home.path(), env);
+    const QString board = home.file(QStringLiteral("AUTOLED.txt"));
+    ASSERT_TRUE(lv::test::waitFor([&] { return QFile::exists(board); }, 20000, {&lumivolta})) << qPrintable(lumivolta.report());
+
+    // Sixty clients ask for a page and keep their connections.
+    std::vector<std::unique_ptr<QTcpSocket>> kept;
+    for (int i = 0; i < 60; ++i) {
+        kept.push_back(std::make_unique<QTcpSocket>());
+        kept.back()->connectToHost(QHostAddress::LocalHost, webPort);
+        kept.back()->write("GET /about.htm HTTP/1.1\r\nHost: plant\r\n\r\n");
+    }
+    const auto answered = [&] {
+        return std::count_if(kept.begin(), kept.end(), [](const auto& s) { return s->peek(12) == "HTTP/1.1 200"; });
+    };
+    ASSERT_TRUE(lv::test::waitFor([&] { return answered() > 0; }, 10000, {&lumivolta})) << qPrintable(lumivolta.report());
+
+    // While they hold on, the program still writes its files.
+    ASSERT_TRUE(QFile::remove(board));
+    EXPECT_TRUE(lv::test::waitFor([&] { return QFile::exists(board); }, 3000, {&lumivolta})) << qPrintable(lumivolta.report());
+    EXPECT_TRUE(lv::test::waitFor([&] { return answered() == 60; }, 15000, {&lumivolta})) << answered() << " of 60 answered";
+    EXPECT_TRUE(curl({QStringLiteral("--max-time"), QStringLiteral("3"), QStringLiteral("http://127.0.0.1:%1/index.htm").arg(webPort)})
+                    .startsWith("HTTP/1.1 200"));
+    EXPECT_FALSE(lumivolta.readAll().contains(QStringLiteral("Too many open files"))) << qPrintable(lumivolta.output);
 }
 
 } // namespace

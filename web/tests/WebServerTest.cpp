@@ -14,7 +14,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <cstring>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace lv {
 namespace {
@@ -220,7 +224,9 @@ TEST_F(ServerTest, KeptConnectionsServeInTurnAndShareTheCapWithWaitingClients)
     } restore;
     WebServer::Limits limits;
     limits.connections = 2;
+    limits.held = 2;
     limits.requestMs = 5000;
+    limits.waitingRequestMs = 5000;
     limits.slotShareMs = 1000;
     server.setLimits(limits);
     const QByteArray about = "GET /about.htm HTTP/1.1\r\n\r\n";
@@ -245,8 +251,8 @@ TEST_F(ServerTest, KeptConnectionsServeInTurnAndShareTheCapWithWaitingClients)
     EXPECT_TRUE(old.reply().contains("Connection: close\r\n\r\n"));
     EXPECT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
 
-    // At the cap of two a third client waits in the system's queue: no connection is dropped for it, not
-    // even one in the middle of its request.
+    // At the cap of two a third client waits in the system's queue: no connection within its time for a
+    // request is dropped for it, not even one in the middle of its request.
     RawClient second(port);
     second.send("GET /about.htm HTTP/1.1\r\n");
     ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 2; }));
@@ -469,27 +475,45 @@ TEST_F(ServerTest, SlowClientDoesNotHoldUpOthers)
     EXPECT_TRUE(slow.reply().contains("text 277"));
 }
 
-// Idle clients fill the slots; the others wait in the system's queue and are answered once the idle ones
-// have had their time.
-TEST_F(ServerTest, IdleConnectionsDoNotSilenceTheServer)
+// Idle clients cannot lock the others out: a connection that has sent nothing holds no slot, and while
+// clients wait (for a slot, or at the cap of connections held open) one that has not sent its whole request
+// within a short time gives its place up.
+TEST_F(ServerTest, IdleConnectionsDoNotLockOutAFreshClient)
 {
-    WebServer::Limits limits;
-    limits.requestMs = 300;
-    server.setLimits(limits);
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < 200; ++i) {
-        idle.push_back(std::make_unique<QTcpSocket>());
-        idle.back()->connectToHost(QHostAddress::LocalHost, port);
-    }
-    ASSERT_TRUE(test::waitUntil([&] {
-        return std::all_of(idle.begin(), idle.end(), [](const auto& s) { return s->state() != QAbstractSocket::ConnectingState; });
-    }));
-    test::waitUntil([&] { return server.openConnections() >= 100; }, 2000);
-    EXPECT_LE(server.openConnections(), 100);
-    EXPECT_EQ(server.SocketCount(), 100);
+    const struct {
+        const char* name;
+        int held;
+        QByteArray sent; // by each of the 500
+    } cases[] = {
+        {"all idle ones held", 1000, {}},
+        {"more idle ones than are held", 200, {}},
+        {"posts whose body never comes", 1000, "POST /index.htm HTTP/1.1\r\nContent-Length: 19\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        WebServer::Limits limits;
+        limits.held = c.held;
+        server.setLimits(limits);
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 500; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, port);
+            idle.back()->write(c.sent);
+        }
+        ASSERT_TRUE(test::waitUntil([&] {
+            return std::all_of(idle.begin(), idle.end(), [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+        })) << c.name;
+        ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() >= 100; })) << c.name;
 
-    EXPECT_TRUE(curl({url("/index.htm")}).startsWith(htmlHead));
-    EXPECT_LE(server.SocketCount(), 100);
+        QElapsedTimer answered;
+        answered.start();
+        RawClient fresh(port);
+        fresh.send("GET /about.htm HTTP/1.1\r\n\r\n");
+        EXPECT_TRUE(fresh.nextReply().contains("text 277")) << c.name;
+        EXPECT_LT(answered.elapsed(), 1000) << c.name;
+        EXPECT_LE(server.openConnections(), c.held) << c.name;
+        idle.clear();
+        ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() <= 1; })) << c.name;
+    }
 }
 
 TEST_F(ServerTest, LateAndIdleConnectionsAreClosedByTheTimer)
@@ -504,6 +528,98 @@ TEST_F(ServerTest, LateAndIdleConnectionsAreClosedByTheTimer)
     server.Timer1Tick();
     EXPECT_TRUE(late.reply().isEmpty());
     EXPECT_EQ(server.openConnections(), 0);
+}
+
+// A closed connection leaves nothing in its slot: what a client sent behind the request it asked to close
+// after is never answered, or carried out, for the client that takes the slot next.
+TEST_F(ServerTest, TheNextClientOnASlotGetsItsOwnReply)
+{
+    const struct {
+        const char* name;
+        QByteArray behind;
+    } cases[] = {
+        {"a GET", "GET /post.js HTTP/1.1\r\n\r\n"},
+        {"a POST", "POST /index.htm HTTP/1.1\r\nContent-Length: 19\r\n\r\nMachineIndexArgu=01"},
+    };
+    for (const auto& c : cases) {
+        RawClient first(port);
+        first.send("GET /about.htm HTTP/1.1\r\nConnection: close\r\n\r\n" + c.behind);
+        EXPECT_TRUE(first.reply().contains("text 277")) << c.name;
+        ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 0; }));
+
+        RawClient next(port);
+        next.send("GET /style.css HTTP/1.1\r\n\r\n");
+        const QByteArray reply = next.nextReply();
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 OK\r\nContent-Type: text/css\r\n")) << c.name << " behind:\n"
+                                                                                        << reply.left(300).constData();
+        EXPECT_EQ(server.state().WebArg, QString()) << c.name << " behind";
+        EXPECT_EQ(server.SocketCount(), 1);
+    }
+}
+
+// The resident memory of the process, in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// What the server keeps is bounded by bytes: a picture asked for under many spellings of its path is kept
+// once, and clients that read a large file slowly do not each hold a copy of it.
+TEST_F(ServerTest, MemoryStaysBoundedBySpellingsAndSlowReaders)
+{
+    const QByteArray picture = "\xFF\xD8" + QByteArray(1000 * 1000, 'p');
+    folder.write(QStringLiteral("Net/photo.jpg"), picture);
+    const QByteArray large = "GIF89a" + QByteArray(4 * 1024 * 1024, 'g');
+    folder.write(QStringLiteral("Net/large.gif"), large);
+    const qint64 before = residentBytes();
+
+    // This client reads every reply into one buffer, so its own reading allocates nothing: what the process
+    // comes to hold is what the server keeps.
+    const int browser = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(browser, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const QByteArray expected = ReplyHeaders::reply(ReplyHeaders::JpegHeader(), picture, true);
+    std::vector<char> buffer(size_t(expected.size()));
+    for (int i = 0; i < 400; ++i) {
+        // As many slashes as 1 + i % 40, and a letter case of "photo" by i / 40: every spelling differs.
+        QByteArray name = "photo.jpg";
+        for (int letter = 0; letter < 5; ++letter)
+            if ((i / 40) & (1 << letter))
+                name[letter] = char(name[letter] - 'a' + 'A');
+        const QByteArray request = "GET " + QByteArray(1 + i % 40, '/') + name + " HTTP/1.1\r\n\r\n";
+        ASSERT_EQ(::send(browser, request.constData(), size_t(request.size()), 0), request.size());
+        size_t got = 0;
+        test::waitUntil([&] {
+            const ssize_t n = ::recv(browser, buffer.data() + got, buffer.size() - got, MSG_DONTWAIT);
+            got += size_t(std::max<ssize_t>(n, 0));
+            return got == buffer.size();
+        }, 5000);
+        ASSERT_TRUE(got == buffer.size() && std::memcmp(buffer.data(), expected.constData(), got) == 0) << request.constData();
+    }
+    ::close(browser);
+
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 50; ++i) {
+        slow.push_back(std::make_unique<QTcpSocket>());
+        slow.back()->setReadBufferSize(64 * 1024);
+        slow.back()->connectToHost(QHostAddress::LocalHost, port);
+        slow.back()->write("GET /large.gif HTTP/1.1\r\n\r\n");
+    }
+    // Each has been answered in part: the server has its request in hand and is sending.
+    EXPECT_TRUE(test::waitUntil([&] {
+        return std::all_of(slow.begin(), slow.end(), [](const auto& s) { return s->bytesAvailable() > 0; });
+    }));
+    EXPECT_LT(residentBytes() - before, 96 * 1024 * 1024);
+
+    RawClient whole(port);
+    whole.send("GET /large.gif HTTP/1.1\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(whole.reply().endsWith("\r\n\r\n" + large)) << "a large file still goes out whole";
 }
 
 TEST_F(ServerTest, ClosedSocketsAreReused)
@@ -539,6 +655,12 @@ TEST_F(ServerTest, StartLogsTheAddressAndFailureLeavesTheServerOff)
     EXPECT_TRUE(server.LogLines().last().endsWith(QStringLiteral("HTTP Fail ,  Port%1Error").arg(occupant.serverPort())));
     EXPECT_EQ(server.listeningPort(), 0);
     EXPECT_EQ(server.WebUrl(), address);
+
+    // A failure that lasts logs a line a second: the oldest lines go.
+    for (int i = 0; i < WebServer::kMostLogLines + 10; ++i)
+        server.WebLog(QString::number(i));
+    EXPECT_EQ(server.LogLines().size(), WebServer::kMostLogLines);
+    EXPECT_EQ(server.LogLines().last(), QString::number(WebServer::kMostLogLines + 9));
 }
 
 TEST_F(ServerTest, StopClosesEverythingAndUnloadWaitsForShutdown)
