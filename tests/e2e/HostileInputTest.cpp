@@ -51,6 +51,16 @@ mode_t modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
 
+// The main program's environment: its web server on `webPort`, its home and settings in `userHome`.
+QProcessEnvironment webServerEnvironment(quint16 webPort, const QTemporaryDir& userHome)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(webPort));
+    env.insert(QStringLiteral("HOME"), userHome.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), userHome.filePath(QStringLiteral(".config")));
+    return env;
+}
+
 TEST(HostileInput, OutOfRangePostsAreRefusedAndBadSettingsAreSaid)
 {
     lv::test::TempProgramFolder home;
@@ -81,10 +91,7 @@ TEST(HostileInput, OutOfRangePostsAreRefusedAndBadSettingsAreSaid)
 
     const quint16 webPort = lv::test::freeLowPort();
     ASSERT_NE(webPort, 0);
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(webPort));
-    env.insert(QStringLiteral("HOME"), userHome.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), userHome.filePath(QStringLiteral(".config")));
+    const QProcessEnvironment env = webServerEnvironment(webPort, userHome);
     Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {}, home.path(), env);
     const auto url = [&](const char* path) { return QStringLiteral("http://127.0.0.1:%1%2").arg(webPort).arg(QLatin1String(path)); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return curl({url("/index.htm")}).startsWith("HTTP/1.1 200"); }, 20000))
@@ -148,10 +155,7 @@ TEST(HostileInput, KeptClientsLeaveDescriptorsForTheProgram)
     QTemporaryDir userHome;
     const quint16 webPort = lv::test::freeLowPort();
     ASSERT_NE(webPort, 0);
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(webPort));
-    env.insert(QStringLiteral("HOME"), userHome.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), userHome.filePath(QStringLiteral(".config")));
+    const QProcessEnvironment env = webServerEnvironment(webPort, userHome);
     Program lumivolta(QStringLiteral("/bin/sh"),
                       {QStringLiteral("-c"), QStringLiteral("ulimit -n 64 && exec \"$0\""), QStringLiteral(LUMIVOLTA_PATH)},
                       home.path(), env);
