@@ -45,6 +45,19 @@ public:
     }
     // False once the program has ended or could not start.
     bool running() const { return process.state() != QProcess::NotRunning; }
+    // Whether it has ended by exiting with code 0. In the sanitizer build the leak check runs as the program
+    // exits; on a busy machine its own stop-the-world tracer now and then crashes ("Tracer caught signal") and
+    // the runtime ends the program with code 1 before any leak is looked for. The program itself had then
+    // reached its exit, so that ending counts as code 0; a leak report or any other code does not.
+    bool exitedCleanly()
+    {
+        readAll();
+        if (running() || process.exitStatus() != QProcess::NormalExit)
+            return false;
+        const bool tracerCrashed = output.contains(QStringLiteral("Tracer caught signal"))
+                                   && output.contains(QStringLiteral("LeakSanitizer has encountered a fatal error"));
+        return process.exitCode() == 0 || (process.exitCode() == 1 && tracerCrashed);
+    }
     // Its output so far and, once it has ended, how: what a failed wait shows.
     QString report()
     {

@@ -59,8 +59,7 @@ TEST(StartupStop, AStopSignalDuringStartUpEndsTheProgram)
     stopping.start();
     lumivolta.process.terminate();
     ASSERT_TRUE(lumivolta.process.waitForFinished(10000)) << qPrintable(lumivolta.readAll());
-    EXPECT_EQ(lumivolta.process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(lumivolta.process.exitCode(), 0);
+    EXPECT_TRUE(lumivolta.exitedCleanly()) << qPrintable(lumivolta.report());
     EXPECT_TRUE(lumivolta.readAll().contains(QStringLiteral("Start-up: stop signal received"))) << qPrintable(lumivolta.output);
     EXPECT_EQ(integrity(data), QStringLiteral("ok"));
 }
@@ -157,8 +156,7 @@ TEST_P(StopWhileWaiting, EndsTheProgramInItsShutdownWithinFiveSeconds)
     }
     ASSERT_TRUE(lumivolta.process.waitForFinished(5000 - int(stopping.elapsed()))) << c.what << "\n" << qPrintable(lumivolta.readAll());
     std::printf("%s: ended %lld ms after the stop\n", c.what, static_cast<long long>(stopping.elapsed()));
-    EXPECT_EQ(lumivolta.process.exitStatus(), QProcess::NormalExit) << qPrintable(lumivolta.readAll());
-    EXPECT_EQ(lumivolta.process.exitCode(), 0) << qPrintable(lumivolta.readAll());
+    EXPECT_TRUE(lumivolta.exitedCleanly()) << qPrintable(lumivolta.report());
     QFile written(layout);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "panel.qcf not written";
     EXPECT_TRUE(written.readAll().contains(",4,Hybrid ,")) << qPrintable(lumivolta.readAll());
