@@ -563,7 +563,7 @@ int DeviceLog::DelDayData(const DateTime& day, const QString& table, LogPass* pa
     return purgeDue_ ? 0 : parts;
 }
 
-bool DeviceLog::deleteSpan(Database& db, const QString& table, const DateTime& from, const DateTime& to, int* parts)
+void DeviceLog::deleteSpan(Database& db, const QString& table, const DateTime& from, const DateTime& to, int* parts)
 {
     // The whole day reads as the classic statement; its parts name their own times.
     const QString date = from.toDbDateText();
@@ -586,11 +586,12 @@ bool DeviceLog::deleteSpan(Database& db, const QString& table, const DateTime& f
         if (e.number() != DatabaseFull || to.seconds() - from.seconds() < 2)
             throw;
         const DateTime middle = from.addSeconds((to.seconds() - from.seconds()) / 2);
-        return deleteSpan(db, table, from, middle, parts) && deleteSpan(db, table, middle.addSeconds(1), to, parts);
+        deleteSpan(db, table, from, middle, parts);
+        deleteSpan(db, table, middle.addSeconds(1), to, parts);
+        return;
     }
     db.emptyJournal();
     ++*parts;
-    return true;
 }
 
 void DeviceLog::Add5Min(const DateTime& InTime, double counter, LogPass* pass)

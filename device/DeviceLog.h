@@ -140,9 +140,9 @@ public:
     // Appends one raw row: the current time (lv::now()) and the device's latest values.
     // Room: when the disk's free space is short of the reserve, the file has no free pages left and the
     // raw table holds a day before today, the oldest day is purged first; with no such day the row goes
-    // into the reserve. When the engine itself finds the database full (3036) the oldest day is purged and the row
-    // tried once more. A purge runs on its own (DelOldestDay), and one that failed is made again before
-    // the next row.
+    // into the reserve. When the engine itself finds the database full (3036) the oldest day is purged
+    // and the row tried once more. A purge runs on its own (DelOldestDay), and one that failed is made
+    // again before the next row.
     // A row that meets another program's write lock (3260) is held, with its own time and values, and the
     // rows after it wait behind it: they are written in order once the lock ends, here or at RetryRawRow.
     // A call handed no pass that fails keeps its database and recordset until the next raw call or
@@ -234,7 +234,9 @@ private:
                       const DateTime& end, double counter, int* failure);
     int addEvent(const EventRow& row, LogPass* pass);
     void writeEvent(Database& db, const EventRow& row, int* failure);
-    bool deleteSpan(Database& db, const QString& table, const DateTime& from, const DateTime& to, int* parts);
+    // Deletes the rows of `table` from `from` to `to` in a transaction of its own; a span whose journal the
+    // free space cannot take is deleted in two halves, and so on. Counts the transactions in `parts`.
+    void deleteSpan(Database& db, const QString& table, const DateTime& from, const DateTime& to, int* parts);
 
     QString table_;
     bool tableAccepted_ = false;

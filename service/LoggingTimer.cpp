@@ -125,19 +125,16 @@ void LoggingTimer::makePostponedAverages(Machine& m, LogPass& pass)
         return;
     std::vector<PostponedAverage>& waiting = found->second;
     const DateTime oldestKept = now().addMinutes(-DeviceLog::kLockBoundMinutes);
-    std::vector<PostponedAverage> dropped;
     std::erase_if(waiting, [&](const PostponedAverage& a) {
         if (a.passTime >= oldestKept)
             return false;
-        dropped.push_back(a);
-        return true;
-    });
-    for (const PostponedAverage& a : dropped)
         qWarning().noquote() << QStringLiteral("LoggingTimer %1: values unknown for more than %2 minutes after the "
                                                "%3 pass of %4: its average row is lost")
                                     .arg(m.GetTableName())
                                     .arg(DeviceLog::kLockBoundMinutes)
                                     .arg(QLatin1String(a.hourly ? "hourly" : "5-minute"), a.passTime.toDbText());
+        return true;
+    });
     if (!m.ValuesUnknown()) {
         for (const PostponedAverage& a : waiting)
             averageOrPostpone(m, a.hourly, a.handedOver, a.passTime, pass);

@@ -14,8 +14,9 @@ class QWidget;
 namespace lv::gallery {
 
 // One line per cut text: "<object name or class> \"<text>\" needs <w>x<h>, has <w>x<h>", then one per pair
-// of texts that overlap: "<name> \"<text>\" runs into <name> \"<text>\"". Empty when every text fits. Hidden controls, controls without text, rich texts and scrolling views (tables, lists) are
-// passed over; a word-wrapped label fits when its wrapped height does.
+// of texts that overlap: "<name> \"<text>\" runs into <name> \"<text>\"". Empty when every text fits.
+// Hidden controls, controls without text, rich texts and scrolling views (tables, lists) are passed over;
+// a word-wrapped label fits when its wrapped height does.
 QStringList clippedTexts(const QWidget& root);
 
 // Writes each cut text of `root` to stderr as "clipped: <picture>: <line>", for the gallery's log.
