@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <initializer_list>
 
 namespace lv::test {
@@ -47,16 +48,21 @@ public:
     bool running() const { return process.state() != QProcess::NotRunning; }
     // Whether it has ended by exiting with code 0. In the sanitizer build the leak check runs as the program
     // exits; on a busy machine its own stop-the-world tracer now and then crashes ("Tracer caught signal") and
-    // the runtime ends the program with code 1 before any leak is looked for. The program itself had then
-    // reached its exit, so that ending counts as code 0; a leak report or any other code does not.
+    // the runtime ends the program before any leak is looked for: with code 1, or with SIGABRT where
+    // ASAN_OPTIONS has abort_on_error=1 (as scripts/test sets). The program itself had then reached its exit,
+    // so that ending counts as code 0; a leak report, any other code or any other crash does not.
     bool exitedCleanly()
     {
         readAll();
-        if (running() || process.exitStatus() != QProcess::NormalExit)
+        if (running())
             return false;
-        const bool tracerCrashed = output.contains(QStringLiteral("Tracer caught signal"))
-                                   && output.contains(QStringLiteral("LeakSanitizer has encountered a fatal error"));
-        return process.exitCode() == 0 || (process.exitCode() == 1 && tracerCrashed);
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            return true;
+        const bool tracerCrashed = output.contains(QStringLiteral("Tracer caught signal")) &&
+            output.contains(QStringLiteral("LeakSanitizer has encountered a fatal error"));
+        const bool endedByRuntime =
+            process.exitStatus() == QProcess::NormalExit ? process.exitCode() == 1 : process.exitCode() == SIGABRT;
+        return tracerCrashed && endedByRuntime;
     }
     // Its output so far and, once it has ended, how: what a failed wait shows.
     QString report()
@@ -65,9 +71,9 @@ public:
         if (running())
             return output;
         const QString how = process.error() == QProcess::FailedToStart ? QStringLiteral("could not start")
-                            : process.exitStatus() == QProcess::CrashExit
-                                ? QStringLiteral("crashed")
-                                : QStringLiteral("exited with code %1").arg(process.exitCode());
+            : process.exitStatus() == QProcess::CrashExit
+            ? QStringLiteral("crashed")
+            : QStringLiteral("exited with code %1").arg(process.exitCode());
         return QStringLiteral("%1\n[%2 %3]").arg(output, process.program(), how);
     }
     // Waits until the output holds `text`; false after `timeoutMs`, or at once when the program ended.
