@@ -170,14 +170,6 @@ bool drawn(const QImage& image, const QRect& part)
 
 QByteArray crlf(const QStringList& lines) { return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(); }
 
-QSet<QString> lines(const QString& text)
-{
-    QSet<QString> set;
-    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        set.insert(line.trimmed());
-    return set;
-}
-
 class DesktopRoadTest : public ::testing::Test {
 protected:
     DesktopRoadTest()
@@ -219,18 +211,12 @@ protected:
         }
         return pids;
     }
-    // Shown windows of a process.
-    QSet<QString> windowsOf(qint64 pid) const
-    {
-        return lines(display.xdotoolOutput({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                            QString::number(pid), QStringLiteral(".")}));
-    }
     // The first shown window of a process that is not among `known`, once one shows; empty if none.
     QString newWindowOf(qint64 pid, const QSet<QString>& known, int timeoutMs = kWindowMs) const
     {
         QString found;
         static_cast<void>(QTest::qWaitFor([&] {
-            for (const QString& id : windowsOf(pid))
+            for (const QString& id : display.windowsOf(pid))
                 if (!known.contains(id))
                     found = id;
             return !found.isEmpty();
@@ -254,7 +240,7 @@ protected:
         return QTest::qWaitFor([&] {
             if (done())
                 return true;
-            for (const QString& id : windowsOf(pid) - asked)
+            for (const QString& id : display.windowsOf(pid) - asked)
                 if (display.closeWindow(id))
                     asked.insert(id);
             return false;
@@ -425,7 +411,7 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
     ASSERT_FALSE(monitor.isEmpty()) << qPrintable(lumivolta.report()) << qPrintable(display.report());
     QTest::qWait(500); // its first paint and layout
     // Nothing else: no message box waits for an answer.
-    EXPECT_EQ(windowsOf(pid), QSet<QString>{monitor}) << qPrintable(lumivolta.readAll());
+    EXPECT_EQ(display.windowsOf(pid), QSet<QString>{monitor}) << qPrintable(lumivolta.readAll());
     const QRect frame = geometry(monitor);
     // It shows the plant's output on the machine's board and the plant's energy, once polled.
     waitUntilShown(pid, monitor, "the plant's output and energy", [](const QList<AccessibleNode>& nodes) {
@@ -480,17 +466,17 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
         if (row.opens == Opens::Confirm) {
             // The question is answered with Cancel (closing the box is its Cancel): it goes, the monitor
             // window stays, and the program of the button is not started.
-            ASSERT_TRUE(closeEveryWindow(pid, known, [&] { return (windowsOf(pid) - known).isEmpty(); }))
-                << "the question stays: " << qPrintable(titles(windowsOf(pid) - known).join(QLatin1Char(',')));
-            EXPECT_TRUE(windowsOf(pid).contains(monitor));
+            ASSERT_TRUE(closeEveryWindow(pid, known, [&] { return (display.windowsOf(pid) - known).isEmpty(); }))
+                << "the question stays: " << qPrintable(titles(display.windowsOf(pid) - known).join(QLatin1Char(',')));
+            EXPECT_TRUE(display.windowsOf(pid).contains(monitor));
             for (qint64 p : ours())
                 EXPECT_NE(QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(p)).symLinkTarget()).fileName(),
                           QLatin1String(row.program)) << row.program << " started although the user cancelled";
         } else if (row.opens == Opens::Modal) {
             checkShowsPlantData(row.button, pid, window);
             // Closed again, with any floating panel of its own: every window that came with it.
-            ASSERT_TRUE(closeEveryWindow(pid, known, [&] { return (windowsOf(pid) - known).isEmpty(); }))
-                << "the modal window stays: " << qPrintable(titles(windowsOf(pid) - known).join(QLatin1Char(',')));
+            ASSERT_TRUE(closeEveryWindow(pid, known, [&] { return (display.windowsOf(pid) - known).isEmpty(); }))
+                << "the modal window stays: " << qPrintable(titles(display.windowsOf(pid) - known).join(QLatin1Char(',')));
         } else {
             known.insert(window);
             formOf.insert(window, lv::toolbarWindow(row.button));
@@ -508,7 +494,7 @@ TEST_F(DesktopRoadTest, EveryToolbarButtonOpensItsWindowAndTheShutdownClosesThem
         }
     }
     // Nothing opened that nobody asked for (a message box waiting for an answer).
-    EXPECT_EQ(titles(windowsOf(pid)), titles(known));
+    EXPECT_EQ(titles(display.windowsOf(pid)), titles(known));
 
     // "close" ends the program; its shutdown closes every window, and nothing of the suite stays.
     UnmapRecorder recorder(display.name());

@@ -147,22 +147,12 @@ protected:
         windowManager.waitForFinished(5000);
     }
 
-    // Shown windows of a process.
-    QSet<QString> windowsOf(qint64 pid) const
-    {
-        QSet<QString> set;
-        const QString ids = display.xdotoolOutput({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                                   QStringLiteral("--pid"), QString::number(pid), QStringLiteral(".")});
-        for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            set.insert(id.trimmed());
-        return set;
-    }
     // The first shown window of a process that is not among `known`, once one shows; empty if none.
     QString newWindowOf(qint64 pid, const QSet<QString>& known, int timeoutMs = kWindowMs) const
     {
         QString found;
         static_cast<void>(QTest::qWaitFor([&] {
-            for (const QString& id : windowsOf(pid) - known)
+            for (const QString& id : display.windowsOf(pid) - known)
                 found = id;
             return !found.isEmpty();
         }, timeoutMs)); // the id found tells
@@ -184,7 +174,7 @@ protected:
     void expectAllOnScreen(qint64 pid, const QSet<QString>& known)
     {
         QTest::qWait(500); // windows that come with the first one (floating panels)
-        for (const QString& id : windowsOf(pid) - known)
+        for (const QString& id : display.windowsOf(pid) - known)
             expectOnScreen(id, display.xdotoolOutput({QStringLiteral("getwindowname"), id}));
     }
     // Asks every shown window of a process but `keep` to close, once each (also one that shows meanwhile),
@@ -193,7 +183,7 @@ protected:
     {
         QSet<QString> asked = keep;
         return QTest::qWaitFor([&] {
-            const QSet<QString> others = windowsOf(pid) - keep;
+            const QSet<QString> others = display.windowsOf(pid) - keep;
             for (const QString& id : others - asked)
                 if (display.closeWindow(id))
                     asked.insert(id);

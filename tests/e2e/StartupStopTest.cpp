@@ -94,14 +94,6 @@ protected:
         env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LV_LSAN_SUPPRESSIONS ":print_suppressions=0"));
     }
 
-    // Shown windows of the program.
-    QStringList windowsOf(qint64 pid) const
-    {
-        return display.xdotoolOutput({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                      QString::number(pid), QStringLiteral(".")})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
     lv::test::XvfbDisplay display{1280, 1024};
     lv::test::TempProgramFolder home;
     QTemporaryDir config;
@@ -126,14 +118,14 @@ TEST_P(StopWhileWaiting, EndsTheProgramInItsShutdownWithinFiveSeconds)
     lv::test::Program lumivolta(QStringLiteral(LUMIVOLTA_PATH),
                                 c.waiting == Waiting::FirstStartBox ? QStringList() : QStringList{QStringLiteral("\\show")}, home.path(), env);
     const qint64 pid = lumivolta.process.processId();
-    QStringList shown;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(shown = windowsOf(pid)).isEmpty(); }, 40000)) << qPrintable(lumivolta.readAll());
+    QSet<QString> shown;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(shown = display.windowsOf(pid)).isEmpty(); }, 40000)) << qPrintable(lumivolta.readAll());
     if (c.waiting == Waiting::FirstStartBox) {
         EXPECT_EQ(shown.size(), 1);
         EXPECT_FALSE(QFile::exists(layout)) << "the box is not the first window";
     } else {
         // The user opens the schedule, which the monitor window shows modal.
-        const QString monitor = shown.first();
+        const QString monitor = *shown.constBegin();
         QTest::qWait(500); // its first layout
         const QString geometry = display.xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), monitor});
         const int width = geometry.section(QStringLiteral("WIDTH="), 1).section(QLatin1Char('\n'), 0, 0).toInt();
@@ -141,7 +133,7 @@ TEST_P(StopWhileWaiting, EndsTheProgramInItsShutdownWithinFiveSeconds)
         ASSERT_TRUE(display.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), monitor,
                                      QString::number(lefts[8] + lv::kToolbarButtonWidth / 2), QString::number(lv::kToolbarButtonHeight / 2),
                                      QStringLiteral("click"), QStringLiteral("1")}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return windowsOf(pid).size() > 1; }, 15000)) << "no schedule window\n" << qPrintable(lumivolta.readAll());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return display.windowsOf(pid).size() > 1; }, 15000)) << "no schedule window\n" << qPrintable(lumivolta.readAll());
         // The shutdown writes the layout again.
         QFile::remove(layout);
     }

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -160,6 +161,16 @@ public:
         if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || !p.readAllStandardError().isEmpty())
             return std::nullopt;
         return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // The shown windows of process `pid`. A search is repeated while it fails (for up to 5 s), so a window
+    // going during it never makes the others look gone; empty when no search succeeded.
+    QSet<QString> windowsOf(qint64 pid) const
+    {
+        std::optional<QStringList> ids;
+        const QDeadlineTimer deadline(5000);
+        while (!(ids = shownWindows({QStringLiteral("--pid"), QString::number(pid)})) && !deadline.hasExpired())
+            QTest::qWait(50);
+        return ids ? QSet<QString>(ids->begin(), ids->end()) : QSet<QString>();
     }
     // Whether a search that succeeded found no shown window (or not `id` among those it found).
     bool windowGone(const QStringList& search, const QString& id = {}) const

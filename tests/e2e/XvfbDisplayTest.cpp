@@ -1,9 +1,12 @@
 // The tests' private display keeps its state when its last client leaves: a server that reset then would
 // refuse the clients arriving during the reset, as a program started just after an xdotool call. Every
-// close it sends reaches the window, also when it hangs up at once.
+// close it sends reaches the window, also when it hangs up at once. A window that goes while the windows
+// of a process are looked for does not hide the others.
 #include "tests/e2e/XvfbDisplay.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -60,6 +63,46 @@ TEST(XvfbDisplay, EveryCloseItSendsReachesTheWindow)
         }
         return received == kCloses;
     }, 5000)) << received << " of " << kCloses << " closes arrived";
+}
+
+// A shown window of process `pid`, with a title and a class as a program's window has.
+xcb_window_t showWindowOf(const lv::test::XConnection& x, uint32_t pid)
+{
+    const xcb_window_t window = xcb_generate_id(x.get());
+    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, window, x.root(), 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      0, nullptr);
+    xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, window, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 6, "Dialog");
+    xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, 12, "test\0Dialog");
+    xcb_map_window(x.get(), window);
+    return window;
+}
+
+TEST(XvfbDisplay, WindowsGoingDuringASearchDoNotHideTheOthers)
+{
+    lv::test::XvfbDisplay display(320, 240);
+    ASSERT_TRUE(display.ok()) << qPrintable(display.report());
+    constexpr uint32_t kPid = 4242;
+    lv::test::XConnection program(display.name());
+    ASSERT_TRUE(program.ok());
+    const QString kept = QString::number(showWindowOf(program, kPid));
+    ASSERT_TRUE(program.sync());
+    // Meanwhile the process's dialogs come and go, as a box just answered does.
+    std::atomic<bool> searching{true};
+    std::thread dialogs([&] {
+        const lv::test::XConnection x(display.name());
+        while (searching) {
+            const xcb_window_t dialog = showWindowOf(x, kPid);
+            xcb_destroy_window(x.get(), dialog);
+            x.sync();
+        }
+    });
+    int lost = 0;
+    for (int i = 0; i < 30; ++i)
+        lost += !display.windowsOf(kPid).contains(kept);
+    searching = false;
+    dialogs.join();
+    EXPECT_EQ(lost, 0) << "of 30 searches";
 }
 
 } // namespace
