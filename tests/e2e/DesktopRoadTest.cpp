@@ -248,16 +248,33 @@ protected:
     }
     // What the window `id` of process `pid` shows, once `shows` holds for it; the last reading when it
     // never did. `what` names it in the message of the failure.
-    // With `lists`, the items of its list boxes count too.
+    // With `lists`, the items of its list boxes count too. The window is found on the accessibility bus by
+    // its title, read again each time: a program may show its window before it sets its title (the trend
+    // viewer loads its language once shown).
     QList<AccessibleNode> waitUntilShown(qint64 pid, const QString& id, const char* what,
                                          const std::function<bool(const QList<AccessibleNode>&)>& shows, bool lists = false) const
     {
-        const QString title = display.xdotoolOutput({QStringLiteral("getwindowname"), id});
+        QString title;
         QList<AccessibleNode> nodes;
-        const bool ok = QTest::qWaitFor([&] { return shows(nodes = a11y.window(pid, title, lists)); }, kStartMs);
+        const bool ok = QTest::qWaitFor([&] {
+            title = display.xdotoolOutput({QStringLiteral("getwindowname"), id});
+            return shows(nodes = a11y.window(pid, title, lists));
+        }, kStartMs);
         EXPECT_TRUE(ok) << "\"" << qPrintable(title) << "\" does not show " << what << "; it shows: "
-                        << qPrintable(lv::test::AccessibilityBus::texts(nodes).join(QStringLiteral(" | ")));
+                        << qPrintable(lv::test::AccessibilityBus::texts(nodes).join(QStringLiteral(" | ")))
+                        << "\nthe program's windows on the accessibility bus: " << qPrintable(windowsOnTheBus(pid));
         return nodes;
+    }
+    // The titles of the program's windows on the accessibility bus, for a message.
+    QString windowsOnTheBus(qint64 pid) const
+    {
+        const QString service = a11y.serviceOf(pid);
+        if (service.isEmpty())
+            return QStringLiteral("none: it has not joined the bus");
+        QStringList titles;
+        for (const auto& [ref, title] : a11y.windows(service))
+            titles << QLatin1Char('"') + title + QLatin1Char('"');
+        return titles.join(QStringLiteral(", "));
     }
     static bool showsAll(const QList<AccessibleNode>& nodes, const QStringList& wanted)
     {
