@@ -58,10 +58,10 @@ public:
             return false;
         if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
             return true;
-        const bool tracerCrashed = output.contains(QStringLiteral("Tracer caught signal")) &&
-            output.contains(QStringLiteral("LeakSanitizer has encountered a fatal error"));
-        const bool endedByRuntime =
-            process.exitStatus() == QProcess::NormalExit ? process.exitCode() == 1 : process.exitCode() == SIGABRT;
+        const bool tracerCrashed = output.contains(QStringLiteral("Tracer caught signal"))
+                                   && output.contains(QStringLiteral("LeakSanitizer has encountered a fatal error"));
+        const bool endedByRuntime = process.exitStatus() == QProcess::NormalExit ? process.exitCode() == 1
+                                                                                 : process.exitCode() == SIGABRT;
         return tracerCrashed && endedByRuntime;
     }
     // Its output so far and, once it has ended, how: what a failed wait shows.
@@ -71,9 +71,9 @@ public:
         if (running())
             return output;
         const QString how = process.error() == QProcess::FailedToStart ? QStringLiteral("could not start")
-            : process.exitStatus() == QProcess::CrashExit
-            ? QStringLiteral("crashed")
-            : QStringLiteral("exited with code %1").arg(process.exitCode());
+                            : process.exitStatus() == QProcess::CrashExit
+                                ? QStringLiteral("crashed")
+                                : QStringLiteral("exited with code %1").arg(process.exitCode());
         return QStringLiteral("%1\n[%2 %3]").arg(output, process.program(), how);
     }
     // Waits until the output holds `text`; false after `timeoutMs`, or at once when the program ended.
