@@ -214,7 +214,7 @@ void Main::enableTimers()
 void Main::ReadConfigFile()
 {
     const ConfigRead read = ReadConfigFileText();
-    if (!read.fileProblem.isEmpty()) {
+    if (read.fileUnreadable) {
         qWarning("Config.qcf: %s: no device or link is configured and nothing is polled", qPrintable(read.failure->detail()));
         throw *read.failure;
     }

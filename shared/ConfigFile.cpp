@@ -340,7 +340,7 @@ ConfigRead ReadConfigFileText(int languageIndex)
     if (file.problem.isEmpty())
         return readConfigText(textOfFileBytes(file.bytes, languageIndex, path));
     ConfigRead read;
-    read.fileProblem = file.problem;
+    read.fileUnreadable = true;
     read.failure = LvError(file.missing ? FileNotFound : FileAccess, QStringLiteral("%1 %2").arg(path, file.problem));
     read.stopped = true;
     return read;

@@ -98,8 +98,8 @@ struct ConfigProblem {
 //     behind it can no longer be placed.
 // The lists hold one entry per line of the counts read, read or not; unread entries hold the defaults.
 struct ConfigRead {
-    // What keeps the file itself from being read (see readFileBytes); nothing else is read then.
-    QString fileProblem;
+    // The file itself cannot be read (see readFileBytes): `failure` says why, and nothing else is read.
+    bool fileUnreadable = false;
     ConfigFile file;
     std::optional<Integer> MachineMax; // the device count, once read
     std::optional<Integer> SerialCount;
@@ -132,7 +132,7 @@ QString configText(const ConfigLines& lines);
 QString configText(const ConfigFile& file);
 
 // "\Config.qcf" of the program folder: read (as ReadTextFile reads it, in the code page of the current
-// language or of `languageIndex` when it is no UTF-8; a file that cannot be read gives its fileProblem and a
+// language or of `languageIndex` when it is no UTF-8; a file that cannot be read gives fileUnreadable and a
 // failure) and written atomically with exactly the text of the lines. SaveConfigFile returns whether the
 // file was written.
 ConfigRead ReadConfigFileText();

@@ -301,8 +301,7 @@ void WebServer::acceptWaiting()
             // The next client stays in the system's queue; hearing of it tells kept connections to share.
             clientsWaiting_ = false;
             setListenerWait(SocketPoll::Wait::OnceReadable);
-            if (!shareTimer_.isActive())
-                shareTimer_.start();
+            watchWaiting();
             return;
         }
         int error = 0;

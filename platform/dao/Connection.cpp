@@ -57,10 +57,14 @@ std::shared_ptr<Connection> Connection::open(const QString& path, qint64 sizeCap
 
 std::shared_ptr<Connection> Connection::openReadOnly(const QString& path)
 {
+    // The first read of the schema reads the file header, so a file that is no database fails here.
+    const auto readSchema = [](Connection& c) {
+        Statement schema = c.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        schema.step();
+    };
     std::shared_ptr<Connection> c = openFile(path, SQLITE_OPEN_READONLY);
     try {
-        Statement schema = c->prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-        schema.step();
+        readSchema(*c);
         return c;
     } catch (const LvError& e) {
         // The shared-memory index of a journaled file cannot be made on a full volume. A file that has no
@@ -74,8 +78,7 @@ std::shared_ptr<Connection> Connection::openReadOnly(const QString& path)
     uri.setQuery(QStringLiteral("immutable=1"));
     c = openFile(path, SQLITE_OPEN_READONLY, uri.toString(QUrl::FullyEncoded));
     try {
-        Statement schema = c->prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-        schema.step();
+        readSchema(*c);
     } catch (const LvError& e) {
         c->failOpen(e);
     }

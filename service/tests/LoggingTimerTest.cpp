@@ -7,13 +7,11 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/DaoFixture.h"
 #include "tests/support/DeviceTestSupport.h"
+#include "tests/support/OtherProgramsLock.h"
 #include "tests/support/WarningCatcher.h"
 #include "device/Machine.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace lv;
@@ -311,44 +309,14 @@ TEST_F(LoggingTimerTick, ARowInEverySlotUnlessTheValuesAreKnownWrong)
     EXPECT_EQ(powers(QStringLiteral("00003")).size(), 6);
 }
 
-namespace {
-
-// Another program, the sqlite3 shell, holding Data1.mdb's write lock until release().
-class OtherProgramsLock {
-public:
-    explicit OtherProgramsLock(const QString& database)
-    {
-        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-        if (shell.isEmpty())
-            return;
-        shell_.start(shell, {database});
-        shell_.write("BEGIN IMMEDIATE;\nSELECT 'locked';\n");
-        held_ = shell_.waitForStarted() && QTest::qWaitFor([&] { return shell_.readAllStandardOutput().contains("locked"); }, 5000);
-    }
-    ~OtherProgramsLock() { release(); }
-    bool held() const { return held_; }
-    void release()
-    {
-        if (shell_.state() == QProcess::NotRunning)
-            return;
-        shell_.write("COMMIT;\n.quit\n");
-        shell_.waitForFinished(5000);
-    }
-
-private:
-    QProcess shell_;
-    bool held_ = false;
-};
-
-} // namespace
-
 // The lock held over a 5-minute pass and an alarm: the average and event rows wait with the raw rows and
 // go in, in order, on the first tick after it ends; the average is made then from the slot's raw rows.
 TEST_F(LoggingTimerTick, AveragesAndEventsThatMeetALockGoInWhenItEnds)
 {
-    OtherProgramsLock lock(folder.file(QStringLiteral("database/Data1.mdb")));
-    if (!lock.held())
+    if (test::OtherProgramsLock::shell().isEmpty())
         GTEST_SKIP() << "sqlite3 command-line shell not installed";
+    test::OtherProgramsLock lock(folder.file(QStringLiteral("database/Data1.mdb")));
+    ASSERT_TRUE(lock.held());
     tickAt(DateTime(2024, 3, 5, 10, 3, 0));
     connected.AddEvent(DateTime(2024, 3, 5, 10, 4, 0), 1, 3, true);
     tickAt(DateTime(2024, 3, 5, 10, 7, 0)); // raw row and the 5-minute pass of the 10:00 slot
@@ -369,9 +337,10 @@ TEST_F(LoggingTimerTick, AveragesAndEventsThatMeetALockGoInWhenItEnds)
 // A stop while the lock goes on: the held rows get a short wait, then one line gives their count and times.
 TEST_F(LoggingTimerTick, AStopDuringALockSaysWhichRowsAreLost)
 {
-    OtherProgramsLock lock(folder.file(QStringLiteral("database/Data1.mdb")));
-    if (!lock.held())
+    if (test::OtherProgramsLock::shell().isEmpty())
         GTEST_SKIP() << "sqlite3 command-line shell not installed";
+    test::OtherProgramsLock lock(folder.file(QStringLiteral("database/Data1.mdb")));
+    ASSERT_TRUE(lock.held());
     test::WarningCatcher log;
     tickAt(DateTime(2024, 3, 5, 10, 3, 0));
     connected.AddEvent(DateTime(2024, 3, 5, 10, 3, 30), 1, 3, true);

@@ -5,10 +5,10 @@
 #include "shared/ConfigFile.h"
 #include "tests/e2e/Data1Rows.h"
 #include "tests/e2e/E2eProcess.h"
+#include "tests/support/OtherProgramsLock.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -91,23 +91,6 @@ protected:
             }
         filler.close();
     }
-    // Another program (the sqlite3 shell) that takes the database's write lock and keeps it until unlock().
-    bool lock()
-    {
-        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-        if (shell.isEmpty())
-            return false;
-        other.start(shell, {database});
-        if (!other.waitForStarted())
-            return false;
-        other.write("BEGIN IMMEDIATE;\nSELECT 'locked';\n");
-        return QTest::qWaitFor([&] { return other.readAllStandardOutput().contains("locked"); }, 5000);
-    }
-    void unlock()
-    {
-        other.write("COMMIT;\n.quit\n");
-        other.waitForFinished(5000);
-    }
     bool logging()
     {
         return QTest::qWaitFor([&] { return rows("00000") > 0 && rows("00001") > 0; }, 30000);
@@ -132,7 +115,6 @@ protected:
     }
 
     lv::test::TempProgramFolder home;
-    QProcess other;
     int changes_ = 0;
     QString database;
     QString volume;
@@ -169,24 +151,19 @@ void addHistory(const QString& database, const QString& table, const QDate& firs
 // is kept with its own time and written once the lock ends, and nothing is lost.
 TEST_F(Logging, RowsThatMeetAnotherProgramsWriteLockAreWrittenWhenItEnds)
 {
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (sqlite3.isEmpty())
+    if (lv::test::OtherProgramsLock::shell().isEmpty())
         GTEST_SKIP() << "sqlite3 command-line shell not installed";
     database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
     ASSERT_FALSE(database.isEmpty());
     startPlant();
     ASSERT_TRUE(logging()) << qPrintable(lumivolta->readAll());
 
-    QProcess other;
-    other.start(sqlite3, {database});
-    ASSERT_TRUE(other.waitForStarted());
-    other.write("BEGIN IMMEDIATE;\nSELECT 'locked';\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other.readAllStandardOutput().contains("locked"); }, 5000));
+    lv::test::OtherProgramsLock lock(database);
+    ASSERT_TRUE(lock.held());
     const QDateTime lockedFrom = QDateTime::currentDateTime();
     QTest::qWait(5000);
     const QDateTime lockedUntil = QDateTime::currentDateTime();
-    other.write("COMMIT;\n.quit\n");
-    ASSERT_TRUE(other.waitForFinished(5000));
+    ASSERT_TRUE(lock.release());
     QTest::qWait(3000);
 
     const QString log = lumivolta->readAll();
@@ -307,8 +284,10 @@ TEST_F(Logging, AnAlarmRaisedDuringALockKeepsItsRaisedRow)
     ASSERT_FALSE(database.isEmpty());
     startPlant();
     ASSERT_TRUE(logging()) << qPrintable(lumivolta->readAll());
-    if (!lock())
+    if (lv::test::OtherProgramsLock::shell().isEmpty())
         GTEST_SKIP() << "sqlite3 command-line shell not installed";
+    lv::test::OtherProgramsLock lock(database);
+    ASSERT_TRUE(lock.held());
     control(QStringLiteral("1 flags=3\n"));
     // The data board, written again whenever it is taken away, shows when the alarm has been decoded.
     const QString board = home.file(QStringLiteral("AUTOLED.txt"));
@@ -318,7 +297,7 @@ TEST_F(Logging, AnAlarmRaisedDuringALockKeepsItsRaisedRow)
         QFile::remove(board);
         return raised;
     }, 10000, {lumivolta.get()})) << qPrintable(lumivolta->report());
-    unlock();
+    lock.release();
     control(QString());
     const auto events = [&](bool raised) {
         return queryNumber(database, QStringLiteral("SELECT COUNT(*) FROM Event WHERE MachineMun = 1 AND EventMun = 3 AND Type %1 0")
@@ -338,14 +317,16 @@ TEST_F(Logging, AStopDuringALockWaitsBrieflyForIt)
     ASSERT_FALSE(database.isEmpty());
     startPlant();
     ASSERT_TRUE(logging()) << qPrintable(lumivolta->readAll());
-    if (!lock())
+    if (lv::test::OtherProgramsLock::shell().isEmpty())
         GTEST_SKIP() << "sqlite3 command-line shell not installed";
+    lv::test::OtherProgramsLock lock(database);
+    ASSERT_TRUE(lock.held());
     const QDateTime lockedFrom = QDateTime::currentDateTime();
     QTest::qWait(3000);
     const QDateTime stoppedAt = QDateTime::currentDateTime();
     lumivolta->process.terminate();
     QTest::qWait(1000);
-    unlock();
+    lock.release();
     ASSERT_TRUE(lumivolta->process.waitForFinished(10000));
     const QString log = lumivolta->readAll();
     for (const char* table : {"00000", "00001"}) {
