@@ -74,10 +74,9 @@ private:
     Database own_;
 };
 
-// One raw row through an updatable recordset of the raw table, as every writer of the file adds rows.
-void insertRawRow(Database& db, const QString& table, const DateTime& time, const DeviceValues& values)
+// Adds one raw row to an updatable recordset of the raw table, as every writer of the file adds rows.
+void addRawRow(Recordset& rs, const DateTime& time, const DeviceValues& values)
 {
-    Recordset rs = db.OpenRecordset(QStringLiteral("select * from ") + table);
     rs.AddNew();
     rs.Fields(0).setValue(time.toDbText());
     const std::array<double, 10> columns = rawColumns(values);
@@ -85,6 +84,12 @@ void insertRawRow(Database& db, const QString& table, const DateTime& time, cons
         rs.Fields(c).setValue(columns[size_t(c - 1)]);
     rs.Fields(11).setValue(toLong(values.Total_power));
     rs.Update();
+}
+
+void insertRawRow(Database& db, const QString& table, const DateTime& time, const DeviceValues& values)
+{
+    Recordset rs = db.OpenRecordset(QStringLiteral("select * from ") + table);
+    addRawRow(rs, time, values);
     rs.Close();
 }
 
@@ -457,13 +462,7 @@ int DeviceLog::insertRaw(const RawRow& row, LogPass* pass)
         rawNotes_.attempt(table_, "write row", [&] {
             db_ = Database::OpenDatabase(Data1::path());
             raw_ = db_.OpenRecordset(QStringLiteral("select * from ") + table_);
-            raw_.AddNew();
-            raw_.Fields(0).setValue(row.time.toDbText());
-            const std::array<double, 10> columns = rawColumns(row.values);
-            for (int c = 1; c <= 10; ++c)
-                raw_.Fields(c).setValue(columns[size_t(c - 1)]);
-            raw_.Fields(11).setValue(toLong(row.values.Total_power));
-            raw_.Update();
+            addRawRow(raw_, row.time, row.values);
             raw_.Close();
             db_.Close();
         }, &failure);
@@ -612,20 +611,26 @@ void DeviceLog::Add1HourS(const DateTime& InTime, double counter, LogPass* pass)
     writeHeldRows(pass);
 }
 
-int DeviceLog::addAverage(FailureNotes& notes, const AverageRow& row, LogPass* pass)
+int DeviceLog::writeRowCall(FailureNotes& notes, const QString& table, LogPass* pass,
+                            const std::function<void(Database&, int*)>& write)
 {
-    const QString targetTable = row.hourly ? Data1::hourTable(table_) : Data1::fiveMinuteTable(table_);
     CallDatabase call(pass);
     int failure = 0;
     // The pass may make the write again after a rollback, when this call is over.
     const auto saved = std::make_shared<int>(0);
-    notes.attempt(targetTable, "open database", [&] {
-        call.write([this, &notes, saved, targetTable, row](Database& db) {
-            writeAverage(notes, db, targetTable, row.start, row.end, row.counter, saved.get());
-        });
+    notes.attempt(table, "open database", [&] {
+        call.write([write, saved](Database& db) { write(db, saved.get()); });
     }, &failure);
     notes.endCall();
     return failure == DatabaseLocked || *saved == DatabaseLocked ? DatabaseLocked : 0;
+}
+
+int DeviceLog::addAverage(FailureNotes& notes, const AverageRow& row, LogPass* pass)
+{
+    const QString targetTable = row.hourly ? Data1::hourTable(table_) : Data1::fiveMinuteTable(table_);
+    return writeRowCall(notes, targetTable, pass, [this, &notes, targetTable, row](Database& db, int* failure) {
+        writeAverage(notes, db, targetTable, row.start, row.end, row.counter, failure);
+    });
 }
 
 void DeviceLog::writeAverage(FailureNotes& notes, Database& db, const QString& targetTable, const DateTime& start,
@@ -669,15 +674,8 @@ void DeviceLog::AddEvent(const DateTime& InTime, Integer InMachineMun, const QSt
 
 int DeviceLog::addEvent(const EventRow& row, LogPass* pass)
 {
-    const QString& table = Data1::EventTable;
-    CallDatabase call(pass);
-    int failure = 0;
-    const auto saved = std::make_shared<int>(0);
-    eventNotes_.attempt(table, "open database", [&] {
-        call.write([this, saved, row](Database& db) { writeEvent(db, row, saved.get()); });
-    }, &failure);
-    eventNotes_.endCall();
-    return failure == DatabaseLocked || *saved == DatabaseLocked ? DatabaseLocked : 0;
+    return writeRowCall(eventNotes_, Data1::EventTable, pass,
+                        [this, row](Database& db, int* failure) { writeEvent(db, row, failure); });
 }
 
 void DeviceLog::writeEvent(Database& db, const EventRow& row, int* failure)

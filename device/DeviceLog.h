@@ -229,6 +229,10 @@ private:
     // Purges the oldest day before the row's own when the row would grow the file into the reserve.
     void keepReserve(const DateTime& rowTime, LogPass* pass);
     void writeHeldRows(LogPass* pass);
+    // One average or event call: `write` makes the row over the call's connection, setting its failure
+    // number; returns DatabaseLocked when the call met the lock, else 0.
+    int writeRowCall(FailureNotes& notes, const QString& table, LogPass* pass,
+                     const std::function<void(Database&, int*)>& write);
     int addAverage(FailureNotes& notes, const AverageRow& row, LogPass* pass);
     void writeAverage(FailureNotes& notes, Database& db, const QString& targetTable, const DateTime& start,
                       const DateTime& end, double counter, int* failure);
