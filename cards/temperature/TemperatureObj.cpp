@@ -171,9 +171,9 @@ void TemperatureObj::DrawThermometer()
         for (const AutoSizeLabel* readout : {Label1[1], Label1[2]})
             if (at.intersects(QRectF(readout->geometry())))
                 return;
-        setForeColor(QColor(160, 160, 160));
         print(x, y, number);
     };
+    setForeColor(QColor(160, 160, 160));
 
     for (int u = 0; u <= 120; u += 20) {
         const double y = TubeTop + 3 + LevelToColumnY(u * Hc / 140);
@@ -185,7 +185,6 @@ void TemperatureObj::DrawThermometer()
         line(xt + 19, y, xt + 15, y, QColor(0, 0, 0));
         printScaleNumber(xt + 20, y - 6, printedNumber(u - 40));
     }
-    setForeColor(QColor(160, 160, 160));
 
     const double yT = TubeTop + 3 + LevelToColumnY(h);
     const QColor blue(0, 0, 255);
