@@ -115,3 +115,23 @@ TEST(TemperatureObj, ReadoutsShowTheirWholeValueInsideTheCard)
         EXPECT_TRUE(found.isEmpty()) << c.temp << ": " << found.join(QStringLiteral("; ")).toStdString();
     }
 }
+
+// Both scales print all seven numbers whole beside the tube picture (48 to 73): the Celsius ones at their
+// place left of it, the Fahrenheit ones, "-40" with its minus, right of it.
+TEST(TemperatureObj, ScaleNumbersStandWholeBesideTheTube)
+{
+    TemperatureObj card;
+    card.ShowData(valuesWith(0, 25), {}, {}); // the readouts stand clear of every scale number
+    card.show();
+    QStringList celsius, fahrenheit;
+    for (const PictureBox::PrintedText& printed : card.printedTexts()) {
+        if (printed.ink.right() < 48)
+            celsius << printed.text.trimmed();
+        else if (printed.ink.left() >= 74)
+            fahrenheit << printed.text.trimmed();
+        else
+            ADD_FAILURE() << qPrintable(printed.text) << " lies on the tube";
+    }
+    EXPECT_EQ(celsius, QStringList({"-40", "-20", "0", "20", "40", "60", "80"}));
+    EXPECT_EQ(fahrenheit, QStringList({"-40", "0", "40", "80", "120", "160", "200"}));
+}
