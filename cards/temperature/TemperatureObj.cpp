@@ -176,7 +176,8 @@ void TemperatureObj::DrawThermometer()
                      PaintMode::Copy, source);
 
     // The readouts take their new texts and places first: each is placed by the width it now has, and the
-    // scale numbers give way to a readout that had to move in over them.
+    // scale numbers give way to a readout that had to move in over them and to the pointer lines, which run
+    // from the tube to the readouts across them.
     Label1[1]->setCaption(singleDisplayText(Temp) + QStringLiteral(" C"));
     Label1[2]->setCaption(singleDisplayText(Single(double(Temp) * 9 / 5 + 32)) + QStringLiteral(" F"));
     const int readoutTop = int(std::lround(LevelToColumnY(h) + TubeTop - 3));
@@ -185,8 +186,14 @@ void TemperatureObj::DrawThermometer()
     const int tubeLeft = int(std::lround(tube.left()));
     const int tubeRight = tubeLeft + tubePicture().width();
     const QFontMetrics metrics(font());
+    const double yT = TubeTop + 3 + LevelToColumnY(h);
+    const int pointerRow = int(std::lround(yT));
     const auto printScaleNumber = [&](double partX, double y, const QString& number) {
         const double x = clearOfTube(metrics, number, partX, tubeLeft, tubeRight);
+        const QRect ink = metrics.tightBoundingRect(number).translated(int(std::lround(x)),
+                                                                       int(std::lround(y)) + metrics.ascent());
+        if (ink.top() <= pointerRow && pointerRow <= ink.bottom())
+            return;
         const QRectF at(x, y, textWidth(number), textHeight(number));
         for (const AutoSizeLabel* readout : {Label1[1], Label1[2]})
             if (at.intersects(QRectF(readout->geometry())))
@@ -206,7 +213,6 @@ void TemperatureObj::DrawThermometer()
         printScaleNumber(xt + 20, y - 6, printedNumber(u - 40));
     }
 
-    const double yT = TubeTop + 3 + LevelToColumnY(h);
     const QColor blue(0, 0, 255);
     line(xt + 5, yT, Label1[1]->x() + Label1[1]->width(), yT, blue);
     line(xt + 19, yT, Label1[2]->x(), yT, blue);

@@ -116,12 +116,13 @@ TEST(TemperatureObj, ReadoutsShowTheirWholeValueInsideTheCard)
     }
 }
 
-// Both scales print all seven numbers whole beside the tube picture (48 to 73): the Celsius ones at their
-// place left of it, the Fahrenheit ones, "-40" with its minus, right of it.
+// Both scales print their numbers whole beside the tube picture (48 to 73): the Celsius ones at their place
+// left of it, the Fahrenheit ones, "-40" with its minus, right of it. A number the pointer lines would run
+// across gives way.
 TEST(TemperatureObj, ScaleNumbersStandWholeBesideTheTube)
 {
     TemperatureObj card;
-    card.ShowData(valuesWith(0, 25), {}, {}); // the readouts stand clear of every scale number
+    card.ShowData(valuesWith(0, -30), {}, {}); // -22 F: the pointer lines run between the numbers
     card.show();
     QStringList celsius, fahrenheit;
     for (const PictureBox::PrintedText& printed : card.printedTexts()) {
@@ -134,4 +135,10 @@ TEST(TemperatureObj, ScaleNumbersStandWholeBesideTheTube)
     }
     EXPECT_EQ(celsius, QStringList({"-40", "-20", "0", "20", "40", "60", "80"}));
     EXPECT_EQ(fahrenheit, QStringList({"-40", "0", "40", "80", "120", "160", "200"}));
+
+    card.ShowData(valuesWith(0, 30), {}, {}); // 86 F: the Fahrenheit line runs across "80"
+    QStringList shown;
+    for (const PictureBox::PrintedText& printed : card.printedTexts())
+        shown << printed.text.trimmed();
+    EXPECT_EQ(shown, QStringList({"-40", "-20", "0", "20", "40", "60", "80", "-40", "0", "40", "120", "160", "200"}));
 }

@@ -179,10 +179,13 @@ void PictureBox::forgetCovered(Covers covers)
     std::erase_if(printed_, [&](const PrintedText& t) { return covers(t.ink); });
 }
 
-void PictureBox::rememberPainted(const QRect& area)
+void PictureBox::rememberPainted(const QRect& area, bool covers)
 {
     if (area.isEmpty())
         return;
+    // What the new area paints over whole no longer shows (a background painted again at a new size).
+    if (covers)
+        std::erase_if(painted_, [&](const QRect& old) { return area.contains(old); });
     if (painted_.size() >= kPaintedAreaLimit)
         painted_.erase(painted_.begin());
     painted_.push_back(area);
@@ -214,7 +217,7 @@ void PictureBox::paintPicture(const QImage& picture, const QRectF& target, Paint
     p.setRenderHint(QPainter::SmoothPixmapTransform, to.size() != from.size());
     p.drawImage(to, picture, from);
     update();
-    rememberPainted(to);
+    rememberPainted(to, mode == PaintMode::Copy);
     if (mode == PaintMode::Copy)
         forgetCovered([&](const QRect& ink) { return to.contains(ink); });
 }
@@ -241,7 +244,7 @@ void PictureBox::fillPolygon(const QPolygon& points, const QColor& solid)
                && (corner.y() == bounds.top() || corner.y() == bounds.bottom());
     });
     if (box)
-        rememberPainted(bounds.adjusted(0, 0, -1, -1));
+        rememberPainted(bounds.adjusted(0, 0, -1, -1), true);
     forgetCovered([&](const QRect& ink) {
         for (const QPoint& corner : {ink.topLeft(), ink.topRight(), ink.bottomLeft(), ink.bottomRight()})
             if (!points.containsPoint(corner, Qt::OddEvenFill))

@@ -77,8 +77,9 @@ public:
     static constexpr size_t kPrintedTextLimit = 512;
 
     // Where pictures and filled boxes (polygons that are upright rectangles) were painted since the surface
-    // was last cleared, the oldest first: a text that lies on one should stay inside it, and checks of a
-    // window's texts look for texts that cross their edges. The list keeps the latest kPaintedAreaLimit.
+    // was last cleared, the oldest first, less those a later picture or box painted over whole: a text that
+    // lies on one should stay inside it, and checks of a window's texts look for texts that cross their
+    // edges. The list keeps the latest kPaintedAreaLimit.
     const std::vector<QRect>& paintedAreas() const { return painted_; }
     static constexpr size_t kPaintedAreaLimit = 512;
 
@@ -113,7 +114,8 @@ private:
     // Drops the printed texts whose ink lies wholly where `covers` says the surface was painted over.
     template <typename Covers>
     void forgetCovered(Covers covers);
-    void rememberPainted(const QRect& area);
+    // Adds an area to paintedAreas(); `covers`: the areas it lies over whole are painted over and dropped.
+    void rememberPainted(const QRect& area, bool covers);
 
     mutable QImage buffer_;
     QImage picture_;

@@ -43,22 +43,24 @@ QString describe(const QWidget& widget, const QString& text, const QSize& needs,
 }
 
 // The room a label's text gets: its contents less its margin and, on the side it is aligned to, its indent
-// (a framed label without an indent of its own keeps half an "x" off its frame).
-QSize labelRoom(const QLabel& label)
+// (a framed label without an indent of its own keeps half an "x" off its frame), as the label lays it out.
+QRect labelTextRoom(const QLabel& label)
 {
-    const QFontMetrics metrics(label.font());
     int indent = label.indent();
     if (indent < 0)
-        indent = label.frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+        indent = label.frameWidth() > 0 ? QFontMetrics(label.font()).horizontalAdvance(QLatin1Char('x')) / 2 : 0;
     const Qt::Alignment align = label.alignment();
     const int m = label.margin();
-    int width = label.contentsRect().width() - 2 * m;
-    int height = label.contentsRect().height() - 2 * m;
-    if (align & (Qt::AlignLeft | Qt::AlignRight))
-        width -= indent;
-    if (align & (Qt::AlignTop | Qt::AlignBottom))
-        height -= indent;
-    return {width, height};
+    QRect room = label.contentsRect().adjusted(m, m, -m, -m);
+    if (align & Qt::AlignLeft)
+        room.setLeft(room.left() + indent);
+    if (align & Qt::AlignRight)
+        room.setRight(room.right() - indent);
+    if (align & Qt::AlignTop)
+        room.setTop(room.top() + indent);
+    if (align & Qt::AlignBottom)
+        room.setBottom(room.bottom() - indent);
+    return room;
 }
 
 // The size a text needs on one line or more (at its line breaks): as wide as it runs; as high as its ink
@@ -110,8 +112,7 @@ QRect shownPart(const QWidget& widget, const QWidget& root, bool scrolledIn = tr
 // Where a label draws a text of the size `needs`: in its room, by its alignment.
 QRect labelTextRect(const QLabel& label, const QSize& needs)
 {
-    const int m = label.margin();
-    const QRect room = label.contentsRect().adjusted(m, m, -m, -m);
+    const QRect room = labelTextRoom(label);
     return QStyle::alignedRect(label.layoutDirection(), label.alignment(), needs.boundedTo(room.size()), room);
 }
 
@@ -198,13 +199,23 @@ QString rectText(const QRect& r)
 }
 
 // The areas of `surface` painted with a picture or a box that `ink` (in the surface's coordinates) lies
-// partly on: a text there crosses their edge.
+// partly on: a text there crosses their edge. Pictures laid side by side (the tiles of a tab) are one
+// face: what of the ink lies off one area but on its neighbours crosses no edge. An area under it (the
+// background it was painted on) is no neighbour.
 QStringList crossedAreas(const PictureBox& surface, const QRect& ink)
 {
+    const std::vector<QRect>& areas = surface.paintedAreas();
     QStringList crossed;
-    for (const QRect& area : surface.paintedAreas())
-        if (area.intersects(ink) && !area.contains(ink))
+    for (const QRect& area : areas) {
+        if (!area.intersects(ink) || area.contains(ink))
+            continue;
+        QRegion neighbours;
+        for (const QRect& other : areas)
+            if (other != area && !other.contains(area))
+                neighbours += other;
+        if (!(QRegion(ink) - area - neighbours).isEmpty())
             crossed << QStringLiteral("the picture or box %1 of %2").arg(rectText(area), nameOf(surface));
+    }
     crossed.removeDuplicates();
     return crossed;
 }
@@ -256,12 +267,13 @@ QStringList labelCrossings(const QLabel& label, const QString& text, const QRect
     return found;
 }
 
-// A text a surface printed keeps inside the pictures and boxes it lies on.
+// A text a surface printed keeps inside the pictures and boxes it lies on. What of it lay beyond the
+// surface's present size (printed before the surface shrank) is gone.
 QStringList printedCrossings(const PictureBox& surface)
 {
     QStringList found;
     for (const PictureBox::PrintedText& printed : surface.printedTexts())
-        for (const QString& area : crossedAreas(surface, printed.ink))
+        for (const QString& area : crossedAreas(surface, printed.ink & surface.rect()))
             found << QStringLiteral("%1 \"%2\" crosses the edge of %3").arg(nameOf(surface), printed.text.trimmed(), area);
     return found;
 }
@@ -322,7 +334,8 @@ QStringList clippedTexts(const QWidget& root)
             const QString text = label->text();
             if (text.isEmpty() || Qt::mightBeRichText(text))
                 continue;
-            QSize has = labelRoom(*label);
+            const QRect room = labelTextRoom(*label);
+            QSize has = room.size();
             QSize needs;
             if (label->wordWrap()) {
                 // Lines break where the label allows (between words, and between the characters of Chinese and
@@ -332,8 +345,6 @@ QStringList clippedTexts(const QWidget& root)
             } else {
                 needs = textNeeds(metrics, text);
             }
-            const int m = label->margin();
-            const QRect room = label->contentsRect().adjusted(m, m, -m, -m);
             const QRect ink = inkIn(metrics, text, room, label->alignment(), label->layoutDirection(),
                                     label->wordWrap() ? int(Qt::TextWordWrap) : 0);
             addShown(shown, *label, root, text, ink);
