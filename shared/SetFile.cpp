@@ -7,6 +7,7 @@
 #include "shared/Tools.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace lv {
@@ -123,7 +124,31 @@ struct SetFileRead {
     QStringList lines{QStringLiteral("N")};
     QString problem;
     bool missing = false;
+    bool empty = false;
     bool lossy = false;
+
+    // The lines the file holds: a line end after the last line starts no line of its own.
+    qsizetype fileLines() const { return lines.size() - (!lines.isEmpty() && lines.last().isEmpty() ? 1 : 0); }
+    // A file some of whose settings are not read: one that cannot be read, no settings file, or a text of
+    // fewer than its 18 lines. Missing and empty files are a fresh folder's.
+    bool partlyUnread() const
+    {
+        if (missing || empty)
+            return false;
+        return !problem.isEmpty() || fileLines() < kSetFileLineCount;
+    }
+    // What is wrong with a partly unread file, and what runs meanwhile.
+    QString fault() const
+    {
+        if (!problem.isEmpty())
+            return problem + QStringLiteral(": no settings are read; no alarm is mailed or texted and the web server stays off");
+        const qsizetype n = fileLines();
+        return QStringLiteral("has only %1 of its %2 lines: lines %1 to %3 keep their defaults%4")
+            .arg(n)
+            .arg(kSetFileLineCount)
+            .arg(kSetFileLineCount - 1)
+            .arg(n <= kWebEnabledLine ? QStringLiteral(" and the web server stays off") : QString());
+    }
 };
 
 SetFileRead readSetFile()
@@ -132,6 +157,7 @@ SetFileRead readSetFile()
     const FileBytes file = readFileBytes(path);
     SetFileRead read;
     read.missing = file.missing;
+    read.empty = !file.missing && file.problem.isEmpty() && file.bytes.isEmpty();
     read.problem = file.problem.isEmpty() ? notASettingsFile(file.bytes) : file.problem;
     if (!read.problem.isEmpty())
         return read;
@@ -170,15 +196,44 @@ void protectClearPassword(QStringList lines, bool lossy)
         qWarning("ReadSetFile: the SMS password of Set.qcf stands in the clear and could not be saved protected");
 }
 
+// The first free name beside Set.qcf for a copy of a file the program did not read whole.
+QString keptCopyPath()
+{
+    const QString kept = setFilePath() + QStringLiteral(".bad");
+    QString path = kept;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = kept + QString::number(n);
+    return path;
+}
+
+// Before a write replaces Set.qcf, a file the program did not read whole is copied beside it. False when
+// the copy fails: then nothing may be written over the file.
+bool keepPartlyUnreadFile()
+{
+    const SetFileRead file = readSetFile();
+    if (!file.partlyUnread())
+        return true;
+    const QString kept = keptCopyPath();
+    if (!QFile::copy(setFilePath(), kept)) {
+        qWarning("Set.qcf: %s %s, and it could not be kept as %s: the settings are not saved over it",
+                 qPrintable(setFilePath()), qPrintable(file.fault()), qPrintable(kept));
+        return false;
+    }
+    qWarning("Set.qcf: %s %s; it is kept as %s before the settings are saved over it", qPrintable(setFilePath()),
+             qPrintable(file.fault()), qPrintable(kept));
+    return true;
+}
+
 } // namespace
 
 void ReadSetFile()
 {
     const SetFileRead file = readSetFile();
-    // A file that cannot be read or is no settings file is left as it is; a missing one is a fresh folder.
-    if (!file.problem.isEmpty() && !file.missing)
-        qWarning("Set.qcf: %s %s: no settings are read; no alarm is mailed or texted and the web server stays off",
-                 qPrintable(setFilePath()), qPrintable(file.problem));
+    // A file that is not read whole is left as it is until the settings are next saved, which keeps a copy;
+    // a missing one is a fresh folder.
+    if (file.partlyUnread())
+        qWarning("Set.qcf: %s %s; the file is kept as %s before the settings are next saved",
+                 qPrintable(setFilePath()), qPrintable(file.fault()), qPrintable(QFileInfo(keptCopyPath()).fileName()));
     const QStringList& lines = file.lines;
     protectClearPassword(lines, file.lossy);
     SettingsGlobals& s = settings();
@@ -200,6 +255,8 @@ bool SaveSetFile()
     QString text;
     for (const LineFormat& line : kLines)
         text += line.write(s) + QStringLiteral("\r\n");
+    if (!keepPartlyUnreadFile())
+        return false;
     return WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -216,6 +273,8 @@ bool SaveSetFileLines(const QStringList& lines)
     QString text;
     for (int i = 0; i < kSetFileLineCount; ++i)
         text += lines.value(i) + QStringLiteral("\r\n");
+    if (!keepPartlyUnreadFile())
+        return false;
     return WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

@@ -15,7 +15,8 @@ constexpr int kSetFileLineCount = 18;
 // Reads "\Set.qcf" of the program folder into settings(), line by line in order. The reading stops at
 // the first missing line, and at a number that does not fit 16 bits (error 6, logged), keeping what it
 // took before. A file that is missing, cannot be read or is no settings file (see ReadSetFileLines) reads
-// as the one line "N" and is left as it is; all but a missing one are logged. On a first run (line 16 "T")
+// as the one line "N" and is left as it is; all but a missing or empty one are logged, and so is a text of
+// fewer than 18 lines (its lines are read). On a first run (line 16 "T")
 // the language is then that of the locale (languageForLocale of QLocale(), the system's unless the program
 // set another). A protected password (line 9) is opened with the user's key; a clear one is taken as it
 // stands and protected in the file at once: the file is written again with that line sealed and every
@@ -25,7 +26,9 @@ void ReadSetFile();
 
 // Writes the 18 lines from settings() to "\Set.qcf", each followed by CR LF, atomically and readable by
 // the owner only. The password is written protected; the first-run and show-on-start lines always "F".
-// Returns whether the file was written; the globals keep their values either way.
+// A file there that was not read whole (one ReadSetFile logs) is first copied to "Set.qcf.bad" beside it
+// (the first free of "Set.qcf.bad", "Set.qcf.bad2", ...), with a log line; when that copy fails nothing is
+// written. Returns whether the file was written; the globals keep their values either way.
 bool SaveSetFile();
 
 // Set.qcf as plain lines, for the settings editor, which sets three lines and keeps every other line as
@@ -39,7 +42,8 @@ constexpr int kShowOnStartLine = 17; // "T": the monitor window opens at the nex
 // says why. A file of an old installation is read in the code page of its own language line (13).
 QStringList ReadSetFileLines(QString* problem = nullptr);
 // Writes lines 0..17 to "\Set.qcf", each followed by CR LF (a missing line is written empty, lines after
-// 17 are left out), atomically and readable by the owner only. Returns whether the file was written.
+// 17 are left out), atomically and readable by the owner only, keeping a file not read whole as SaveSetFile
+// does. Returns whether the file was written.
 bool SaveSetFileLines(const QStringList& lines);
 
 // The language column that a first run takes from the locale: Chinese of Taiwan 1, Chinese of China 2,

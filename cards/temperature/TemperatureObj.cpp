@@ -7,6 +7,7 @@
 #include "controls/DrawBorder3D.h"
 #include "platform/gui/ClassicFont.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +38,20 @@ double columnPictureHeight()
 QString threeWide(int value)
 {
     return QString::number(value).rightJustified(3, QLatin1Char(' '));
+}
+
+// Where a scale number is printed: at the Part's place `x`, unless its ink would then reach into the tube
+// picture (from `tubeLeft` to before `tubeRight`); then as near to that place as keeps it clear: left of
+// the tube for the Celsius scale, right of it for the Fahrenheit scale.
+double clearOfTube(const QFontMetrics& metrics, const QString& number, double x, int tubeLeft, int tubeRight)
+{
+    const QRect ink = metrics.tightBoundingRect(number);
+    const int at = int(std::lround(x));
+    if (at + ink.left() >= tubeRight || at + ink.right() < tubeLeft)
+        return x;
+    if (x < tubeLeft)
+        return tubeLeft - 1 - ink.right();
+    return tubeRight - ink.left();
 }
 
 // The readouts keep this far off the card's edges, clear of the etched border.
@@ -150,7 +165,8 @@ void TemperatureObj::DrawThermometer()
 
     stretchBackground(cardBackgroundStrip());
     TubeTop = H / 2 - Hc / 2;
-    paintPicture(tubePicture(), QRectF(xt + 1, TubeTop, tubePicture().width(), tubePicture().height()));
+    const QRectF tube(xt + 1, TubeTop, tubePicture().width(), tubePicture().height());
+    paintPicture(tubePicture(), tube);
     // The lower part of the column picture, from the level's row to its bottom, unscaled.
     const double fromRow = LevelToColumnY(h);
     const QRect source(0, int(std::lround(fromRow)), columnPicture().width(),
@@ -160,13 +176,24 @@ void TemperatureObj::DrawThermometer()
                      PaintMode::Copy, source);
 
     // The readouts take their new texts and places first: each is placed by the width it now has, and the
-    // scale numbers give way to a readout that had to move in over them.
+    // scale numbers give way to a readout that had to move in over them and to the pointer lines, which run
+    // from the tube to the readouts across them.
     Label1[1]->setCaption(singleDisplayText(Temp) + QStringLiteral(" C"));
     Label1[2]->setCaption(singleDisplayText(Single(double(Temp) * 9 / 5 + 32)) + QStringLiteral(" F"));
     const int readoutTop = int(std::lround(LevelToColumnY(h) + TubeTop - 3));
     Label1[1]->move(celsiusReadoutLeft(xt, Label1[1]->width()), readoutTop);
     Label1[2]->move(fahrenheitReadoutLeft(xt, Label1[2]->width()), readoutTop);
-    const auto printScaleNumber = [this](double x, double y, const QString& number) {
+    const int tubeLeft = int(std::lround(tube.left()));
+    const int tubeRight = tubeLeft + tubePicture().width();
+    const QFontMetrics metrics(font());
+    const double yT = TubeTop + 3 + LevelToColumnY(h);
+    const int pointerRow = int(std::lround(yT));
+    const auto printScaleNumber = [&](double partX, double y, const QString& number) {
+        const double x = clearOfTube(metrics, number, partX, tubeLeft, tubeRight);
+        const QRect ink = metrics.tightBoundingRect(number).translated(int(std::lround(x)),
+                                                                       int(std::lround(y)) + metrics.ascent());
+        if (ink.top() <= pointerRow && pointerRow <= ink.bottom())
+            return;
         const QRectF at(x, y, textWidth(number), textHeight(number));
         for (const AutoSizeLabel* readout : {Label1[1], Label1[2]})
             if (at.intersects(QRectF(readout->geometry())))
@@ -186,7 +213,6 @@ void TemperatureObj::DrawThermometer()
         printScaleNumber(xt + 20, y - 6, printedNumber(u - 40));
     }
 
-    const double yT = TubeTop + 3 + LevelToColumnY(h);
     const QColor blue(0, 0, 255);
     line(xt + 5, yT, Label1[1]->x() + Label1[1]->width(), yT, blue);
     line(xt + 19, yT, Label1[2]->x(), yT, blue);

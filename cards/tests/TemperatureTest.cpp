@@ -115,3 +115,30 @@ TEST(TemperatureObj, ReadoutsShowTheirWholeValueInsideTheCard)
         EXPECT_TRUE(found.isEmpty()) << c.temp << ": " << found.join(QStringLiteral("; ")).toStdString();
     }
 }
+
+// Both scales print their numbers whole beside the tube picture (48 to 73): the Celsius ones at their place
+// left of it, the Fahrenheit ones, "-40" with its minus, right of it. A number the pointer lines would run
+// across gives way.
+TEST(TemperatureObj, ScaleNumbersStandWholeBesideTheTube)
+{
+    TemperatureObj card;
+    card.ShowData(valuesWith(0, -30), {}, {}); // -22 F: the pointer lines run between the numbers
+    card.show();
+    QStringList celsius, fahrenheit;
+    for (const PictureBox::PrintedText& printed : card.printedTexts()) {
+        if (printed.ink.right() < 48)
+            celsius << printed.text.trimmed();
+        else if (printed.ink.left() >= 74)
+            fahrenheit << printed.text.trimmed();
+        else
+            ADD_FAILURE() << qPrintable(printed.text) << " lies on the tube";
+    }
+    EXPECT_EQ(celsius, QStringList({"-40", "-20", "0", "20", "40", "60", "80"}));
+    EXPECT_EQ(fahrenheit, QStringList({"-40", "0", "40", "80", "120", "160", "200"}));
+
+    card.ShowData(valuesWith(0, 30), {}, {}); // 86 F: the Fahrenheit line runs across "80"
+    QStringList shown;
+    for (const PictureBox::PrintedText& printed : card.printedTexts())
+        shown << printed.text.trimmed();
+    EXPECT_EQ(shown, QStringList({"-40", "-20", "0", "20", "40", "60", "80", "-40", "0", "40", "120", "160", "200"}));
+}

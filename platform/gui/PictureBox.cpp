@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -50,6 +51,7 @@ void PictureBox::clear()
 {
     fitBuffer();
     printed_.clear();
+    painted_.clear();
     buffer_.fill(backColor_);
     if (!picture_.isNull()) {
         QPainter p(&buffer_);
@@ -177,6 +179,18 @@ void PictureBox::forgetCovered(Covers covers)
     std::erase_if(printed_, [&](const PrintedText& t) { return covers(t.ink); });
 }
 
+void PictureBox::rememberPainted(const QRect& area, bool covers)
+{
+    if (area.isEmpty())
+        return;
+    // What the new area paints over whole no longer shows (a background painted again at a new size).
+    if (covers)
+        std::erase_if(painted_, [&](const QRect& old) { return area.contains(old); });
+    if (painted_.size() >= kPaintedAreaLimit)
+        painted_.erase(painted_.begin());
+    painted_.push_back(area);
+}
+
 double PictureBox::textWidth(const QString& text) const
 {
     return QFontMetricsF(font()).boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, text).width();
@@ -203,6 +217,7 @@ void PictureBox::paintPicture(const QImage& picture, const QRectF& target, Paint
     p.setRenderHint(QPainter::SmoothPixmapTransform, to.size() != from.size());
     p.drawImage(to, picture, from);
     update();
+    rememberPainted(to, mode == PaintMode::Copy);
     if (mode == PaintMode::Copy)
         forgetCovered([&](const QRect& ink) { return to.contains(ink); });
 }
@@ -222,6 +237,14 @@ void PictureBox::fillPolygon(const QPolygon& points, const QColor& solid)
     p.setBrush(solid);
     p.drawPolygon(points, Qt::OddEvenFill);
     update();
+    // An upright rectangle is a box; its right and bottom edges stay out, as the filling leaves them.
+    const QRect bounds = points.boundingRect();
+    const bool box = std::all_of(points.begin(), points.end(), [&](const QPoint& corner) {
+        return (corner.x() == bounds.left() || corner.x() == bounds.right())
+               && (corner.y() == bounds.top() || corner.y() == bounds.bottom());
+    });
+    if (box)
+        rememberPainted(bounds.adjusted(0, 0, -1, -1), true);
     forgetCovered([&](const QRect& ink) {
         for (const QPoint& corner : {ink.topLeft(), ink.topRight(), ink.bottomLeft(), ink.bottomRight()})
             if (!points.containsPoint(corner, Qt::OddEvenFill))

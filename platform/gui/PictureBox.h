@@ -76,6 +76,13 @@ public:
     const std::vector<PrintedText>& printedTexts() const { return printed_; }
     static constexpr size_t kPrintedTextLimit = 512;
 
+    // Where pictures and filled boxes (polygons that are upright rectangles) were painted since the surface
+    // was last cleared, the oldest first, less those a later picture or box painted over whole: a text that
+    // lies on one should stay inside it, and checks of a window's texts look for texts that cross their
+    // edges. The list keeps the latest kPaintedAreaLimit.
+    const std::vector<QRect>& paintedAreas() const { return painted_; }
+    static constexpr size_t kPaintedAreaLimit = 512;
+
     // Paints `source` (the whole picture when empty) of `picture` stretched into `target`; a stretched
     // picture is filtered, one at its own size copied exactly. Fails with error 5 without a picture.
     void paintPicture(const QImage& picture, const QRectF& target, PaintMode mode = PaintMode::Copy,
@@ -107,12 +114,15 @@ private:
     // Drops the printed texts whose ink lies wholly where `covers` says the surface was painted over.
     template <typename Covers>
     void forgetCovered(Covers covers);
+    // Adds an area to paintedAreas(); `covers`: the areas it lies over whole are painted over and dropped.
+    void rememberPainted(const QRect& area, bool covers);
 
     mutable QImage buffer_;
     QImage picture_;
     QColor backColor_;
     QColor foreColor_ = Qt::black;
     std::vector<PrintedText> printed_;
+    std::vector<QRect> painted_;
 };
 
 // The colour of a stock brush (Null has none: an invalid colour).

@@ -2,6 +2,7 @@
 #include "settings/row/SetClass.h"
 
 #include "controls/DrawBorder3D.h"
+#include "controls/FittedIndicator.h"
 #include "platform/LvError.h"
 #include "platform/Messages.h"
 #include "platform/gui/ClassicFont.h"
@@ -184,6 +185,7 @@ SetClass::SetClass(QWidget* parent) : PictureBox(parent)
     sensors_ = new QCheckBox(this);
     sensors_->setObjectName(QStringLiteral("Check1(0)"));
     sensors_->setGeometry(twipsRect(5640, 840, 195, 195));
+    fitIndicatorToSize(*sensors_);
     sensorNumbers_[0] = combo("Combo4(0)", 5880, 600, 1455);
     sensorNumbers_[1] = combo("Combo4(1)", 5880, 960, 1455);
     sensorLink_ = combo("Combo5", 5640, 1320, 1695);

@@ -10,13 +10,17 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegion>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace lv::gallery {
 
@@ -39,22 +43,24 @@ QString describe(const QWidget& widget, const QString& text, const QSize& needs,
 }
 
 // The room a label's text gets: its contents less its margin and, on the side it is aligned to, its indent
-// (a framed label without an indent of its own keeps half an "x" off its frame).
-QSize labelRoom(const QLabel& label)
+// (a framed label without an indent of its own keeps half an "x" off its frame), as the label lays it out.
+QRect labelTextRoom(const QLabel& label)
 {
-    const QFontMetrics metrics(label.font());
     int indent = label.indent();
     if (indent < 0)
-        indent = label.frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+        indent = label.frameWidth() > 0 ? QFontMetrics(label.font()).horizontalAdvance(QLatin1Char('x')) / 2 : 0;
     const Qt::Alignment align = label.alignment();
     const int m = label.margin();
-    int width = label.contentsRect().width() - 2 * m;
-    int height = label.contentsRect().height() - 2 * m;
-    if (align & (Qt::AlignLeft | Qt::AlignRight))
-        width -= indent;
-    if (align & (Qt::AlignTop | Qt::AlignBottom))
-        height -= indent;
-    return {width, height};
+    QRect room = label.contentsRect().adjusted(m, m, -m, -m);
+    if (align & Qt::AlignLeft)
+        room.setLeft(room.left() + indent);
+    if (align & Qt::AlignRight)
+        room.setRight(room.right() - indent);
+    if (align & Qt::AlignTop)
+        room.setTop(room.top() + indent);
+    if (align & Qt::AlignBottom)
+        room.setBottom(room.bottom() - indent);
+    return room;
 }
 
 // The size a text needs on one line or more (at its line breaks): as wide as it runs; as high as its ink
@@ -106,8 +112,7 @@ QRect shownPart(const QWidget& widget, const QWidget& root, bool scrolledIn = tr
 // Where a label draws a text of the size `needs`: in its room, by its alignment.
 QRect labelTextRect(const QLabel& label, const QSize& needs)
 {
-    const int m = label.margin();
-    const QRect room = label.contentsRect().adjusted(m, m, -m, -m);
+    const QRect room = labelTextRoom(label);
     return QStyle::alignedRect(label.layoutDirection(), label.alignment(), needs.boundedTo(room.size()), room);
 }
 
@@ -188,6 +193,122 @@ QStringList overlaps(const QList<ShownText>& shown)
     return found;
 }
 
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// The areas of `surface` painted with a picture or a box that `ink` (in the surface's coordinates) lies
+// partly on: a text there crosses their edge. Pictures laid side by side (the tiles of a tab) are one
+// face: what of the ink lies off one area but on its neighbours crosses no edge. An area under it (the
+// background it was painted on) is no neighbour.
+QStringList crossedAreas(const PictureBox& surface, const QRect& ink)
+{
+    const std::vector<QRect>& areas = surface.paintedAreas();
+    QStringList crossed;
+    for (const QRect& area : areas) {
+        if (!area.intersects(ink) || area.contains(ink))
+            continue;
+        QRegion neighbours;
+        for (const QRect& other : areas)
+            if (other != area && !other.contains(area))
+                neighbours += other;
+        if (!(QRegion(ink) - area - neighbours).isEmpty())
+            crossed << QStringLiteral("the picture or box %1 of %2").arg(rectText(area), nameOf(surface));
+    }
+    crossed.removeDuplicates();
+    return crossed;
+}
+
+// A step between two neighbouring pixels this large (the sum over red, green and blue) is an edge drawn
+// into a picture (a white box on a darker board, a tube's outline), not a shading.
+constexpr int kEdgeStep = 160;
+
+int colourStep(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// Whether the surface's own drawing has an edge inside `area`: a label over it lies across a box or an
+// outline drawn into a picture.
+bool edgeInside(const QImage& image, const QRect& area)
+{
+    const QRect r = area & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* below = y < r.bottom() ? reinterpret_cast<const QRgb*>(image.constScanLine(y + 1)) : nullptr;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (x < r.right() && colourStep(line[x], line[x + 1]) > kEdgeStep)
+                return true;
+            if (below && colourStep(line[x], below[x]) > kEdgeStep)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A label lying on a drawing surface (its parent) keeps its ink inside the pictures and boxes painted
+// there and off the edges drawn into them.
+QStringList labelCrossings(const QLabel& label, const QString& text, const QRect& ink)
+{
+    const auto* surface = qobject_cast<const PictureBox*>(label.parentWidget());
+    if (!surface || ink.isEmpty())
+        return {};
+    const QRect onSurface = ink.translated(label.pos());
+    QStringList found;
+    for (const QString& area : crossedAreas(*surface, onSurface))
+        found << QStringLiteral("%1 \"%2\" crosses the edge of %3").arg(nameOf(label), text, area);
+    // The surface's own printed texts are edges too; a label on one runs into it, which is told apart.
+    const auto& printed = surface->printedTexts();
+    const bool onPrinted = std::any_of(printed.begin(), printed.end(),
+                                       [&](const PictureBox::PrintedText& p) { return p.ink.intersects(onSurface); });
+    if (found.isEmpty() && !onPrinted && edgeInside(surface->image(), onSurface))
+        found << QStringLiteral("%1 \"%2\" crosses an edge drawn on %3 (%4)").arg(nameOf(label), text, nameOf(*surface), rectText(onSurface));
+    return found;
+}
+
+// A text a surface printed keeps inside the pictures and boxes it lies on. What of it lay beyond the
+// surface's present size (printed before the surface shrank) is gone.
+QStringList printedCrossings(const PictureBox& surface)
+{
+    QStringList found;
+    for (const PictureBox::PrintedText& printed : surface.printedTexts())
+        for (const QString& area : crossedAreas(surface, printed.ink & surface.rect()))
+            found << QStringLiteral("%1 \"%2\" crosses the edge of %3").arg(nameOf(surface), printed.text.trimmed(), area);
+    return found;
+}
+
+// What a check box or radio button draws of its box and mark, ticked and not, in the style it is shown in,
+// beyond its own rectangle (where it is cut off); empty when it fits.
+QRect indicatorOutside(const QAbstractButton& button)
+{
+    const bool radio = qobject_cast<const QRadioButton*>(&button);
+    constexpr int kMargin = 16;
+    QImage canvas(button.size() + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    for (const QStyle::StateFlag state : {QStyle::State_Off, QStyle::State_On}) {
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        option.rect = button.rect();
+        option.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_HasFocus);
+        option.state |= state;
+        QPainter painter(&canvas);
+        painter.translate(kMargin, kMargin);
+        const QStyle::PrimitiveElement element = radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox;
+        option.rect = button.style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                                     &option, &button);
+        button.style()->drawPrimitive(element, &option, &painter, &button);
+    }
+    QRect drawn;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                drawn |= QRect(x - kMargin, y - kMargin, 1, 1);
+    }
+    return button.rect().contains(drawn) ? QRect() : drawn;
+}
+
 } // namespace
 
 QStringList clippedTexts(const QWidget& root)
@@ -213,7 +334,8 @@ QStringList clippedTexts(const QWidget& root)
             const QString text = label->text();
             if (text.isEmpty() || Qt::mightBeRichText(text))
                 continue;
-            QSize has = labelRoom(*label);
+            const QRect room = labelTextRoom(*label);
+            QSize has = room.size();
             QSize needs;
             if (label->wordWrap()) {
                 // Lines break where the label allows (between words, and between the characters of Chinese and
@@ -223,11 +345,10 @@ QStringList clippedTexts(const QWidget& root)
             } else {
                 needs = textNeeds(metrics, text);
             }
-            const int m = label->margin();
-            const QRect room = label->contentsRect().adjusted(m, m, -m, -m);
-            addShown(shown, *label, root, text,
-                     inkIn(metrics, text, room, label->alignment(), label->layoutDirection(),
-                           label->wordWrap() ? int(Qt::TextWordWrap) : 0));
+            const QRect ink = inkIn(metrics, text, room, label->alignment(), label->layoutDirection(),
+                                    label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+            addShown(shown, *label, root, text, ink);
+            found << labelCrossings(*label, text, ink);
             if (cut(needs, has)) {
                 found << describe(*label, text, needs, has);
                 continue;
@@ -239,8 +360,17 @@ QStringList clippedTexts(const QWidget& root)
             if (cut(drawn.size(), visible.size()))
                 found << describe(*label, text, drawn.size(), visible.size());
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
-            // Push buttons and check boxes: the caption's room is the style's contents rectangle.
+            // Push buttons and check boxes: the caption's room is the style's contents rectangle. A check
+            // box or radio button also draws its whole box, with or without a caption.
             const bool box = qobject_cast<const QCheckBox*>(button);
+            if (box || qobject_cast<const QRadioButton*>(button)) {
+                const QRect outside = indicatorOutside(*button);
+                if (!outside.isEmpty())
+                    found << QStringLiteral("%1 draws its box in %2, has %3x%4")
+                                 .arg(nameOf(*button), rectText(outside))
+                                 .arg(button->width())
+                                 .arg(button->height());
+            }
             if (button->text().isEmpty() || (!box && !qobject_cast<const QPushButton*>(button)))
                 continue;
             QStyleOptionButton option;
@@ -275,6 +405,7 @@ QStringList clippedTexts(const QWidget& root)
         } else if (const auto* surface = qobject_cast<const PictureBox*>(widget)) {
             for (const PictureBox::PrintedText& printed : surface->printedTexts())
                 addShown(shown, *surface, root, printed.text.trimmed(), printed.ink);
+            found << printedCrossings(*surface);
         }
     }
     return found + overlaps(shown);

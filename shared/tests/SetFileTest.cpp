@@ -313,6 +313,58 @@ TEST_F(SetFileTest, AFileThatIsNoSettingsFileIsLeftAsItIs)
     }
 }
 
+// A file the program does not read whole, text or not, gives one log line at start; the first save (the
+// main program's or the settings editor's) keeps it beside the new file with a line of its own, and a
+// later one keeps nothing more. A copy kept before is not replaced.
+TEST_F(SetFileTest, AFileNotReadWholeIsLoggedAndKeptBeforeASaveReplacesIt)
+{
+    QByteArray junk(64, '\0');
+    for (int i = 0; i < junk.size(); ++i)
+        junk[i] = char(i * 37);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* said;
+        bool (*save)();
+    } cases[] = {
+        {"two short text lines", "hello\nworld\n", "has only 2 of its 18 lines: lines 2 to 17 keep their defaults and the web server stays off", &SaveSetFile},
+        {"binary junk", junk, "is no settings file (byte 0 is the control byte 0x00): no settings are read", &SaveSetFile},
+        {"17 lines, saved by the editor", (typicalLines(QString()).mid(0, 17).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
+         "has only 17 of its 18 lines: lines 17 to 17 keep their defaults;", [] { return SaveSetFileLines(ReadSetFileLines()); }},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(folder_.file(QStringLiteral("Set.qcf.bad")));
+        settings() = SettingsGlobals{};
+        folder_.write(QStringLiteral("Set.qcf"), c.bytes);
+        test::WarningCatcher log;
+        ReadSetFile();
+        ASSERT_EQ(log.lines().size(), 1) << c.name << ": " << qPrintable(log.lines().join('\n'));
+        EXPECT_TRUE(log.lines()[0].contains(QString::fromLatin1(c.said))) << qPrintable(log.lines()[0]);
+        EXPECT_TRUE(log.lines()[0].endsWith(QStringLiteral("; the file is kept as Set.qcf.bad before the settings are next saved")))
+            << qPrintable(log.lines()[0]);
+        EXPECT_EQ(folder_.read(QStringLiteral("Set.qcf")), c.bytes) << c.name;
+
+        log.lines().clear();
+        ASSERT_TRUE(c.save()) << c.name;
+        EXPECT_EQ(folder_.read(QStringLiteral("Set.qcf.bad")), c.bytes) << c.name;
+        EXPECT_EQ(savedLines().size(), 20) << c.name; // 18 lines, the empty one the writer adds, the text after it
+        ASSERT_EQ(log.lines().size(), 1) << c.name << ": " << qPrintable(log.lines().join('\n'));
+        EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("; it is kept as ") + folder_.file(QStringLiteral("Set.qcf.bad"))))
+            << qPrintable(log.lines()[0]);
+
+        log.lines().clear();
+        ASSERT_TRUE(c.save()) << c.name;
+        EXPECT_TRUE(log.lines().isEmpty()) << c.name << ": " << qPrintable(log.lines().join('\n'));
+        EXPECT_EQ(folder_.read(QStringLiteral("Set.qcf.bad")), c.bytes) << c.name;
+    }
+
+    // A second file not read whole goes beside the first copy.
+    folder_.write(QStringLiteral("Set.qcf"), "hello\n");
+    ASSERT_TRUE(SaveSetFile());
+    EXPECT_EQ(folder_.read(QStringLiteral("Set.qcf.bad2")), QByteArray("hello\n"));
+    EXPECT_FALSE(folder_.read(QStringLiteral("Set.qcf.bad")).isEmpty());
+}
+
 // Bytes that are text neither in UTF-8 nor in the file's code page are not lost to the sealing of a clear
 // password: the file stays as it is, closed to others, and the settings are read.
 TEST_F(SetFileTest, AClearPasswordInAFileWithBytesThatAreNoTextLeavesTheFile)

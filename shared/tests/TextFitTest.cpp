@@ -2,9 +2,11 @@
 
 #include "platform/gui/PictureBox.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -122,8 +124,88 @@ TEST(TextFitTest, ATextRunningIntoAnotherControlsTextIsReported)
             break;
         }
         window.show();
-        const QStringList found = gallery::clippedTexts(window);
+        // The picture painted over the number crosses the label as well; that is a finding of its own.
+        const QStringList found = gallery::clippedTexts(window).filter(QStringLiteral(" runs into "));
         EXPECT_EQ(found.size(), c.reported ? 1 : 0) << c.what << ": " << found.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+// A text that lies on a picture or a filled box of its surface stays inside it: a printed number or a
+// label across such an edge is reported, as is a label across a box drawn into a picture (a white box on a
+// dark board); beside them or wholly inside, nothing is.
+TEST(TextFitTest, ATextAcrossTheEdgeOfAPictureOrBoxItLiesOnIsReported)
+{
+    enum class Under { Picture, Box, BoxInPicture };
+    struct Case {
+        const char* what;
+        Under under;
+        bool label;
+        int inkLeft; // where the text's ink starts; the picture or box runs from x 40 to 99
+        bool reported;
+    };
+    const Case cases[] = {
+        {"a number printed inside a picture", Under::Picture, false, 50, false},
+        {"a number printed across a picture's right edge", Under::Picture, false, 90, true},
+        {"a number printed beside a picture", Under::Picture, false, 102, false},
+        {"a label across a filled box's left edge", Under::Box, true, 35, true},
+        {"a label inside a filled box", Under::Box, true, 45, false},
+        {"a label across a white box drawn into a picture", Under::BoxInPicture, true, 90, true},
+        {"a label inside a white box drawn into a picture", Under::BoxInPicture, true, 50, false},
+    };
+    for (const Case& c : cases) {
+        PictureBox surface;
+        surface.resize(200, 60);
+        surface.setBackColor(QColor(220, 235, 250));
+        surface.clear();
+        QImage board(200, 60, QImage::Format_RGB32);
+        board.fill(QColor(40, 60, 120));
+        QImage white(60, 30, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        switch (c.under) {
+        case Under::Picture:
+            surface.paintPicture(white, QRectF(40, 10, 60, 30));
+            break;
+        case Under::Box:
+            surface.fillPolygon(QPolygon(QRect(40, 10, 61, 31)), StockBrush::White); // its last row and column stay out
+            break;
+        case Under::BoxInPicture:
+            for (int y = 10; y < 40; ++y)
+                for (int x = 40; x < 100; ++x)
+                    board.setPixel(x, y, qRgb(255, 255, 255));
+            surface.paintPicture(board, QRectF(0, 0, 200, 60));
+            break;
+        }
+        const QString text = QStringLiteral("1500");
+        const QFontMetrics metrics(surface.font());
+        const int left = c.inkLeft - metrics.tightBoundingRect(text).left();
+        QLabel label(text);
+        if (c.label) {
+            label.setParent(&surface);
+            label.move(left, 15);
+            label.adjustSize();
+        } else {
+            surface.print(left, 15, text);
+        }
+        surface.show();
+        const QStringList found = gallery::clippedTexts(surface);
+        EXPECT_EQ(found.size(), c.reported ? 1 : 0) << c.what << ": " << found.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+// A check box without a caption whose box, in the style it is shown in, is larger than the control is
+// reported; one large enough is not.
+TEST(TextFitTest, ACheckBoxSmallerThanItsBoxIsReported)
+{
+    QWidget window;
+    window.resize(100, 100);
+    QCheckBox box(&window);
+    box.setChecked(true);
+    const int indicator = box.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &box);
+    for (const bool small : {true, false}) {
+        box.setGeometry(10, 10, small ? indicator - 1 : indicator + 4, small ? indicator - 1 : indicator + 4);
+        window.show();
+        const QStringList found = gallery::clippedTexts(window);
+        EXPECT_EQ(found.size(), small ? 1 : 0) << found.join(QStringLiteral("; ")).toStdString();
     }
 }
 

@@ -111,6 +111,7 @@ TEST(Demo, FollowsTheProgramTheSettingsEditorBringsBackAndCtrlCEndsEveryProgramO
     QProcess demo;
     demo.setProcessEnvironment(env);
     demo.setProcessChannelMode(QProcess::MergedChannels);
+    demo.setChildProcessModifier(lv::test::ctrlCAtDefault); // the demo script traps the Ctrl-C below
     QString output;
     const auto read = [&] { return output += QString::fromUtf8(demo.readAll()); };
     demo.start(QStringLiteral("bash"), {QStringLiteral(LV_SOURCE_DIR "/scripts/demo")});

@@ -107,6 +107,18 @@ inline bool Program::waitForOutput(const QString& text, int timeoutMs)
     return waitFor([&] { return readAll().contains(text); }, timeoutMs, {this});
 }
 
+// For QProcess::setChildProcessModifier of a program the test interrupts: Ctrl-C as a terminal gives it,
+// SIGINT at its default disposition and not blocked, whatever this test binary inherited (a background job
+// of a non-interactive shell starts with it ignored, and a script cannot trap a signal ignored at its start).
+inline void ctrlCAtDefault()
+{
+    ::signal(SIGINT, SIG_DFL);
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+}
+
 // A free TCP port below 32768: the TCP link takes 16-bit signed port numbers.
 inline quint16 freeLowPort()
 {

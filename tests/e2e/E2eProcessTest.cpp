@@ -34,4 +34,20 @@ TEST(E2eProcess, CountsOnlyCodeZeroAndTheLeakTracersCrashAsACleanExit)
     }
 }
 
+// A program the test interrupts gets Ctrl-C at its default disposition also when this binary runs with it
+// ignored: its script's trap then takes the signal.
+TEST(E2eProcess, GivesAnInterruptedProgramCtrlCAtItsDefaultDisposition)
+{
+    struct sigaction ignore {}, inherited {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGINT, &ignore, &inherited), 0);
+    QProcess script;
+    script.setChildProcessModifier(lv::test::ctrlCAtDefault);
+    script.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("trap 'exit 7' INT; kill -INT $$; sleep 10")});
+    const bool finished = script.waitForFinished(10000);
+    ::sigaction(SIGINT, &inherited, nullptr);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(script.exitCode(), 7);
+}
+
 } // namespace

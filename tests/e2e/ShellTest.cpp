@@ -4,6 +4,7 @@
 // shutdown and SIGUSR1/SIGUSR2 leave the copy running.
 #include "platform/system/Registry.h"
 #include "platform/system/SingleInstance.h"
+#include "tests/e2e/E2eProcess.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDeadlineTimer>
@@ -153,7 +154,8 @@ TEST_F(ShellProgramTest, SigtermRunsTheShutdownAndPauseAndContinueChangeNothing)
 TEST_F(ShellProgramTest, SigintEndsTheProgramInTheOrderlyShutdownAlsoWhereItWasIgnored)
 {
     for (const bool ignoredAtStart : {false, true}) {
-        QProcess* first = startRunningCopy(ignoredAtStart ? std::function<void()>([] { ::signal(SIGINT, SIG_IGN); }) : nullptr);
+        QProcess* first = startRunningCopy(ignoredAtStart ? std::function<void()>([] { ::signal(SIGINT, SIG_IGN); })
+                                                          : std::function<void()>(lv::test::ctrlCAtDefault));
         ::kill(pid_t(first->processId()), SIGINT);
         EXPECT_TRUE(endsNormally(first)) << ignoredAtStart;
     }
