@@ -521,6 +521,11 @@ struct ScriptedCase {
     bool usb = false;
 };
 
+void PrintTo(const ScriptedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const Fate kOnTime{};
 
 const ScriptedCase kScripted[] = {
