@@ -77,10 +77,10 @@ public:
                                                        const std::vector<LineReply>& replies, const Fits& fits);
     // Takes the oldest request owed on the line that `chosen` picks, off the line.
     std::optional<Request> takeOldest(const LinkPort* line, const std::function<bool(const Request&)>& chosen);
-    // The request is answered (or given up): no longer owed.
-    void forget(const LinkPort* line, uint64_t id);
 
 private:
+    // The request is answered: no longer owed.
+    void forget(const LinkPort* line, uint64_t id);
     bool pastWait(const Request& request) const;
     // Takes the oldest request that `chosen` picks from `requests`.
     static std::optional<Request> take(std::deque<Request>& requests, const std::function<bool(const Request&)>& chosen);
