@@ -5,9 +5,11 @@
 // on evidence that cannot be a lost frame:
 //   - bytes already waiting on the line before the next send;
 //   - a reply in the read of another request, when it names another sender;
-//   - a second reply in one read;
+//   - a second reply in one read: the first is the oldest owed request's that it can answer (of any part
+//     where it names no sender, as replies come in the order of their requests);
 //   - a reply that fits an earlier request which differs from the one being read (another step of the part)
-//     and fits it as well as the current one.
+//     and fits it as well as the current one: the two cannot be told apart (the hybrid's UPS status and
+//     alarm reads), and the earlier one's reply comes first.
 // A reply that comes in the read of a request sent again (the same step of the same part) is that request's
 // reply; the missed one stays owed until the longest wait, and only a further reply proves it late.
 //
