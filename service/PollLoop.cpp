@@ -199,15 +199,10 @@ std::optional<QByteArray> PollLoop::replyOf(const Machine& D, const QByteArray& 
         lateReply(reply.request, reply.bytes);
     if (mine.isEmpty())
         return std::nullopt;
-    // Bytes that name no sender and fail their check, while a device part on the line that has answered
-    // late before owes a reply: that part's late reply run into this one's. They go to that part, and this
-    // request is asked once more. A part never seen late is never charged with them.
-    const DevicePart part{PollMachine, PollLink};
+    // Bytes that name no sender and fail their check can be another part's late reply run into this one's
+    // (ReplyLedger.h says whose). They go to that part, and this request is asked once more.
     if (!askedAgain_ && reportLength == 0 && !D.Protocol().replySender(mine) && !D.Protocol().passesCheck(mine)) {
-        const auto other = ledger_.takeOldest(CurrentLink, [&](const ReplyLedger::Request& r) {
-            return r.part != part && lateBefore_.count(r.part);
-        });
-        if (other) {
+        if (const auto other = ledger_.spoiledBy(CurrentLink, {PollMachine, PollLink})) {
             lateReply(*other, mine);
             askedAgain_ = spoiled = true;
             return std::nullopt;
@@ -267,7 +262,6 @@ void PollLoop::lateReply(const ReplyLedger::Request& request, const QByteArray& 
     if (machine < 0 || size_t(machine) >= machines_.size())
         return;
     passOver([&] { machines_[size_t(machine)]->LateReply(link); });
-    lateBefore_.insert(request.part);
     const auto [waited, fresh] = waitedFor_.emplace(request.part, 0);
     waited->second = 0;
     if (!fresh)

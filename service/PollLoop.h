@@ -120,8 +120,6 @@ private:
     std::map<DevicePart, int> waitedFor_;
     // The read ticks the current request has had beyond its first.
     int extraReads_ = 0;
-    // Every device part that has answered late in this run: the only ones a spoiled reply is charged to.
-    std::set<DevicePart> lateBefore_;
     // The current request was sent again because its read met another device's late reply.
     bool askedAgain_ = false;
     bool serialSetupLogged_ = false;

@@ -30,6 +30,15 @@ bool ReplyLedger::pastWait(const Request& request) const
     return Clock::instance().tickCount() - request.sentAt > LongestReplyWaitMs;
 }
 
+std::optional<ReplyLedger::Request> ReplyLedger::takeLate(std::deque<Request>& requests,
+                                                         const std::function<bool(const Request&)>& chosen)
+{
+    const std::optional<Request> taken = take(requests, chosen);
+    if (taken)
+        lateParts_.insert(taken->part);
+    return taken;
+}
+
 std::optional<ReplyLedger::Request> ReplyLedger::take(std::deque<Request>& requests, const std::function<bool(const Request&)>& chosen)
 {
     const auto found = std::find_if(requests.begin(), requests.end(), chosen);
@@ -63,7 +72,7 @@ std::vector<ReplyLedger::LateReply> ReplyLedger::waiting(const LinkPort* line, c
     const bool eachAnswered = replies.size() == requests.size();
     std::vector<LateReply> late;
     for (const LineReply& reply : replies) {
-        const auto request = take(requests, [&](const Request& r) { return reply.sender ? r.sender == reply.sender : onePart || eachAnswered; });
+        const auto request = takeLate(requests, [&](const Request& r) { return reply.sender ? r.sender == reply.sender : onePart || eachAnswered; });
         if (request)
             late.push_back({*request, reply.bytes});
     }
@@ -98,7 +107,7 @@ std::pair<std::vector<ReplyLedger::LateReply>, QByteArray> ReplyLedger::read(con
                 return canAnswer(*reply, r, readPart) && !sameAsk(r, *read) && fits(reply->frame, r);
             };
         }
-        if (const auto request = take(requests, earlier))
+        if (const auto request = takeLate(requests, earlier))
             late.push_back({*request, reply->bytes});
         else
             mine += reply->bytes; // this request's reply, or a reply from a sender no request on the line asked
@@ -108,9 +117,9 @@ std::pair<std::vector<ReplyLedger::LateReply>, QByteArray> ReplyLedger::read(con
     return {late, mine};
 }
 
-std::optional<ReplyLedger::Request> ReplyLedger::takeOldest(const LinkPort* line, const std::function<bool(const Request&)>& chosen)
+std::optional<ReplyLedger::Request> ReplyLedger::spoiledBy(const LinkPort* line, DevicePart readPart)
 {
-    return take(lines_[line], [&](const Request& r) { return !pastWait(r) && chosen(r); });
+    return take(lines_[line], [&](const Request& r) { return !pastWait(r) && r.part != readPart && lateParts_.count(r.part); });
 }
 
 void ReplyLedger::forget(const LinkPort* line, uint64_t id)

@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -77,17 +78,23 @@ public:
     // the current request's reply (empty when none are). Where some are, the request is no longer owed.
     std::pair<std::vector<LateReply>, QByteArray> read(const LinkPort* line, uint64_t current,
                                                        const std::vector<LineReply>& replies, const Fits& fits);
-    // Takes the oldest request owed on the line that `chosen` picks, off the line.
-    std::optional<Request> takeOldest(const LinkPort* line, const std::function<bool(const Request&)>& chosen);
+    // Bytes read for a request of `readPart` that name no sender and fail their check: the late reply, run
+    // into this one's, of the oldest request owed on the line by another part that has answered late before
+    // (taken off the line); nothing where no such part owes one. A part never seen late is never charged.
+    std::optional<Request> spoiledBy(const LinkPort* line, DevicePart readPart);
 
 private:
     // The request is answered: no longer owed.
     void forget(const LinkPort* line, uint64_t id);
     bool pastWait(const Request& request) const;
     // Takes the oldest request that `chosen` picks from `requests`.
-    static std::optional<Request> take(std::deque<Request>& requests, const std::function<bool(const Request&)>& chosen);
+    std::optional<Request> take(std::deque<Request>& requests, const std::function<bool(const Request&)>& chosen);
+    // The same for a late reply: the request's part has answered late.
+    std::optional<Request> takeLate(std::deque<Request>& requests, const std::function<bool(const Request&)>& chosen);
 
     std::map<const LinkPort*, std::deque<Request>> lines_;
+    // Every part that has answered late in this run.
+    std::set<DevicePart> lateParts_;
     uint64_t lastId_ = 0;
 };
 
