@@ -12,18 +12,29 @@ namespace lv {
 
 namespace {
 
+// A part seen to answer late is waited for until it has answered within the poll interval this many times
+// in a row: one reply on time proves little about a device whose delay wanders.
+constexpr int kOnTimeRepliesToEndWait = 20;
+
 // The replies that bytes read from a line hold: cut where each reply's header says it ends, as long as the
-// piece cut off passes its check; the rest as one.
-std::vector<QByteArray> repliesIn(const DeviceProtocol& family, const QByteArray& bytes)
+// piece cut off passes its check; the rest as one. A USB adapter's report is one reply, read for its sender
+// from the frame it carries where the device's frames travel in reports.
+std::vector<LineReply> repliesIn(const Machine& D, int reportLength, const QByteArray& bytes)
 {
-    std::vector<QByteArray> replies;
+    const DeviceProtocol& family = D.Protocol();
+    if (reportLength > 0) {
+        const QByteArray frame = ReplyBodyOf(D, reportLength, bytes);
+        return {LineReply{bytes, frame, family.framesInUsbReport() ? family.replySender(frame) : std::nullopt}};
+    }
+    std::vector<LineReply> replies;
     QByteArray rest = bytes;
     for (int length = family.replyLength(rest); length > 0 && length < rest.size() && family.passesCheck(rest.left(length));
          length = family.replyLength(rest)) {
-        replies.push_back(rest.left(length));
+        const QByteArray reply = rest.left(length);
+        replies.push_back({reply, reply, family.replySender(reply)});
         rest = rest.mid(length);
     }
-    replies.push_back(rest);
+    replies.push_back({rest, rest, family.replySender(rest)});
     return replies;
 }
 
@@ -116,11 +127,11 @@ void PollLoop::send(Machine& D)
     // A frame whose building failed part-way goes out as far as it was built.
     passOver([&] { BuildRequestFrame(D, PollLink, PollStep, CurrentLink->ReportLength(), Request); });
     passOver([&] { CurrentLink->SendCommandB(Request.RequestFrame, true); });
+    const ReplyContext context{PollLink, Request.ReplyAddress, Request.ReplyLength};
     std::optional<int> sender;
-    passOver([&] {
-        sender = D.Protocol().polledAddress(D.Addresses(), ReplyContext{PollLink, Request.ReplyAddress, Request.ReplyLength});
-    });
-    currentRequest_ = ledger_.sent(CurrentLink, {PollMachine, PollLink}, sender);
+    passOver([&] { sender = D.Protocol().polledAddress(D.Addresses(), context); });
+    currentRequest_ = ledger_.sent(CurrentLink, {PollMachine, PollLink}, sender, context);
+    extraReads_ = 0;
     D.Stage = 1;
     if (DebugMode) {
         debugLine(QStringLiteral("Send Data") + debugHex(Request.RequestFrame));
@@ -132,18 +143,16 @@ void PollLoop::discardLateReply(const Machine& D)
 {
     // As a Modbus master flushes before each request: a reply that came after its read must not be read
     // as the reply to this request.
-    QByteArray late;
-    passOver([&] { late = CurrentLink->DiscardWaiting(); });
-    if (late.isEmpty())
-        return;
-    for (const QByteArray& reply : repliesIn(D.Protocol(), late)) {
-        const std::optional<int> sender = D.Protocol().replySender(reply);
-        const auto request = ledger_.takeOldest(CurrentLink, [&](const ReplyLedger::Request& r) { return !sender || r.sender == sender; });
-        if (request)
-            lateReply(*request, reply);
-        else if (DebugMode)
-            debugLine(QStringLiteral("Late reply discarded") + debugHex(reply));
-    }
+    QByteArray waiting;
+    passOver([&] { waiting = CurrentLink->DiscardWaiting(); });
+    std::vector<ReplyLedger::LateReply> late;
+    passOver([&] {
+        late = ledger_.waiting(CurrentLink, waiting.isEmpty() ? std::vector<LineReply>{} : repliesIn(D, CurrentLink->ReportLength(), waiting));
+    });
+    for (const ReplyLedger::LateReply& reply : late)
+        lateReply(reply.request, reply.bytes);
+    if (late.empty() && !waiting.isEmpty() && DebugMode)
+        debugLine(QStringLiteral("Late reply discarded") + debugHex(waiting));
 }
 
 void PollLoop::read(Machine& D)
@@ -159,6 +168,7 @@ void PollLoop::read(Machine& D)
         return;
     }
     askedAgain_ = false;
+    countWait({PollMachine, PollLink});
     ReplyFrame = *reply;
     // The reply as the device's decoder sees it: out of its USB report where it travelled in one.
     ReplyBody = ReplyFrame;
@@ -179,30 +189,20 @@ void PollLoop::read(Machine& D)
 
 std::optional<QByteArray> PollLoop::replyOf(const Machine& D, const QByteArray& bytes, bool& spoiled)
 {
-    // A USB adapter's report is the answer to the report asked for.
-    if (CurrentLink->ReportLength() > 0) {
-        ledger_.forget(CurrentLink, currentRequest_);
-        return bytes;
-    }
-    const DevicePart part{PollMachine, PollLink};
-    QByteArray mine;
-    for (const QByteArray& reply : repliesIn(D.Protocol(), bytes)) {
-        const std::optional<int> sender = D.Protocol().replySender(reply);
-        const auto request = ledger_.takeOldest(CurrentLink, [&](const ReplyLedger::Request& r) {
-            return sender ? r.sender == sender : r.part == part;
-        });
-        if (request && request->id != currentRequest_)
-            lateReply(*request, reply);
-        else
-            mine += reply; // this request's reply, or a reply from a sender no request on the line asked
-    }
+    const int reportLength = CurrentLink->ReportLength();
+    const auto fits = [this](const QByteArray& frame, const ReplyLedger::Request& request) {
+        const Machine& asked = *machines_[size_t(request.part.first)];
+        return asked.Protocol().replyFault(frame, request.context, asked.Addresses()).isEmpty();
+    };
+    auto [late, mine] = ledger_.read(CurrentLink, currentRequest_, repliesIn(D, reportLength, bytes), fits);
+    for (const ReplyLedger::LateReply& reply : late)
+        lateReply(reply.request, reply.bytes);
     if (mine.isEmpty())
         return std::nullopt;
-    ledger_.forget(CurrentLink, currentRequest_);
-    // Bytes that name no sender and fail their check while another device part on the line owes a reply:
-    // that part's late reply run into this one's. They go to that part, and this request is asked once more.
-    if (!askedAgain_ && !D.Protocol().replySender(mine) && !D.Protocol().passesCheck(mine)) {
-        if (const auto other = ledger_.takeOldest(CurrentLink, [&](const ReplyLedger::Request& r) { return r.part != part; })) {
+    // Bytes that name no sender and fail their check can be another part's late reply run into this one's
+    // (ReplyLedger.h says whose). They go to that part, and this request is asked once more.
+    if (!askedAgain_ && reportLength == 0 && !D.Protocol().replySender(mine) && !D.Protocol().passesCheck(mine)) {
+        if (const auto other = ledger_.spoiledBy(CurrentLink, {PollMachine, PollLink})) {
             lateReply(*other, mine);
             askedAgain_ = spoiled = true;
             return std::nullopt;
@@ -218,11 +218,10 @@ void PollLoop::noReply(Machine& D, bool spoiled)
         return;
     }
     const DevicePart part{PollMachine, PollLink};
-    if (waitedFor_.count(part) && ledger_.owed(CurrentLink, currentRequest_))
+    if (waitedFor_.count(part) && ledger_.owed(CurrentLink, currentRequest_)) {
+        ++extraReads_;
         return; // read again on the next tick
-    if (waitedFor_.erase(part))
-        qWarning().noquote() << QStringLiteral("%1: no reply within %2 ms; its requests get one poll interval again")
-                                    .arg(partName(part)).arg(LongestReplyWaitMs);
+    }
     askedAgain_ = false;
     if (DebugMode) {
         debugLine(QStringLiteral("NO Respond"));
@@ -231,9 +230,28 @@ void PollLoop::noReply(Machine& D, bool spoiled)
     passOver([&] { D.AddErrorConnect(PollLink); });
     D.Stage = 0;
     passOver([&] {
-        if (!D.GetIsConnect(PollLink))
-            NextLink();
+        if (D.GetIsConnect(PollLink))
+            return;
+        // A slow part keeps its wait through a lost reply; one that has stopped answering (its link dropped,
+        // or never up) gets one poll interval again.
+        if (waitedFor_.erase(part))
+            qWarning().noquote() << QStringLiteral("%1: no reply within %2 ms; its requests get one poll interval again")
+                                        .arg(partName(part)).arg(LongestReplyWaitMs);
+        NextLink();
     });
+}
+
+void PollLoop::countWait(DevicePart part)
+{
+    const auto waited = waitedFor_.find(part);
+    if (waited == waitedFor_.end())
+        return;
+    waited->second = extraReads_ == 0 ? waited->second + 1 : 0;
+    if (waited->second < kOnTimeRepliesToEndWait)
+        return;
+    waitedFor_.erase(waited);
+    qWarning().noquote() << QStringLiteral("%1: %2 replies in a row within the poll interval; its requests get one poll interval again")
+                                .arg(partName(part)).arg(kOnTimeRepliesToEndWait);
 }
 
 void PollLoop::lateReply(const ReplyLedger::Request& request, const QByteArray& bytes)
@@ -244,7 +262,9 @@ void PollLoop::lateReply(const ReplyLedger::Request& request, const QByteArray& 
     if (machine < 0 || size_t(machine) >= machines_.size())
         return;
     passOver([&] { machines_[size_t(machine)]->LateReply(link); });
-    if (!waitedFor_.insert(request.part).second)
+    const auto [waited, fresh] = waitedFor_.emplace(request.part, 0);
+    waited->second = 0;
+    if (!fresh)
         return;
     const int64_t late = (Clock::instance().tickCount() - request.sentAt + 50) / 100 * 100;
     qWarning().noquote() << QStringLiteral("%1: a reply came late, up to about %2 ms after its request (poll interval %3 ms). "

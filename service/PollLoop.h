@@ -4,7 +4,8 @@
 // wrapping after the last device. Nothing waits: a request goes out on one tick and its reply is read on
 // the next one, so the interval is also the time a device has to answer. A device part seen to answer
 // later than that is waited for: each of its requests gets read ticks until its reply comes, up to
-// LongestReplyWaitMs, with nothing else sent meanwhile; one that does not answer at all gets one tick.
+// LongestReplyWaitMs, with nothing else sent meanwhile, until it has answered within the interval for a
+// while or dropped its link; one that does not answer at all gets one tick.
 // Bytes that come on a line go to the request they answer (ReplyLedger.h), never to the one being read.
 //
 // In debug mode it writes the frame log and the counters that the debug view shows.
@@ -21,6 +22,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -91,16 +93,18 @@ private:
     void missedPoll(Machine& D);
     void send(Machine& D);
     // Before a send: bytes still waiting on the current link from an earlier exchange are discarded and
-    // counted as a late reply of the request they answer.
+    // counted as a late reply of the request they answer, where the ledger knows it.
     void discardLateReply(const Machine& D);
     void read(Machine& D);
-    // The bytes read for the current request, sorted: late replies of earlier requests go to their devices;
-    // the rest is this request's reply. Nothing when nothing of them is this request's, and then `spoiled`
-    // when they were another device's late reply run into this one's.
+    // The bytes read for the current request, sorted by the ledger: late replies of earlier requests go to
+    // their devices; the rest is this request's reply. Nothing when nothing of them is this request's, and
+    // then `spoiled` when they were another device's late reply run into this one's.
     std::optional<QByteArray> replyOf(const Machine& D, const QByteArray& bytes, bool& spoiled);
     // No reply for the current request on this tick: a device part that is waited for is read again while
     // its wait lasts; otherwise the poll is missed.
     void noReply(Machine& D, bool spoiled);
+    // A reply of the part came: one more on time, or the count starts again.
+    void countWait(DevicePart part);
     // Bytes that answer an earlier request: counted against its device part, which is waited for from now on.
     void lateReply(const ReplyLedger::Request& request, const QByteArray& bytes);
     QString partName(DevicePart part) const;
@@ -111,8 +115,11 @@ private:
     ReplyLedger ledger_;
     // The request sent last; the next read is for it.
     uint64_t currentRequest_ = 0;
-    // The device parts seen to answer late, waited for until a wait ends without their reply.
-    std::set<DevicePart> waitedFor_;
+    // The device parts seen to answer late, each with its replies in a row that came within the poll
+    // interval; waited for until that count is reached or the part drops its link.
+    std::map<DevicePart, int> waitedFor_;
+    // The read ticks the current request has had beyond its first.
+    int extraReads_ = 0;
     // The current request was sent again because its read met another device's late reply.
     bool askedAgain_ = false;
     bool serialSetupLogged_ = false;

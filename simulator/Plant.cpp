@@ -196,6 +196,10 @@ void Plant::respond(const QString& portName, const std::vector<SimDevice*>& devi
     QByteArray reply = device->answer(frame, clock_.now());
     if (reply.isEmpty())
         return;
+    if (device->losesReply()) {
+        log(portName, "->", reply, QStringLiteral("lost"));
+        return;
+    }
 
     QStringList notes;
     if (ascii) {

@@ -1,6 +1,6 @@
 // The simulated plant: its devices, the ports they listen on, and the one place where a received frame is
 // checked, handed to its device and answered with the device's chosen misbehaviours (silent, slow,
-// garbled, answering as another address, ASCII noise). Runs on the event loop of the thread that made it.
+// lost replies, garbled, answering as another address, ASCII noise). Runs on the event loop of the thread that made it.
 #pragma once
 
 #include "simulator/ControlFile.h"

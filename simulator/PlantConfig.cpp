@@ -111,6 +111,8 @@ bool PlantConfig::applyOption(const QString& word, DeviceSpec& device, QString& 
             known = false;
     } else if (key == QLatin1String("slow")) {
         ok = readNumber(value, 0, 600000, b.slowMs);
+    } else if (key == QLatin1String("lose")) {
+        ok = readNumber(value, 0, 1000000, b.loseEvery);
     } else if (key == QLatin1String("answer-as")) {
         ok = readNumber(value, 0, 9999, b.answerAs);
     } else if (key == QLatin1String("flags")) {

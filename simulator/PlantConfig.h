@@ -14,6 +14,7 @@ namespace lv::sim {
 struct Behaviour {
     int slowMs = 0;          // reply this many milliseconds late
     bool silent = false;     // never reply
+    int loseEvery = 0;       // lose every n-th reply (the frame never reaches the line); 0 loses none
     bool garble = false;     // spoil the CRC (Modbus) or the check byte (ASCII)
     int answerAs = -1;       // reply with this address (Modbus) or number (ASCII header) instead of its own
     bool noise = false;      // ASCII only: reply with the "31" header that marks a noise reply

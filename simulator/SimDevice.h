@@ -19,6 +19,8 @@ public:
     // The behaviour in force: the configured one, as the control file changes it.
     Behaviour& behaviour() { return behaviour_; }
     void resetBehaviour() { behaviour_ = setup_.behaviour; }
+    // Counts one reply made; true when the behaviour in force loses it (every n-th with lose=n).
+    bool losesReply() { return behaviour_.loseEvery > 0 && ++replies_ % behaviour_.loseEvery == 0; }
 
     // True when a Modbus request to `address` (an ASCII request for device `number`) is this device's.
     virtual bool takesModbus(int /*address*/) const { return false; }
@@ -32,6 +34,9 @@ protected:
 
     DeviceSpec setup_;
     Behaviour behaviour_;
+
+private:
+    int replies_ = 0;
 };
 
 } // namespace lv::sim

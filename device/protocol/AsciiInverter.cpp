@@ -52,6 +52,13 @@ public:
 
     bool passesCheck(const QByteArray& reply) const override { return isGoodAsciiReply(reply); }
 
+    int replyLength(const QByteArray& bytes) const override
+    {
+        // A reply ends with ETX and its check byte; its text holds no ETX.
+        const qsizetype etx = bytes.indexOf(kEtx, 1);
+        return etx < 0 ? 0 : int(etx + 2);
+    }
+
     QString replyFault(const QByteArray& reply, const ReplyContext&, const DeviceAddresses&) const override
     {
         return isGoodAsciiReply(reply) ? QString() : QStringLiteral("failed check");

@@ -115,6 +115,15 @@ TEST_F(PlantOnLine, ConfiguredMisbehaviours)
     EXPECT_TRUE(JbusCheckCrc(late));
 }
 
+TEST_F(PlantOnLine, LoseDropsEveryNthReplyOfItsDevice)
+{
+    start(QStringLiteral("serial 1 inverter 1 lose=3"));
+    QString answered;
+    for (int i = 0; i < 6; ++i)
+        answered += ask(step0, 300).size() == 45 ? QLatin1Char('y') : QLatin1Char('-');
+    EXPECT_EQ(answered, QStringLiteral("yy-yy-"));
+}
+
 TEST_F(PlantOnLine, AsciiNoiseAndAnswerAs)
 {
     start(QStringLiteral("serial 1 ascii 7 noise answer-as=12 ascii 8 garble"));

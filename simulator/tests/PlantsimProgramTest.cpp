@@ -96,7 +96,7 @@ TEST(Plantsim, HelpDocumentsEveryOption)
     const QString text = QString::fromUtf8(help.readAllStandardOutput());
     for (const char* word : {"--config", "--control", "--folder", "--start", "--speed", "--log", "serial", "tcp",
                              "inverter", "hybrid", "ascii", "ascii-battery", "sensor", "kw=", "energy=", "model=", "header=",
-                             "slow=", "silent", "garble", "answer-as=", "noise", "flags=", "ups-status=", "ups-alarm="})
+                             "slow=", "silent", "lose=", "garble", "answer-as=", "noise", "flags=", "ups-status=", "ups-alarm="})
         EXPECT_TRUE(text.contains(QLatin1String(word))) << word;
 }
 

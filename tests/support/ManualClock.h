@@ -14,6 +14,13 @@ public:
     int64_t tickCount() const override { return ticks_; }
     void set(DateTime t) { ticks_ += (t.seconds() - now_.seconds()) * 1000; now_ = t; }
     void advanceSeconds(int64_t s) { set(now_.addSeconds(s)); }
+    // Moves the tick count by `ms`, and the time by the whole seconds the tick count crosses.
+    void advanceMs(int64_t ms)
+    {
+        const int64_t before = ticks_ / 1000;
+        ticks_ += ms;
+        now_ = now_.addSeconds(ticks_ / 1000 - before);
+    }
 
 private:
     DateTime now_;

@@ -1,0 +1,139 @@
+// Faults on a line that must cost only the device they belong to: Lumivolta polls plantsim plants every
+// 200 ms, each plant with its own Lumivolta and program folder.
+//   - A healthy inverter that loses every fourth reply is never taken for a late one, and its TCP neighbour
+//     keeps more than three quarters of the polls it gets beside an inverter that loses nothing.
+//   - A thermometer 1500 ms late (slower than four polls) on a serial line with its inverter and an
+//     irradiance sensor, while an ASCII line and a TCP line with a hybrid are polled too (so its line is
+//     next used more than 2 s after its request), is recognised as slow from its first late reply: its
+//     values are logged, never as 0, and the irradiance sensor goes on being polled.
+#include "shared/ConfigFile.h"
+#include "tests/e2e/Data1Rows.h"
+#include "tests/e2e/E2eProcess.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <QDateTime>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using lv::test::Program;
+
+// A plantsim plant (with --log, so its requests can be counted) and the Lumivolta that polls it.
+class LoggedPlant {
+public:
+    LoggedPlant(const QStringList& plantWords, lv::ConfigFile config)
+    {
+        database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+        QStringList words{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0", "--log"};
+        for (QString word : plantWords)
+            words << word.replace(QStringLiteral("TCPPORT"), QString::number(tcpPort));
+        sim = std::make_unique<Program>(QStringLiteral(PLANTSIM_PATH), words, home.path(), ownHome());
+        for (lv::TcpLine& line : config.TcpLinks)
+            line.Port = tcpPort;
+        config.Interval = 200;
+        home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
+    }
+    bool startLumivolta()
+    {
+        if (database.isEmpty() || !sim->waitForOutput(QStringLiteral("plantsim: ready"), 10000))
+            return false;
+        lumivolta = std::make_unique<Program>(QStringLiteral(LUMIVOLTA_PATH), QStringList{}, home.path(), ownHome());
+        return true;
+    }
+    QProcessEnvironment ownHome() const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("HOME"), home.path());
+        return env;
+    }
+    // The requests plantsim has received for a Modbus address so far.
+    int requestsTo(int address)
+    {
+        return int(sim->readAll().count(QStringLiteral(" <- %1 03 ").arg(address, 2, 16, QLatin1Char('0')).toUpper()));
+    }
+    int number(const QString& sql) { return lv::test::queryNumber(database, sql); }
+    QString report() { return sim->report() + QLatin1Char('\n') + (lumivolta ? lumivolta->report() : QString()); }
+
+    lv::test::TempProgramFolder home;
+    const quint16 tcpPort = lv::test::freeLowPort();
+    QString database;
+    std::unique_ptr<Program> sim;
+    std::unique_ptr<Program> lumivolta;
+};
+
+lv::ConfigFile tcpPair()
+{
+    lv::ConfigFile config;
+    config.TimeSpend = 2;
+    config.Devices = {{.TableName = "00000", .Number = 1, .Links = "0,RJ45", .Model = "VR1020", .HumanName = "Lossy", .UPSNum = -1},
+                      {.TableName = "00001", .Number = 4, .Links = "0,RJ45", .Model = "Hybrid", .HumanName = "Neighbour", .UPSNum = 33}};
+    config.TcpLinks = {{0, "127.0.0.1"}};
+    return config;
+}
+
+TEST(LineFaults, AnInverterThatLosesEveryFourthReplyIsNeverLateAndCostsItsNeighbourLittle)
+{
+    LoggedPlant lossy({"tcp", "TCPPORT", "inverter", "1", "lose=4", "hybrid", "4", "ups=33"}, tcpPair());
+    LoggedPlant sound({"tcp", "TCPPORT", "inverter", "1", "hybrid", "4", "ups=33"}, tcpPair());
+    for (LoggedPlant* plant : {&lossy, &sound})
+        ASSERT_TRUE(plant->startLumivolta()) << qPrintable(plant->report());
+    for (LoggedPlant* plant : {&lossy, &sound})
+        ASSERT_TRUE(lv::test::waitFor([&] { return plant->requestsTo(4) > 0; }, 20000, {plant->sim.get(), plant->lumivolta.get()}))
+            << qPrintable(plant->report());
+
+    const int lossyFrom = lossy.requestsTo(4);
+    const int soundFrom = sound.requestsTo(4);
+    QTest::qWait(20000);
+    const int beside = lossy.requestsTo(4) - lossyFrom;
+    const int alone = sound.requestsTo(4) - soundFrom;
+    std::printf("hybrid polled %d times beside an inverter losing every 4th reply, %d times beside a sound one, in 20 s\n",
+                beside, alone);
+    EXPECT_GT(4 * beside, 3 * alone) << qPrintable(lossy.report());
+    EXPECT_FALSE(lossy.lumivolta->readAll().contains(QStringLiteral("a reply came late"))) << qPrintable(lossy.report());
+    EXPECT_GT(lossy.sim->readAll().count(QStringLiteral("(lost)")), 0) << "the plant lost replies";
+}
+
+TEST(LineFaults, AThermometerSlowerThanFourPollsIsLoggedAndItsNeighbourPolled)
+{
+    lv::ConfigFile config;
+    config.TimeSpend = 2;
+    config.Devices = {{.TableName = "00000", .Number = 1, .HaveSensor = "T", .TemperatureNum = 2, .IlluminationNum = 3,
+                       .Links = "0,RS232,0,RS232", .Model = "VR1020", .HumanName = "WithSensors", .UPSNum = -1},
+                      {.TableName = "00001", .Number = 7, .Links = "1,RS232", .Model = "W58A", .HumanName = "Ascii", .UPSNum = -1},
+                      {.TableName = "00002", .Number = 9, .Links = "0,RJ45", .Model = "Hybrid", .HumanName = "OnTcp", .UPSNum = 34}};
+    config.SerialLinks = {{1, "9600,n,8,1"}, {2, "19200,n,8,1"}};
+    config.TcpLinks = {{0, "127.0.0.1"}};
+    LoggedPlant plant({"serial", "1", "inverter", "1", "sensor", "2", "slow=1500", "sensor", "3", "serial", "2", "ascii", "7",
+                       "tcp", "TCPPORT", "hybrid", "9", "ups=34"},
+                      config);
+    ASSERT_TRUE(plant.startLumivolta()) << qPrintable(plant.report());
+    const auto logged = [&](const QString& condition, const QDateTime& from, const QDateTime& to) {
+        const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        return plant.number(QStringLiteral("SELECT COUNT(DISTINCT DateAndTime) FROM \"00000\" WHERE DateAndTime BETWEEN '%1' AND '%2' AND %3")
+                                .arg(from.toString(format), to.toString(format), condition));
+    };
+    ASSERT_TRUE(lv::test::waitFor([&] { return plant.number(QStringLiteral("SELECT COUNT(*) FROM \"00000\" WHERE ZeBeeSurfaceTemperature1 > 0")) > 0; },
+                                  30000, {plant.sim.get(), plant.lumivolta.get()}))
+        << qPrintable(plant.report());
+
+    const QDateTime from = QDateTime::currentDateTime().addSecs(1);
+    const int irradianceFrom = plant.requestsTo(3);
+    QTest::qWait(24000);
+    const QDateTime to = QDateTime::currentDateTime().addSecs(-1);
+    const int saveSlots = lv::test::slotsBetween(from, to, config.TimeSpend);
+    const int withValues = logged(QStringLiteral("ZeBeeSurfaceTemperature1 > 0 AND ZebeeActino1 > 0"), from, to);
+    const int withZero = logged(QStringLiteral("(ZeBeeSurfaceTemperature1 = 0 OR ZebeeActino1 = 0)"), from, to);
+    const int irradiancePolls = plant.requestsTo(3) - irradianceFrom;
+    std::printf("thermometer 1500 ms late: %d of %d rows with both sensors' values, %d with a 0; irradiance sensor polled %d times in 24 s\n",
+                withValues, saveSlots, withZero, irradiancePolls);
+    EXPECT_GE(withValues * 12, saveSlots * 10) << qPrintable(plant.report());
+    EXPECT_EQ(withZero, 0) << qPrintable(plant.report());
+    EXPECT_GE(irradiancePolls, 2) << qPrintable(plant.report());
+    const QString log = plant.lumivolta->readAll();
+    EXPECT_TRUE(log.contains(QStringLiteral("Device 00000 link 1 (RS232 line 0): a reply came late"))) << qPrintable(log);
+    EXPECT_EQ(log.count(QStringLiteral("a reply came late")), 1) << qPrintable(log);
+}
+
+} // namespace
