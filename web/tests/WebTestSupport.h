@@ -31,6 +31,7 @@ public:
         return all;
     }
     Integer TimeSpend() const override { return timeSpend; }
+    int LinkCount() const override { return 1; }
     bool ExitLumivolta() const override { return exiting; }
 
     // An ASCII inverter (model W58A) on link 0, with its sensors in its own reply when `sensor`.
