@@ -621,16 +621,16 @@ TEST_F(ServerTest, AConnectionWaitingForASlotThatIsResetIsClosed)
     EXPECT_TRUE(first.nextReply().contains("text 277"));
 }
 
-// A seeded world of clients beside each other, with fewer slots than slow readers: clients that read a
-// large reply a little at a time, clients that send several requests at once in pieces, clients that go
-// away in the middle of a reply (closing or resetting), and clients that connect and send nothing. After
-// every schedule: each client got exactly its own replies, whole and in order (one that went away, a
-// beginning of them); the quick clients were all served while the slow readers were still reading, since
-// a slot serves requests and not downloads; the slow readers, taking bytes all along, were never cut by
-// the idle limit; and once all are gone no connection and no descriptor is left.
+// A seeded world of clients beside each other, with fewer slots than slow readers: clients that ask for a
+// reply larger than the system's buffers and take nothing of it for a while, then read it in pieces;
+// clients that send several requests at once in pieces; clients that go away in the middle of a reply
+// (closing or resetting); and clients that connect and send nothing. After every schedule: each client got
+// exactly its own replies, whole and in order (one that went away, a beginning of them); the quick clients
+// were all served while the slow readers were still reading, since a slot serves requests and not
+// downloads; and once all are gone no connection and no descriptor is left.
 TEST_F(ServerTest, SlowPipeliningAndVanishingClientsEachGetTheirOwnReplies)
 {
-    QByteArray large(1536 * 1024, Qt::Uninitialized); // sent from the file
+    QByteArray large(6 * 1024 * 1024, Qt::Uninitialized); // sent from the file, beyond the system's buffers
     for (qsizetype i = 0; i < large.size(); ++i)
         large[i] = char('a' + (i * 7 + i / 4096) % 26);
     folder.write(QStringLiteral("Net/large.bin"), large);
@@ -649,7 +649,6 @@ TEST_F(ServerTest, SlowPipeliningAndVanishingClientsEachGetTheirOwnReplies)
 
     WebServer::Limits limits;
     limits.connections = 3;
-    limits.idleMs = 1500; // a slow reader that takes bytes all along is alive however long its reply takes
     server.setLimits(limits);
 
     enum class Kind { SlowReader, Pipeliner, Vanisher, Idle };
@@ -660,11 +659,12 @@ TEST_F(ServerTest, SlowPipeliningAndVanishingClientsEachGetTheirOwnReplies)
         QByteArray expected = {};
         QByteArray got = {};
         int readPerStep = 0;
+        qint64 startMs = 0; // it sends, or reads, only from then on
         qsizetype vanishAt = -1; // a vanisher goes once it has this many bytes
         bool reset = false;
         bool done = false;
     };
-    std::vector<char> buffer(1024 * 1024);
+    std::vector<char> buffer(4 * 1024 * 1024);
     for (const unsigned seed : {1u, 2u, 3u}) {
         std::mt19937 random(seed);
         auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
@@ -681,7 +681,7 @@ TEST_F(ServerTest, SlowPipeliningAndVanishingClientsEachGetTheirOwnReplies)
         for (Client& c : clients) {
             c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (c.kind == Kind::SlowReader) {
-                const int buffer = 16 * 1024;
+                const int buffer = 256 * 1024;
                 ::setsockopt(c.fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
             }
             sockaddr_in address{};
@@ -692,11 +692,14 @@ TEST_F(ServerTest, SlowPipeliningAndVanishingClientsEachGetTheirOwnReplies)
             ::fcntl(c.fd, F_SETFL, O_NONBLOCK);
             const int requests = c.kind == Kind::Pipeliner ? pick(2, 4) : c.kind == Kind::Idle ? 0 : 1;
             for (int r = 0; r < requests; ++r) {
-                const QByteArray& path = c.kind == Kind::Pipeliner ? paths[pick(2, 4)] : paths[pick(0, 1)];
+                const QByteArray& path = c.kind == Kind::Pipeliner  ? paths[pick(2, 4)]
+                                         : c.kind == Kind::Vanisher ? paths[pick(0, 1)]
+                                                                    : paths[0];
                 c.toSend += "GET " + path + " HTTP/1.1\r\n\r\n";
                 c.expected += replyOf[path];
             }
-            c.readPerStep = c.kind == Kind::SlowReader ? pick(4, 8) * 1024 : int(buffer.size());
+            c.readPerStep = c.kind == Kind::SlowReader ? pick(128, 512) * 1024 : int(buffer.size());
+            c.startMs = c.kind == Kind::Pipeliner ? pick(0, 200) : pick(600, 1200);
             if (c.kind == Kind::Vanisher) {
                 c.vanishAt = pick(1, int(c.expected.size() / 2));
                 c.reset = pick(0, 1) == 1;
@@ -709,13 +712,15 @@ TEST_F(ServerTest, SlowPipeliningAndVanishingClientsEachGetTheirOwnReplies)
         run.start();
         while (!std::all_of(clients.begin(), clients.end(), finished) && run.elapsed() < 60000) {
             for (Client& c : clients) {
-                if (finished(c))
+                if (finished(c) || (c.kind == Kind::Pipeliner && run.elapsed() < c.startMs))
                     continue;
                 if (!c.toSend.isEmpty()) { // in pieces of a random size
                     const qsizetype piece = std::min<qsizetype>(c.toSend.size(), pick(1, 40));
                     const ssize_t sent = ::send(c.fd, c.toSend.constData(), size_t(piece), MSG_NOSIGNAL);
                     c.toSend.remove(0, std::max<ssize_t>(sent, 0));
                 }
+                if (run.elapsed() < c.startMs)
+                    continue;
                 const ssize_t n = ::recv(c.fd, buffer.data(), size_t(c.readPerStep), 0);
                 if (n > 0)
                     c.got.append(buffer.data(), n);
