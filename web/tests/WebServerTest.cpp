@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <sys/resource.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -838,6 +839,30 @@ TEST_F(ServerTest, ClosedSocketsAreReused)
     RawClient next(port);
     ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
     EXPECT_EQ(server.SocketCount(), 3);
+}
+
+// Under a low limit of descriptors the connections held leave room for the rest of the program and for
+// every link of the plant, which may not be open yet when the server starts; idle connections are held up
+// to what is left, not to a fixed number.
+TEST_F(ServerTest, ConnectionsHeldLeaveDescriptorsForThePlantsLinks)
+{
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot).size() + 3000);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+
+    plant.links = 0;
+    server.StartWebServer(0);
+    const int withoutLinks = server.heldConnections();
+    EXPECT_GT(withoutLinks, 2500) << "held up to the descriptors left";
+    plant.links = 40;
+    server.StartWebServer(0);
+    EXPECT_NEAR(server.heldConnections(), withoutLinks - 40, 2); // give or take a descriptor Qt opened meanwhile
 }
 
 TEST_F(ServerTest, StartLogsTheAddressAndFailureLeavesTheServerOff)
