@@ -136,7 +136,7 @@ private:
     struct Connection {
         int fd = -1;                  // -1: the socket is closed and its index may be reused
         HttpRequestReader reader;     // emptied at each close; its room stays for the index's next connections
-        bool hasSlot = false;         // a request in hand
+        bool hasSlot = false;         // (part of) a request in hand
         bool inLine = false;          // waiting for a slot, in slotLine_
         bool fromQueue = false;       // accepted while clients waited, its first request not yet whole
         QByteArray reply;             // while replying: the reply (or its head), of which `sent` bytes are out

@@ -622,6 +622,61 @@ TEST_F(ServerTest, AConnectionWaitingForASlotThatIsResetIsClosed)
     EXPECT_TRUE(first.nextReply().contains("text 277"));
 }
 
+// A download lives while its client takes bytes, however long the system's buffers make the server's own
+// sends wait; one whose client takes nothing is closed once the idle time is up.
+TEST_F(ServerTest, ADownloadLivesWhileItsClientTakesBytes)
+{
+    ManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // time moves only when the test moves it
+    Clock::setInstance(&clock);
+    const struct Restore {
+        ~Restore() { Clock::setInstance(nullptr); }
+    } restore;
+    const QByteArray large(8 * 1024 * 1024, 'd');
+    folder.write(QStringLiteral("Net/large.bin"), large);
+    auto download = [this] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int buffer = 64 * 1024;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        static const char request[] = "GET /large.bin HTTP/1.1\r\n\r\n";
+        ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
+        return fd;
+    };
+    const int taker = download();
+    const int staller = download();
+    qsizetype taken = 0;
+    std::vector<char> buffer(large.size());
+    auto take = [&](qsizetype most) {
+        for (ssize_t n = 1; n > 0 && most > 0; most -= n) {
+            n = ::recv(taker, buffer.data(), size_t(std::min<qsizetype>(most, 64 * 1024)), 0);
+            taken += std::max<ssize_t>(n, 0);
+        }
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 2; }));
+    // 24 s in steps of 6: the taker reads a little in each, the staller nothing.
+    for (int step = 0; step < 4; ++step) {
+        test::waitUntil([] { return false; }, 100);
+        take(256 * 1024);
+        test::waitUntil([] { return false; }, 100);
+        clock.advanceSeconds(6);
+        server.Timer1Tick();
+    }
+    EXPECT_EQ(server.openConnections(), 1) << "the staller is closed, the taker kept";
+    char byte = 0;
+    EXPECT_EQ(::recv(taker, &byte, 1, MSG_PEEK), 1) << "the taker still has bytes to read";
+    ASSERT_TRUE(test::waitUntil([&] {
+        take(large.size());
+        return taken >= large.size();
+    })) << taken << " bytes taken";
+    ::close(taker);
+    ::close(staller);
+}
+
 // A seeded world of clients beside each other, with fewer slots than slow readers: clients that ask for a
 // reply larger than the system's buffers and take nothing of it for a while, then read it in pieces;
 // clients that send several requests at once in pieces; clients that go away in the middle of a reply
