@@ -44,6 +44,7 @@ public:
         return all;
     }
     lv::Integer TimeSpend() const override { return 60; }
+    int LinkCount() const override { return 1; }
     bool ExitLumivolta() const override { return false; }
 
 private:

@@ -176,12 +176,17 @@ bool Main::startUp(const QString& commandLine)
     return true;
 }
 
-// What the web server reads of the main window: the Machine array, the save period, the shutdown flag.
+// What the web server reads of the main window: the Machine array, the save period, the links, the shutdown
+// flag.
 class Main::WebHostOfMain : public WebHost {
 public:
     explicit WebHostOfMain(const Main& main) : main_(main) {}
     std::vector<Machine*> Machines() const override { return main_.machineList(); }
     Integer TimeSpend() const override { return main_.TimeSpend(); }
+    int LinkCount() const override
+    {
+        return int(main_.serialLinks.size() + main_.hidLinks.size() + main_.tcpLinks.size());
+    }
     bool ExitLumivolta() const override { return main_.ExitLumivolta; }
 
 private:

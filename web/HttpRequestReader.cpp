@@ -16,7 +16,7 @@ HttpRequestReader::Status HttpRequestReader::add(QByteArrayView bytes)
                 status_ = Status::Refused;
             return status_;
         }
-        if (headerLength_ > limits_.headerBytes || !readBodyLength() || bodyLength_ > limits_.bodyBytes) {
+        if (headerLength_ > limits_.headerBytes || !readHeaderFields() || bodyLength_ > limits_.bodyBytes) {
             status_ = Status::Refused;
             return status_;
         }
@@ -69,7 +69,7 @@ bool HttpRequestReader::findHeaderEnd()
     return true;
 }
 
-bool HttpRequestReader::readBodyLength()
+bool HttpRequestReader::readHeaderFields()
 {
     bodyLength_ = 0;
     bool seen = false;
@@ -78,12 +78,22 @@ bool HttpRequestReader::readBodyLength()
     qsizetype from = header.indexOf('\n');
     while (from >= 0) {
         const qsizetype next = header.indexOf('\n', from + 1);
-        const QByteArrayView line = header.sliced(from + 1, (next < 0 ? header.size() : next) - from - 1).trimmed();
+        QByteArrayView line = header.sliced(from + 1, (next < 0 ? header.size() : next) - from - 1);
         from = next;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue; // the empty line that ends the header
+        // A line folded onto the one before, or a name with a blank before its colon: read one way here and
+        // another by a proxy in front, such a field could smuggle a second request, so HTTP/1.1 refuses both.
+        if (line.front() == ' ' || line.front() == '\t')
+            return false;
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             continue;
-        const QByteArrayView name = line.first(colon).trimmed();
+        const QByteArrayView name = line.first(colon);
+        if (name.back() == ' ' || name.back() == '\t')
+            return false;
         const QByteArrayView value = line.sliced(colon + 1).trimmed();
         if (name.compare("transfer-encoding", Qt::CaseInsensitive) == 0)
             return false;

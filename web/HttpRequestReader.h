@@ -1,7 +1,7 @@
 // Gathers one HTTP request from the bytes of one connection, however the network splits them: the header
 // up to its empty line, then exactly as many body bytes as Content-Length names. A request that breaks the
 // size caps or names an unreadable body length is refused, so a client can never make the server hold an
-// unbounded buffer. Bytes after the request belong to the next request of a kept connection (next()). The
+// unbounded buffer; so is a header line that HTTP/1.1 refuses (folded, or a blank before the colon). Bytes after the request belong to the next request of a kept connection (next()). The
 // buffer keeps its room from one request to the next, so a reader that lives with its connection slot
 // gathers requests without allocating.
 #pragma once
@@ -55,8 +55,9 @@ private:
     // Looks for the empty line that ends the header; CR LF lines and bare LF lines are both taken.
     bool findHeaderEnd();
     // Reads Content-Length from the header; false when it is malformed, repeated with other values, or
-    // when the request announces a chunked body, whose length cannot be known in advance.
-    bool readBodyLength();
+    // when the request announces a chunked body, whose length cannot be known in advance, and when a field
+    // line is folded onto the next or has a blank before its colon.
+    bool readHeaderFields();
 
     Limits limits_;
     Status status_ = Status::Incomplete;

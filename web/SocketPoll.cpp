@@ -10,9 +10,12 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,11 +179,11 @@ SocketPoll::Io SocketPoll::send(int fd, const char* data, qsizetype size)
     }
 }
 
-SocketPoll::Io SocketPoll::sendFile(int socket, int file, qint64& offset, qint64 count)
+SocketPoll::Io SocketPoll::sendFile(int socket, const SentFile& file, qint64& offset, qint64 count)
 {
     for (;;) {
         off_t at = off_t(offset);
-        const ssize_t n = ::sendfile(socket, file, &at, size_t(count));
+        const ssize_t n = ::sendfile(socket, file.descriptor(), &at, size_t(count));
         if (n >= 0) {
             offset = qint64(at);
             return {n, 0};
@@ -190,17 +193,20 @@ SocketPoll::Io SocketPoll::sendFile(int socket, int file, qint64& offset, qint64
     }
 }
 
-int SocketPoll::openFile(const QString& path, qint64& size)
+std::shared_ptr<const SocketPoll::SentFile> SocketPoll::SentFile::open(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0) {
-        size = qint64(st.st_size);
-        return fd;
-    }
+    if (fd >= 0 && ::fstat(fd, &st) == 0)
+        return std::shared_ptr<const SentFile>(new SentFile(fd, qint64(st.st_size)));
     if (fd >= 0)
         ::close(fd);
-    return -1;
+    return nullptr;
+}
+
+SocketPoll::SentFile::~SentFile()
+{
+    ::close(fd_);
 }
 
 qint64 SocketPoll::silentMs(int fd)
@@ -210,6 +216,25 @@ qint64 SocketPoll::silentMs(int fd)
     if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
         return 0;
     return qint64(info.tcpi_last_data_recv);
+}
+
+quint64 SocketPoll::queuedBytes(int fd)
+{
+    int queued = 0;
+    if (::ioctl(fd, SIOCOUTQ, &queued) != 0)
+        return 0;
+    return quint64(std::max(queued, 0));
+}
+
+bool SocketPoll::brokenOff(int fd, int& error)
+{
+    pollfd state{fd, 0, 0};
+    if (::poll(&state, 1, 0) <= 0 || (state.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0)
+        return false;
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+        error = 0;
+    return true;
 }
 
 int SocketPoll::freeDescriptors()

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
 namespace lv {
 
@@ -49,14 +50,36 @@ public:
     static Io receive(int fd, char* buffer, qsizetype size);
     // Never raises SIGPIPE when the peer is gone.
     static Io send(int fd, const char* data, qsizetype size);
+    // A file open for sending. Each send reads at the connection's own offset and leaves the file's
+    // position alone, so one descriptor serves every client that downloads the file at the same time; it
+    // is closed with its last holder.
+    class SentFile {
+    public:
+        // The file of `path` with its size, or nullptr when it cannot be opened.
+        static std::shared_ptr<const SentFile> open(const QString& path);
+        ~SentFile();
+        SentFile(const SentFile&) = delete;
+        SentFile& operator=(const SentFile&) = delete;
+        qint64 size() const { return size_; }
+        int descriptor() const { return fd_; }
+
+    private:
+        SentFile(int fd, qint64 size) : fd_(fd), size_(size) {}
+        int fd_;
+        qint64 size_;
+    };
+
     // Sends the next bytes of `file` from `offset` (moved on by what went out), at most `count`; 0 bytes when
     // the file ends before.
-    static Io sendFile(int socket, int file, qint64& offset, qint64 count);
-    // Opens a file to be sent: its descriptor and its size, or -1 when it cannot be opened.
-    static int openFile(const QString& path, qint64& size);
+    static Io sendFile(int socket, const SentFile& file, qint64& offset, qint64 count);
     // How long the peer of an accepted connection has sent nothing: since the connection was made when it
     // has sent nothing yet, so the time it waited in the system's queue counts.
     static qint64 silentMs(int fd);
+    // The bytes handed to the system for the connection that the peer has not taken (acknowledged) yet.
+    static quint64 queuedBytes(int fd);
+    // Whether the connection has failed or been hung up (both ways) by the peer; `error` tells the failure
+    // (0 for a hang-up).
+    static bool brokenOff(int fd, int& error);
     // Descriptors the process may still open before it reaches its limit.
     static int freeDescriptors();
     // Stops sending (the peer reads the end) while still reading what it sends.

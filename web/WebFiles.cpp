@@ -1,6 +1,7 @@
 // The kept files of the web root and the watch that drops them.
 #include "web/WebFiles.h"
 
+#include "platform/FreedMemory.h"
 #include "platform/ProgramFolder.h"
 #include "web/WebPaths.h"
 
@@ -9,6 +10,19 @@
 #include <QFileInfo>
 
 namespace lv {
+
+namespace {
+
+// Memory a drop frees at least for it to be given back to the system.
+constexpr qint64 kGiveBackBytes = 1024 * 1024;
+
+// What a remembered spelling takes: its text, the path it names and the entry around them.
+qint64 pathBytes(const QString& mappedPath, const QString& path)
+{
+    return (mappedPath.size() + path.size()) * qint64(sizeof(QChar)) + 64;
+}
+
+} // namespace
 
 WebFiles::WebFiles(QObject* parent) : QObject(parent)
 {
@@ -23,9 +37,12 @@ void WebFiles::reset()
 
 void WebFiles::drop()
 {
+    const qint64 freed = keptBytes_;
     paths_.clear();
     files_.clear();
-    keptBytes_ = 0;
+    keptBytes_ = pathBytes_ = 0;
+    if (freed >= kGiveBackBytes)
+        giveFreedMemoryBack();
     watching_ = false;
     root_.clear();
     const QStringList watched = watcher_.files() + watcher_.directories();
@@ -58,9 +75,12 @@ std::shared_ptr<WebFiles::File> WebFiles::find(const QString& mappedPath)
         path = LocateWebFile(mappedPath, root_);
         if (path.isEmpty())
             return nullptr;
-        if (paths_.size() >= kMostKeptPaths)
-            paths_.clear();
+        const qint64 bytes = pathBytes(mappedPath, path);
+        if (paths_.size() >= kMostKeptPaths || pathBytes_ + bytes > kMostPathBytes || keptBytes_ + bytes > kMostKeptBytes)
+            forgetPaths();
         paths_.insert(mappedPath, path);
+        pathBytes_ += bytes;
+        keptBytes_ += bytes;
     }
     if (const auto kept = files_.constFind(path); kept != files_.constEnd())
         return *kept;
@@ -80,14 +100,37 @@ std::shared_ptr<WebFiles::File> WebFiles::load(const QString& path)
     if (!file->large)
         file->bytes = f.readAll();
     if (keptBytes_ + file->bytes.size() > kMostKeptBytes) {
+        const qint64 freed = keptBytes_ - pathBytes_;
         files_.clear();
-        keptBytes_ = 0;
+        keptBytes_ = pathBytes_;
+        if (freed >= kGiveBackBytes)
+            giveFreedMemoryBack();
     }
     if (!watcher_.files().contains(path))
         watcher_.addPath(path);
     files_.insert(path, file);
     keptBytes_ += file->bytes.size();
     return file;
+}
+
+void WebFiles::forgetPaths()
+{
+    paths_.clear();
+    keptBytes_ -= pathBytes_;
+    const qint64 freed = pathBytes_;
+    pathBytes_ = 0;
+    if (freed >= kGiveBackBytes)
+        giveFreedMemoryBack();
+}
+
+std::shared_ptr<const SocketPoll::SentFile> WebFiles::sent(File& file)
+{
+    std::shared_ptr<const SocketPoll::SentFile> open = file.sending.lock();
+    if (!open) {
+        open = SocketPoll::SentFile::open(file.path);
+        file.sending = open;
+    }
+    return open;
 }
 
 QByteArray WebFiles::read(const File& file)

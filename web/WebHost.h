@@ -1,6 +1,7 @@
-// What the web server needs of the main program: its devices, its save period and its shutdown flag. The
-// main window implements this and hands itself to WebServer; tests hand a fake plant. The language texts
-// and the currency unit are the program's globals (language(), settings()) and are read from there.
+// What the web server needs of the main program: its devices, its save period, how many links it opens and
+// its shutdown flag. The main window implements this and hands itself to WebServer; tests hand a fake plant.
+// The language texts and the currency unit are the program's globals (language(), settings()) and are read
+// from there.
 #pragma once
 
 #include "platform/Values.h"
@@ -21,6 +22,10 @@ public:
 
     // The save period in seconds, the time one raw row of a device table stands for (Config.qcf line 1).
     virtual Integer TimeSpend() const = 0;
+
+    // The serial, USB and TCP links of the plant: each holds a descriptor while it is open, which the
+    // server keeps back for it.
+    virtual int LinkCount() const = 0;
 
     // Set at the very start of the shutdown; the server agrees to be unloaded only while it is set.
     virtual bool ExitLumivolta() const = 0;

@@ -1,4 +1,4 @@
-// The request line of GET and POST requests.
+// The request line of GET, HEAD and POST requests.
 #include "web/WebRequest.h"
 
 #include "platform/LvError.h"
@@ -9,7 +9,7 @@ namespace lv {
 
 namespace {
 
-// The path starts right behind "GET " or "POST " and ends at the first blank from one character further
+// The path starts right behind "GET ", "HEAD " or "POST " and ends at the first blank from one character further
 // on, so a path of one character followed by the protocol still reads. Only the request line is searched:
 // a path never runs into the header fields.
 QByteArray pathOf(QByteArrayView line, qsizetype start)
@@ -71,6 +71,9 @@ WebRequest WebRequest::read(QByteArrayView request)
     if (request.startsWith("GET")) {
         result.method = Method::Get;
         result.path = pathOf(line, 4);
+    } else if (request.startsWith("HEAD")) {
+        result.method = Method::Head;
+        result.path = pathOf(line, 5);
     } else if (request.startsWith("POST")) {
         result.method = Method::Post;
         result.path = pathOf(line, 5);

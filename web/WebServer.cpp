@@ -29,14 +29,24 @@ constexpr qsizetype kReadBytes = 16 * 1024;
 // The most connections accepted in one round of the event loop: under a steady stream of clients the
 // loop still turns, for the kept connections, the timers and the windows.
 constexpr int kAcceptsPerRound = 64;
-// The most request paths whose replies are kept, and the most bytes of kept pages and replies; past either
-// they are all dropped and made anew.
+// The most request paths whose replies are kept, and the most bytes their spellings take; past either the
+// replies kept by path are dropped and made anew. The links and forms of the pages use a few dozen.
 constexpr qsizetype kMostKeptReplies = 4096;
+constexpr qsizetype kMostSpellingBytes = 2 * 1024 * 1024;
+// The most bytes of kept pages and replies, their keys included; past it they are all dropped.
 constexpr qsizetype kMostKeptBytes = 32 * 1024 * 1024;
 // Dropping at least this much gives the freed memory back to the system.
-constexpr qsizetype kGiveBackBytes = 4 * 1024 * 1024;
+constexpr qsizetype kGiveBackBytes = 1024 * 1024;
+// What a key takes beside its bytes: the entry of the table that holds it.
+constexpr qsizetype kEntryBytes = 64;
 // How often the slots are looked over while clients wait at the cap.
 constexpr int kShareCheckMs = 100;
+
+// What a kept entry's key takes: its text and the entry of the table that holds it.
+qsizetype keyBytes(const QString& key)
+{
+    return key.size() * qsizetype(sizeof(QChar)) + kEntryBytes;
+}
 
 int64_t ticks()
 {
@@ -103,7 +113,8 @@ void WebServer::StartWebServer(Integer port)
         return;
     }
     port_ = SocketPoll::localPort(listener_);
-    spareDescriptors_ = std::max(2, SocketPoll::freeDescriptors() - kKeptDescriptors);
+    // The plant's links may not be open yet: each is kept back as well.
+    spareDescriptors_ = std::max(2, SocketPoll::freeDescriptors() - kKeptDescriptors - int(host_.LinkCount()));
     countSlots();
     poll_.watch(listener_, kListenerKey, SocketPoll::Wait::Readable, false);
     listenerWait_ = SocketPoll::Wait::Readable;
@@ -150,7 +161,8 @@ void WebServer::countSlots()
     heldCap_ = std::max(limits_.held, slots_);
     if (spareDescriptors_ < 0)
         return; // not listening: nothing counted yet
-    // A connection holds its socket, and one with a slot may hold the file it sends as well.
+    // A connection holds its socket; the files sent to clients take one descriptor each, however many
+    // clients download them, and are kept room for as many as there are slots.
     slots_ = std::max(1, std::min(slots_, spareDescriptors_ / 4));
     heldCap_ = std::max(slots_, std::min(heldCap_, spareDescriptors_ - slots_));
 }
@@ -182,7 +194,16 @@ void WebServer::Timer1Tick()
 {
     const int64_t t = ticks();
     for (int i = 1; i <= SocketCount(); ++i) {
-        const Connection& c = connection(i);
+        Connection& c = connection(i);
+        // A reply makes progress as the client takes its bytes, however long the system's buffer holds
+        // what the server handed over.
+        if (c.fd >= 0 && c.replying) {
+            const quint64 taken = c.handed - SocketPoll::queuedBytes(c.fd);
+            if (taken != c.taken) {
+                c.taken = taken;
+                c.lastProgress = t;
+            }
+        }
         if (requestLate(c, t, limits_.requestMs) || (c.fd >= 0 && t - c.lastProgress > limits_.idleMs))
             closeConnection(i);
     }
@@ -285,10 +306,18 @@ void WebServer::socketReady(quint32 key)
     const int index = int(key);
     if (index > SocketCount() || connection(index).fd < 0)
         return; // closed earlier in this round
-    if (connection(index).replying)
+    Connection& c = connection(index);
+    if (c.inLine) {
+        // It waits for nothing, so it is reported only when it failed or was hung up: it cannot be
+        // answered, and would be reported again in every round until its turn.
+        int error = 0;
+        if (SocketPoll::brokenOff(c.fd, error))
+            socketFailed(index, error);
+    } else if (c.replying) {
         continueReply(index);
-    else if (connection(index).hasSlot || takeSlot(index))
+    } else if (c.hasSlot || takeSlot(index)) {
         readRequest(index);
+    }
 }
 
 void WebServer::acceptWaiting()
@@ -343,7 +372,8 @@ void WebServer::openConnection(int fd)
     const int index = freeIndex();
     Connection& c = connection(index);
     c.fd = fd;
-    c.replying = c.keepAlive = c.draining = c.answered = false;
+    c.replying = c.keepAlive = c.draining = false;
+    c.handed = c.taken = 0;
     c.fromQueue = clientsWaiting_;
     c.wait = SocketPoll::Wait::Nothing;
     c.inPoll = false;
@@ -367,6 +397,11 @@ int WebServer::freeIndex()
 void WebServer::readRequest(int index)
 {
     Connection& c = connection(index);
+    // A request sent behind the last reply may already be whole (or refused) in the reader.
+    if (c.reader.status() != HttpRequestReader::Status::Incomplete) {
+        answerRequests(index);
+        return;
+    }
     for (;;) {
         const SocketPoll::Io read = SocketPoll::receive(c.fd, readBuffer_.get(), kReadBytes);
         if (read.wouldBlock()) {
@@ -426,8 +461,8 @@ void WebServer::awaitRequest(int index)
     }
     if (makeWay(index, t, open_ >= heldCap_))
         return;
-    // Between requests a kept connection holds no slot.
-    if (c.reader.isEmpty() && c.answered)
+    // A connection holds a slot only while it has part of a request: idle ones, new or kept, hold none.
+    if (c.reader.isEmpty())
         releaseSlot(c);
     wait(index, SocketPoll::Wait::Readable);
 }
@@ -439,7 +474,7 @@ void WebServer::handleRequest(int index)
     Reply reply;
     bool keepAlive = false;
     try {
-        // Other methods ask for no path and get the default page.
+        // HEAD gets the header GET would get; other methods ask for no path and get the default page.
         const WebRequest request = WebRequest::read(text);
         // While clients wait for a slot, a kept connection that has had its share closes after this reply.
         keepAlive = request.keepAlive && !(clientsWaiting_ && ticks() - c.heldSince >= limits_.slotShareMs);
@@ -457,6 +492,8 @@ void WebServer::handleRequest(int index)
                             host_.Machines().size());
         }
         reply = replyFor(request.path, keepAlive);
+        if (request.method == WebRequest::Method::Head)
+            reply = headOf(reply);
     } catch (const std::exception&) {
         // A request line without its blank, or a posted device or date that cannot be read or lies out of
         // its range: nothing to serve.
@@ -477,19 +514,21 @@ WebServer::Reply WebServer::replyFor(const QByteArray& requestPath, bool& keepAl
     Reply reply = buildReply(QString::fromUtf8(requestPath), keepAlive, until);
     // keepAlive is cleared when the connection must close after the reply: that reply is not kept, nor is
     // one sent from its file.
-    if (until <= t || reply.file >= 0)
+    if (until <= t || reply.file)
         return reply;
-    // A file's reply is counted where it is made, once for all spellings.
-    const qsizetype counted = until == std::numeric_limits<int64_t>::max() ? 0 : reply.bytes.size();
+    // A file's reply is counted where it is made, once for all spellings; the spelling is counted here.
+    const qsizetype spelling = requestPath.size() + kEntryBytes;
+    const qsizetype counted = spelling + (until == std::numeric_limits<int64_t>::max() ? 0 : reply.bytes.size());
     // Found again: building may have dropped what was kept.
     if (const auto stale = replies.find(requestPath); stale != replies.end()) {
         keptBytes_ -= stale->counted;
-        *stale = KeptReply{reply.bytes, until, counted};
-    } else {
-        if (replies.size() >= kMostKeptReplies)
-            dropKeptReplies();
-        replies.insert(requestPath, KeptReply{reply.bytes, until, counted});
+        spellingBytes_ -= spelling;
+        replies.erase(stale);
     }
+    if (replies_[0].size() + replies_[1].size() >= kMostKeptReplies || spellingBytes_ + spelling > kMostSpellingBytes)
+        dropRepliesByPath();
+    replies.insert(requestPath, KeptReply{reply.bytes, until, counted});
+    spellingBytes_ += spelling;
     keepBytes(counted);
     return reply;
 }
@@ -534,10 +573,10 @@ WebServer::Reply WebServer::buildReply(const QString& requestPath, bool& keepAli
     // Too large to keep: the body goes from the file as the client takes it.
     until = 0;
     Reply reply;
-    reply.file = SocketPoll::openFile(file->path, reply.fileSize);
-    if (reply.file < 0)
+    reply.file = WebFiles::sent(*file);
+    if (!reply.file)
         qWarning("open(%s): %s", qPrintable(file->path), std::strerror(errno));
-    reply.bytes = ReplyHeaders::head(header, reply.file < 0 ? 0 : reply.fileSize, keepAlive);
+    reply.bytes = ReplyHeaders::head(header, reply.file ? reply.file->size() : 0, keepAlive);
     return reply;
 }
 
@@ -551,7 +590,7 @@ QByteArray WebServer::fileReply(const WebFiles::File& file, const QByteArray& he
     const QByteArray body = page ? QString::fromUtf8(file.bytes).toUtf8() + "\r\n" : file.bytes;
     const QByteArray reply = ReplyHeaders::reply(header, body, keepAlive);
     replies.insert(key, reply);
-    keepBytes(reply.size());
+    keepBytes(reply.size() + keyBytes(key));
     return reply;
 }
 
@@ -573,9 +612,9 @@ QByteArray WebServer::expandedPage(WebFiles::File& file, int64_t& expandedAt)
     }
     const QByteArray body = text.toUtf8();
     if (const auto kept = pages_.constFind(key); kept != pages_.constEnd())
-        keptBytes_ -= kept->body.size();
+        keptBytes_ -= kept->body.size() + keyBytes(key);
     pages_.insert(key, ExpandedPage{body, t});
-    keepBytes(body.size());
+    keepBytes(body.size() + keyBytes(key));
     expandedAt = t;
     return body;
 }
@@ -588,9 +627,30 @@ void WebServer::dropKeptReplies()
         replies_[mode].clear();
         fileReplies_[mode].clear();
     }
-    keptBytes_ = 0;
+    keptBytes_ = spellingBytes_ = 0;
     if (freed >= kGiveBackBytes)
         giveFreedMemoryBack();
+}
+
+void WebServer::dropRepliesByPath()
+{
+    qsizetype freed = 0;
+    for (QHash<QByteArray, KeptReply>& replies : replies_) {
+        for (const KeptReply& kept : std::as_const(replies))
+            freed += kept.counted;
+        replies.clear();
+    }
+    keptBytes_ -= freed;
+    spellingBytes_ = 0;
+    if (freed >= kGiveBackBytes)
+        giveFreedMemoryBack();
+}
+
+WebServer::Reply WebServer::headOf(const Reply& reply)
+{
+    // The kept replies carry their body behind the header's empty line; a file's reply is its head alone.
+    const qsizetype end = reply.bytes.indexOf("\r\n\r\n");
+    return Reply{end < 0 ? reply.bytes : reply.bytes.first(end + 4), nullptr};
 }
 
 void WebServer::keepBytes(qsizetype bytes)
@@ -610,11 +670,14 @@ void WebServer::sendReply(int index, const Reply& reply, bool keepAlive)
     c.sent = 0;
     c.file = reply.file;
     c.fileOffset = 0;
-    c.fileEnd = reply.file < 0 ? 0 : reply.fileSize;
-    if (pushReply(index))
+    c.fileEnd = reply.file ? reply.file->size() : 0;
+    if (pushReply(index)) {
         replySent(index);
-    else if (c.fd >= 0) // the rest goes out as the peer takes it
+    } else if (c.fd >= 0) {
+        // The rest goes out as the peer takes it, without a slot: a slot serves requests, not downloads.
+        releaseSlot(c);
         wait(index, SocketPoll::Wait::Writable);
+    }
 }
 
 void WebServer::continueReply(int index)
@@ -623,10 +686,14 @@ void WebServer::continueReply(int index)
         return;
     Connection& c = connection(index);
     replySent(index);
-    if (c.fd >= 0 && !c.draining) { // kept: on to the request behind this one
-        c.reader.next();
+    if (c.fd < 0 || c.draining)
+        return;
+    // Kept: on to the request behind this one, which needs a slot again when part of it is there.
+    c.reader.next();
+    if (c.reader.isEmpty())
+        awaitRequest(index);
+    else if (c.hasSlot || takeSlot(index))
         answerRequests(index);
-    }
 }
 
 bool WebServer::pushReply(int index)
@@ -641,17 +708,17 @@ bool WebServer::pushReply(int index)
             return false;
         }
         c.sent += sent.bytes;
-        c.lastProgress = ticks();
+        c.handed += quint64(sent.bytes);
     }
     while (c.fileOffset < c.fileEnd) {
-        const SocketPoll::Io sent = SocketPoll::sendFile(c.fd, c.file, c.fileOffset, c.fileEnd - c.fileOffset);
+        const SocketPoll::Io sent = SocketPoll::sendFile(c.fd, *c.file, c.fileOffset, c.fileEnd - c.fileOffset);
         if (sent.wouldBlock())
             return false;
         if (sent.bytes <= 0) { // 0: the file got shorter than its reply says, which only a close can tell
             socketFailed(index, sent.bytes == 0 ? 0 : sent.error);
             return false;
         }
-        c.lastProgress = ticks();
+        c.handed += quint64(sent.bytes);
     }
     return true;
 }
@@ -676,15 +743,12 @@ void WebServer::replySent(int index)
         return;
     }
     c.keepAlive = c.fromQueue = false;
-    c.answered = true;
     c.acceptedAt = ticks();
 }
 
 void WebServer::closeFile(Connection& c)
 {
-    if (c.file >= 0)
-        SocketPoll::close(c.file);
-    c.file = -1;
+    c.file.reset();
     c.fileOffset = c.fileEnd = 0;
 }
 

@@ -9,9 +9,10 @@
 // page is kept for up to a second for the same posted argument and date: the live values on a page are at
 // most a second old, and any POST drops every kept page, so the page after it shows the new choice at once.
 // Kept replies are found by the request path as sent, but a file's reply is made once for every spelling of
-// its path, and the kept bytes are capped; files too large to keep go from the file to the client in pieces
-// as the client takes them. Memory freed by dropping what was kept is given back to the system. The graph
-// and event pages read Data1.mdb over one kept connection.
+// its path, and the kept bytes are capped, the keys they are found by included; files too large to keep go
+// from the file to the client in pieces as the client takes them. Memory freed by dropping what was kept is
+// given back to the system. The graph and event pages read Data1.mdb over one kept connection. HEAD gets
+// the header GET would get, without the body.
 //
 // The main program constructs it with its WebHost, sets the web date to today (state().WebYear, ...),
 // calls StartWebServer(81) when Set.qcf enables the server, StopWebServer during shutdown, and Unload
@@ -22,20 +23,23 @@
 // must: waiting connections are accepted in one go, each is read at once, and a whole request for a kept
 // page or file is answered with one prebuilt reply (header and body in one piece, one send); only a
 // connection whose request is not whole yet, or whose reply did not go out in one send, waits in the event
-// loop, in its pooled slot.
+// loop.
 //
 // Two caps, neither taking more descriptors than the process may open less those kept back for the rest of
-// the program: slots (a hundred) for connections with a request in hand, and connections held open (a
-// thousand). A new connection takes a slot until its request is answered; a kept connection between
-// requests holds none, and one whose next request arrives while every slot is taken waits in line for the
-// next. New clients are accepted while both caps leave room; otherwise they wait in the system's queue.
-// While clients wait (in line, in the system's queue, or after an accept failed for want of descriptors)
-// no connection stands in their way without making progress: one that has not sent its whole request a
-// short time after it connected (its wait in the system's queue counts) or after its last reply is closed
-// when it sent part of a request, and otherwise gives its slot up (and is closed at the cap of connections
-// held); a kept connection gives its place up after a reply once it has held it for a share of time (the
-// reply says "Connection: close"), so waiting clients are served in turn. While nobody waits a request must
-// arrive whole within a longer time limit, and a connection that moves no byte for a while is closed.
+// the program and the plant's links: slots (a hundred) for connections with (part of) a request in hand,
+// and connections held open (as many as the descriptors allow). A slot serves requests, not downloads: a
+// connection holds one while its request arrives and is answered, and gives it up when nothing of a request
+// is there (a new or kept connection that sends nothing) and while its reply goes out as the client takes
+// it. A connection whose request arrives while every slot is taken waits in line for the next. New clients
+// are accepted while both caps leave room; otherwise they wait in the system's queue. While clients wait
+// (in line, in the system's queue, or after an accept failed for want of descriptors) no connection stands
+// in their way without making progress: one that has not sent its whole request a short time after it
+// connected (its wait in the system's queue counts) or after its last reply is closed when it sent part of
+// a request; one that sent nothing is closed only at the cap of connections held, as the last resort; a
+// kept connection gives its place up after a reply once it has held it for a share of time (the reply says
+// "Connection: close"), so waiting clients are served in turn. A connection waiting in line that fails or
+// is hung up is closed. While nobody waits a request must arrive whole within a longer time limit, and a
+// connection is closed that receives no byte, and whose client takes no byte of its reply, for a while.
 #pragma once
 
 #include "web/Data1Link.h"
@@ -54,6 +58,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -66,8 +71,10 @@ class WebServer : public QObject {
 
 public:
     struct Limits {
-        int connections = 100; // slots: connections with a request in hand
-        int held = 1000;       // connections held open, most of them waiting for a request
+        int connections = 100; // slots: connections with (part of) a request in hand
+        // Connections held open, most of them waiting for a request or taking a reply: as many as the
+        // descriptors allow.
+        int held = std::numeric_limits<int>::max();
         HttpRequestReader::Limits request;
         int requestMs = 10000; // from the connection's accept until its request is whole
         int idleMs = 10000;    // without a byte received or sent
@@ -118,7 +125,8 @@ public:
     // How long an expanded page is served again for the same page, posted argument and date.
     static constexpr int kPageKeepMs = 1000;
 
-    // Descriptors kept back for the rest of the program (its databases, files, links and helper programs).
+    // Descriptors kept back for the rest of the program (its databases, files and helper programs); each
+    // of the plant's links is kept back beside them.
     static constexpr int kKeptDescriptors = 16;
 
     // Timer1's work, once a second: closes the connections that are past their time.
@@ -128,13 +136,12 @@ private:
     struct Connection {
         int fd = -1;                  // -1: the socket is closed and its index may be reused
         HttpRequestReader reader;     // emptied at each close; its room stays for the index's next connections
-        bool hasSlot = false;         // a request in hand
+        bool hasSlot = false;         // (part of) a request in hand
         bool inLine = false;          // waiting for a slot, in slotLine_
-        bool answered = false;        // has had a reply: between requests it holds no slot
         bool fromQueue = false;       // accepted while clients waited, its first request not yet whole
         QByteArray reply;             // while replying: the reply (or its head), of which `sent` bytes are out
         qsizetype sent = 0;
-        int file = -1;                // while replying from a file: the file, sent up to fileEnd
+        std::shared_ptr<const SocketPoll::SentFile> file; // while replying from a file: sent up to fileEnd
         qint64 fileOffset = 0;
         qint64 fileEnd = 0;
         bool replying = false;
@@ -143,7 +150,9 @@ private:
         SocketPoll::Wait wait = SocketPoll::Wait::Nothing;
         bool inPoll = false;
         int64_t acceptedAt = 0;       // clock ticks in ms; on a kept connection, the end of the last reply
-        int64_t lastProgress = 0;
+        int64_t lastProgress = 0;     // the last byte received, the start of a reply, or bytes the client took
+        quint64 handed = 0;           // the bytes of replies handed to the system
+        quint64 taken = 0;            // of them, those the client had taken at the last look
         int64_t heldSince = 0;        // the accept
     };
 
@@ -156,11 +165,10 @@ private:
     };
 
     // What goes out for one request: the whole reply, or the head of a reply whose body is sent from an
-    // open file of `fileSize` bytes.
+    // open file.
     struct Reply {
         QByteArray bytes;
-        int file = -1;
-        qint64 fileSize = 0;
+        std::shared_ptr<const SocketPoll::SentFile> file = nullptr;
     };
 
     void socketReady(quint32 key);
@@ -196,6 +204,10 @@ private:
     QByteArray expandedPage(WebFiles::File& file, int64_t& expandedAt);
     // Drops the kept pages and replies; memory given back when much was freed.
     void dropKeptReplies();
+    // Drops the replies kept by request path (and their spellings); memory given back when much was freed.
+    void dropRepliesByPath();
+    // The reply without its body: what HEAD gets.
+    static Reply headOf(const Reply& reply);
     void keepBytes(qsizetype bytes);
     void wait(int index, SocketPoll::Wait what);
     // Whether connection `c` has been open past `limitMs` (since its connect or its last reply) without a
@@ -242,7 +254,8 @@ private:
     QHash<QString, ExpandedPage> pages_; // by file, posted argument and date
     QHash<QByteArray, KeptReply> replies_[2]; // by request path, closing [0] and keep-alive [1]
     QHash<QString, QByteArray> fileReplies_[2]; // by file and header, closing [0] and keep-alive [1]
-    qsizetype keptBytes_ = 0;            // of the kept pages and replies
+    qsizetype keptBytes_ = 0;            // of the kept pages and replies, with their keys
+    qsizetype spellingBytes_ = 0;        // of the request paths of replies_
     Limits limits_;
     int spareDescriptors_ = -1;          // the descriptors the connections may take, counted at the start
     int slots_ = 0;

@@ -54,6 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"length_with_text", {"POST / H\r\nContent-Length: 3x\r\n\r\n"}, Status::Refused, {}},
         ReadCase{"two_different_lengths", {"POST / H\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nzz"},
                  Status::Refused, {}},
+        ReadCase{"blank_before_the_colon", {"POST / H\r\nContent-Length : 2\r\n\r\nab"}, Status::Refused, {}},
+        ReadCase{"tab_before_the_colon", {"GET / H\r\nHost\t: a\r\n\r\n"}, Status::Refused, {}},
+        ReadCase{"length_folded_onto_the_next_line", {"POST / H\r\nX-Note: a\r\n Content-Length: 2\r\n\r\nab"}, Status::Refused, {}},
+        ReadCase{"any_field_folded", {"GET / H\nAccept: a,\n\tb\n\n"}, Status::Refused, {}},
+        ReadCase{"blanks_around_the_value_are_taken", {"POST / H\r\nContent-Length:\t 2 \r\n\r\nab"}, Status::Complete,
+                 "POST / H\r\nContent-Length:\t 2 \r\n\r\nab"},
         ReadCase{"chunked_body", {"POST / H\r\nTransfer-Encoding: chunked\r\n\r\n"}, Status::Refused, {}},
         ReadCase{"bytes_after_a_refusal_change_nothing", {"GET /" + QByteArray(80, 'a'), "\r\n\r\n"}, Status::Refused, {}}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });

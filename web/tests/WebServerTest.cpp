@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <arpa/inet.h>
 #include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/resource.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -381,11 +384,39 @@ TEST_F(ServerTest, WhatIsNoFileOfTheWebRootGetsTheBadRequestReply)
     EXPECT_EQ(get("/sub/page.htm"), htmlHead + "Content-Length: 13\r\nConnection: close\r\n\r\n<p>2010</p>\r\n");
 }
 
-TEST_F(ServerTest, OtherMethodsGetTheDefaultPage)
+// HEAD gets the header GET would get and nothing behind it, so the next reply on the connection stands
+// where the client looks for it; other methods get the default page, whole, with its body's length.
+TEST_F(ServerTest, HeadGetsTheHeaderAloneAndOtherMethodsTheDefaultPage)
 {
-    const QByteArray reply = raw("HEAD /missing.htm HTTP/1.0\r\n\r\n");
-    EXPECT_TRUE(reply.startsWith(htmlHead));
-    EXPECT_TRUE(reply.contains("Roof &lt;East&gt;"));
+    folder.write(QStringLiteral("Net/big.bin"), QByteArray(2 * 1024 * 1024, 'b')); // sent from the file
+    folder.write(QStringLiteral("Net/logo.gif"), "GIF89a");
+    const QByteArray next = "GET /about.htm HTTP/1.1\r\n\r\n";
+    for (const char* path : {"/style.css", "/index.htm", "/logo.gif", "/big.bin", "/missing.htm"}) {
+        RawClient client(port);
+        client.send("GET " + QByteArray(path) + " HTTP/1.1\r\n\r\n");
+        const QByteArray got = client.nextReply();
+        const QByteArray header = got.left(got.indexOf("\r\n\r\n") + 4);
+        RawClient head(port);
+        head.send("HEAD " + QByteArray(path) + " HTTP/1.1\r\n\r\n" + next);
+        if (QByteArray(path) == "/missing.htm") {
+            EXPECT_EQ(head.reply(), ReplyHeaders::BadRequest()) << "closed behind the refusal, nothing after it";
+            continue;
+        }
+        // The header, and right behind it the next reply.
+        ASSERT_TRUE(test::waitUntil([&] { return head.received.size() > header.size() + 12; }, 5000)) << path;
+        EXPECT_EQ(head.received.left(header.size()), header) << path;
+        head.received.remove(0, header.size());
+        EXPECT_TRUE(head.received.startsWith(htmlHead)) << path << ": a body behind the header";
+        EXPECT_TRUE(head.nextReply().contains("text 277")) << path;
+    }
+
+    RawClient other(port);
+    other.send("PUT /style.css HTTP/1.1\r\nContent-Length: 5\r\n\r\nbytes" + next);
+    const QByteArray page = other.nextReply();
+    EXPECT_TRUE(page.startsWith(htmlHead));
+    EXPECT_TRUE(page.contains("Roof &lt;East&gt;"));
+    expectLengthOfBody(page);
+    EXPECT_TRUE(other.nextReply().contains("text 277")) << "the body of the PUT is no request";
     EXPECT_TRUE(raw("get /missing.htm HTTP/1.0\r\n\r\n").contains("Roof &lt;East&gt;")) << "\"get\" is no GET";
 }
 
@@ -557,6 +588,232 @@ TEST_F(ServerTest, TheNextClientOnASlotGetsItsOwnReply)
     }
 }
 
+// A connection waiting in line for a slot that the client resets is closed at once: it can never be
+// answered, and the poll would report it in every round until the line moved.
+TEST_F(ServerTest, AConnectionWaitingForASlotThatIsResetIsClosed)
+{
+    ManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // nothing is late unless the test moves the clock
+    Clock::setInstance(&clock);
+    const struct Restore {
+        ~Restore() { Clock::setInstance(nullptr); }
+    } restore;
+    WebServer::Limits limits;
+    limits.connections = 2;
+    server.setLimits(limits);
+
+    RawClient waiting(port);
+    waiting.send("GET /about.htm HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(waiting.nextReply().contains("text 277"));
+    // Two requests in part hold both slots; the kept connection's next request waits in line.
+    RawClient first(port), second(port);
+    first.send("GET /ab");
+    second.send("GET /ab");
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 3; }));
+    test::waitUntil([] { return false; }, 100);
+    waiting.send("GET /about.htm HTTP/1.1\r\n\r\n");
+    test::waitUntil([] { return false; }, 100);
+    EXPECT_TRUE(waiting.received.isEmpty());
+    const linger reset{1, 0};
+    ::setsockopt(int(waiting.socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    waiting.socket.abort();
+    EXPECT_TRUE(test::waitUntil([&] { return server.openConnections() == 2; }, 3000));
+
+    first.send("out.htm HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(first.nextReply().contains("text 277"));
+}
+
+// A download lives while its client takes bytes, however long the system's buffers make the server's own
+// sends wait; one whose client takes nothing is closed once the idle time is up.
+TEST_F(ServerTest, ADownloadLivesWhileItsClientTakesBytes)
+{
+    ManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // time moves only when the test moves it
+    Clock::setInstance(&clock);
+    const struct Restore {
+        ~Restore() { Clock::setInstance(nullptr); }
+    } restore;
+    const QByteArray large(8 * 1024 * 1024, 'd');
+    folder.write(QStringLiteral("Net/large.bin"), large);
+    auto download = [this] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int buffer = 64 * 1024;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        static const char request[] = "GET /large.bin HTTP/1.1\r\n\r\n";
+        ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
+        return fd;
+    };
+    const int taker = download();
+    const int staller = download();
+    qsizetype taken = 0;
+    std::vector<char> buffer(large.size());
+    auto take = [&](qsizetype most) {
+        for (ssize_t n = 1; n > 0 && most > 0; most -= n) {
+            n = ::recv(taker, buffer.data(), size_t(std::min<qsizetype>(most, 64 * 1024)), 0);
+            taken += std::max<ssize_t>(n, 0);
+        }
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 2; }));
+    // 24 s in steps of 6: the taker reads a little in each, the staller nothing.
+    for (int step = 0; step < 4; ++step) {
+        test::waitUntil([] { return false; }, 100);
+        take(256 * 1024);
+        test::waitUntil([] { return false; }, 100);
+        clock.advanceSeconds(6);
+        server.Timer1Tick();
+    }
+    EXPECT_EQ(server.openConnections(), 1) << "the staller is closed, the taker kept";
+    char byte = 0;
+    EXPECT_EQ(::recv(taker, &byte, 1, MSG_PEEK), 1) << "the taker still has bytes to read";
+    ASSERT_TRUE(test::waitUntil([&] {
+        take(large.size());
+        return taken >= large.size();
+    })) << taken << " bytes taken";
+    ::close(taker);
+    ::close(staller);
+}
+
+// A seeded world of clients beside each other, with fewer slots than slow readers: clients that ask for a
+// reply larger than the system's buffers and take nothing of it for a while, then read it in pieces;
+// clients that send several requests at once in pieces; clients that go away in the middle of a reply
+// (closing or resetting); and clients that connect and send nothing. After every schedule: each client got
+// exactly its own replies, whole and in order (one that went away, a beginning of them); the quick clients
+// were all served while the slow readers were still reading, since a slot serves requests and not
+// downloads; and once all are gone no connection and no descriptor is left.
+TEST_F(ServerTest, SlowPipeliningAndVanishingClientsEachGetTheirOwnReplies)
+{
+    QByteArray large(6 * 1024 * 1024, Qt::Uninitialized); // sent from the file, beyond the system's buffers
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char('a' + (i * 7 + i / 4096) % 26);
+    folder.write(QStringLiteral("Net/large.bin"), large);
+    folder.write(QStringLiteral("Net/kept.gif"), "GIF89a" + large.left(600 * 1024)); // kept whole
+    const QList<QByteArray> paths = {"/large.bin", "/kept.gif", "/style.css", "/post.js", "/about.css"};
+    folder.write(QStringLiteral("Net/about.css"), "p { margin: 0 }");
+    QHash<QByteArray, QByteArray> replyOf; // each path's keep-alive reply, header and body
+    for (const QByteArray& path : paths) {
+        RawClient client(port);
+        client.send("GET " + path + " HTTP/1.1\r\n\r\n");
+        replyOf.insert(path, client.nextReply());
+        ASSERT_FALSE(replyOf[path].isEmpty()) << path.constData();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 0; }));
+    const qsizetype descriptorsBefore = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot).size();
+
+    WebServer::Limits limits;
+    limits.connections = 3;
+    server.setLimits(limits);
+
+    enum class Kind { SlowReader, Pipeliner, Vanisher, Idle };
+    struct Client {
+        Kind kind;
+        int fd = -1;
+        QByteArray toSend = {};
+        QByteArray expected = {};
+        QByteArray got = {};
+        int readPerStep = 0;
+        qint64 startMs = 0; // it sends, or reads, only from then on
+        qsizetype vanishAt = -1; // a vanisher goes once it has this many bytes
+        bool reset = false;
+        bool done = false;
+    };
+    std::vector<char> buffer(4 * 1024 * 1024);
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+        std::vector<Client> clients;
+        for (int i = 0; i < 6; ++i)
+            clients.push_back({Kind::SlowReader});
+        for (int i = 0; i < 8; ++i)
+            clients.push_back({Kind::Pipeliner});
+        for (int i = 0; i < 4; ++i)
+            clients.push_back({Kind::Vanisher});
+        for (int i = 0; i < 10; ++i)
+            clients.push_back({Kind::Idle});
+        std::shuffle(clients.begin(), clients.end(), random);
+        for (Client& c : clients) {
+            c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (c.kind == Kind::SlowReader) {
+                const int buffer = 256 * 1024;
+                ::setsockopt(c.fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+            }
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ASSERT_EQ(::connect(c.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ::fcntl(c.fd, F_SETFL, O_NONBLOCK);
+            const int requests = c.kind == Kind::Pipeliner ? pick(2, 4) : c.kind == Kind::Idle ? 0 : 1;
+            for (int r = 0; r < requests; ++r) {
+                const QByteArray& path = c.kind == Kind::Pipeliner  ? paths[pick(2, 4)]
+                                         : c.kind == Kind::Vanisher ? paths[pick(0, 1)]
+                                                                    : paths[0];
+                c.toSend += "GET " + path + " HTTP/1.1\r\n\r\n";
+                c.expected += replyOf[path];
+            }
+            c.readPerStep = c.kind == Kind::SlowReader ? pick(128, 512) * 1024 : int(buffer.size());
+            c.startMs = c.kind == Kind::Pipeliner ? pick(0, 200) : pick(600, 1200);
+            if (c.kind == Kind::Vanisher) {
+                c.vanishAt = pick(1, int(c.expected.size() / 2));
+                c.reset = pick(0, 1) == 1;
+            }
+        }
+        const auto finished = [](const Client& c) { return c.kind == Kind::Idle || c.done; };
+        int pipelinersLeft = 8;
+        bool pipelinersFirst = true;
+        QElapsedTimer run;
+        run.start();
+        while (!std::all_of(clients.begin(), clients.end(), finished) && run.elapsed() < 60000) {
+            for (Client& c : clients) {
+                if (finished(c) || (c.kind == Kind::Pipeliner && run.elapsed() < c.startMs))
+                    continue;
+                if (!c.toSend.isEmpty()) { // in pieces of a random size
+                    const qsizetype piece = std::min<qsizetype>(c.toSend.size(), pick(1, 40));
+                    const ssize_t sent = ::send(c.fd, c.toSend.constData(), size_t(piece), MSG_NOSIGNAL);
+                    c.toSend.remove(0, std::max<ssize_t>(sent, 0));
+                }
+                if (run.elapsed() < c.startMs)
+                    continue;
+                const ssize_t n = ::recv(c.fd, buffer.data(), size_t(c.readPerStep), 0);
+                if (n > 0)
+                    c.got.append(buffer.data(), n);
+                const bool vanishes = c.kind == Kind::Vanisher && c.got.size() >= c.vanishAt;
+                if (n == 0 || c.got.size() >= c.expected.size() || vanishes) {
+                    if (c.reset) {
+                        const linger reset{1, 0};
+                        ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                    }
+                    ::close(c.fd);
+                    c.done = true;
+                    pipelinersLeft -= c.kind == Kind::Pipeliner ? 1 : 0;
+                    if (c.kind == Kind::SlowReader && pipelinersLeft > 0)
+                        pipelinersFirst = false;
+                }
+            }
+            test::waitUntil([] { return false; }, 5);
+        }
+        for (const Client& c : clients) {
+            if (c.kind == Kind::Vanisher) {
+                EXPECT_TRUE(c.expected.startsWith(c.got)) << "seed " << seed << ": another client's bytes";
+            } else if (c.kind != Kind::Idle) {
+                EXPECT_TRUE(c.got == c.expected) << "seed " << seed << ": " << c.got.size() << " of " << c.expected.size()
+                                                 << " bytes, kind " << int(c.kind);
+            }
+        }
+        EXPECT_TRUE(pipelinersFirst) << "seed " << seed << ": quick clients waited for slow readers";
+        for (Client& c : clients) {
+            if (c.kind == Kind::Idle)
+                ::close(c.fd);
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return server.openConnections() == 0; })) << "seed " << seed;
+        EXPECT_EQ(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot).size(), descriptorsBefore)
+            << "seed " << seed;
+    }
+}
+
 // The resident memory of the process, in bytes.
 qint64 residentBytes()
 {
@@ -637,6 +894,30 @@ TEST_F(ServerTest, ClosedSocketsAreReused)
     RawClient next(port);
     ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
     EXPECT_EQ(server.SocketCount(), 3);
+}
+
+// Under a low limit of descriptors the connections held leave room for the rest of the program and for
+// every link of the plant, which may not be open yet when the server starts; idle connections are held up
+// to what is left, not to a fixed number.
+TEST_F(ServerTest, ConnectionsHeldLeaveDescriptorsForThePlantsLinks)
+{
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot).size() + 3000);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+
+    plant.links = 0;
+    server.StartWebServer(0);
+    const int withoutLinks = server.heldConnections();
+    EXPECT_GT(withoutLinks, 2500) << "held up to the descriptors left";
+    plant.links = 40;
+    server.StartWebServer(0);
+    EXPECT_NEAR(server.heldConnections(), withoutLinks - 40, 2); // give or take a descriptor Qt opened meanwhile
 }
 
 TEST_F(ServerTest, StartLogsTheAddressAndFailureLeavesTheServerOff)

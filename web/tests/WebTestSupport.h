@@ -31,6 +31,7 @@ public:
         return all;
     }
     Integer TimeSpend() const override { return timeSpend; }
+    int LinkCount() const override { return links; }
     bool ExitLumivolta() const override { return exiting; }
 
     // An ASCII inverter (model W58A) on link 0, with its sensors in its own reply when `sensor`.
@@ -57,6 +58,7 @@ public:
     }
 
     Integer timeSpend = 60;
+    int links = 1;
     bool exiting = false;
 
 private:
