@@ -4,7 +4,7 @@
 // Set.qcf.
 #include "shared/SecretBox.h"
 #include "tests/e2e/E2eProcess.h"
-#include "tests/support/TempProgramFolder.h"
+#include "tests/e2e/WebServerFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +19,7 @@
 namespace {
 
 using lv::test::Program;
+using lv::test::webServerEnvironment;
 
 // curl's view of a request: status line, header and body (-i), the path sent as it stands.
 QByteArray curl(const QStringList& arguments)
@@ -49,16 +50,6 @@ mode_t modeOf(const QString& path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
-}
-
-// The main program's environment: its web server on `webPort`, its home and settings in `userHome`.
-QProcessEnvironment webServerEnvironment(quint16 webPort, const QTemporaryDir& userHome)
-{
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(webPort));
-    env.insert(QStringLiteral("HOME"), userHome.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), userHome.filePath(QStringLiteral(".config")));
-    return env;
 }
 
 TEST(HostileInput, OutOfRangePostsAreRefusedAndBadSettingsAreSaid)
@@ -147,11 +138,7 @@ TEST(HostileInput, KeptClientsLeaveDescriptorsForTheProgram)
     const QDir built = QFileInfo(QStringLiteral(LUMIVOLTA_PATH)).dir();
     home.copyFiles(built, QStringLiteral("database"));
     QFile::link(built.filePath(QStringLiteral("Net")), home.file(QStringLiteral("Net")));
-    home.write(QStringLiteral("Config.qcf"), "500\r\n10\r\n1\r\n00000&1&F&1&1&0,RS232&VR1020&Roof inverter&0.25&0.638&-1\r\n"
-                                             "1\r\n1&9600,n,8,1\r\n0\r\n0\r\n");
-    const QStringList settings = {"", "", "", "", "", "", QString(64, QLatin1Char('F')), "0", "", "",
-                                  "", "", QString(64, QLatin1Char('F')), "0", "T", "EUR", "F", "F"};
-    home.write(QStringLiteral("Set.qcf"), (settings.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    lv::test::writeWebServerSettings(home);
     QTemporaryDir userHome;
     const quint16 webPort = lv::test::freeLowPort();
     ASSERT_NE(webPort, 0);

@@ -7,9 +7,7 @@
 //     next used more than 2 s after its request), is recognised as slow from its first late reply: its
 //     values are logged, never as 0, and the irradiance sensor goes on being polled.
 #include "shared/ConfigFile.h"
-#include "tests/e2e/Data1Rows.h"
-#include "tests/e2e/E2eProcess.h"
-#include "tests/support/TempProgramFolder.h"
+#include "tests/e2e/PlantRun.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -21,32 +19,18 @@ namespace {
 using lv::test::Program;
 
 // A plantsim plant (with --log, so its requests can be counted) and the Lumivolta that polls it.
-class LoggedPlant {
+class LoggedPlant : public lv::test::PlantRun {
 public:
     LoggedPlant(const QStringList& plantWords, lv::ConfigFile config)
     {
-        database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
-        QStringList words{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0", "--log"};
+        QStringList words{"--log"};
         for (QString word : plantWords)
             words << word.replace(QStringLiteral("TCPPORT"), QString::number(tcpPort));
-        sim = std::make_unique<Program>(QStringLiteral(PLANTSIM_PATH), words, home.path(), ownHome());
+        startPlant(words);
         for (lv::TcpLine& line : config.TcpLinks)
             line.Port = tcpPort;
         config.Interval = 200;
         home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
-    }
-    bool startLumivolta()
-    {
-        if (database.isEmpty() || !sim->waitForOutput(QStringLiteral("plantsim: ready"), 10000))
-            return false;
-        lumivolta = std::make_unique<Program>(QStringLiteral(LUMIVOLTA_PATH), QStringList{}, home.path(), ownHome());
-        return true;
-    }
-    QProcessEnvironment ownHome() const
-    {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("HOME"), home.path());
-        return env;
     }
     // The requests plantsim has received for a Modbus address so far.
     int requestsTo(int address)
@@ -54,13 +38,8 @@ public:
         return int(sim->readAll().count(QStringLiteral(" <- %1 03 ").arg(address, 2, 16, QLatin1Char('0')).toUpper()));
     }
     int number(const QString& sql) { return lv::test::queryNumber(database, sql); }
-    QString report() { return sim->report() + QLatin1Char('\n') + (lumivolta ? lumivolta->report() : QString()); }
 
-    lv::test::TempProgramFolder home;
     const quint16 tcpPort = lv::test::freeLowPort();
-    QString database;
-    std::unique_ptr<Program> sim;
-    std::unique_ptr<Program> lumivolta;
 };
 
 lv::ConfigFile tcpPair()

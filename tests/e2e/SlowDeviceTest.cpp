@@ -4,9 +4,7 @@
 // bit 0 set: its late status reply read as the UPS alarm block would raise UPS alarm 17). Each line kind
 // runs its three delays side by side, each plant with its own Lumivolta.
 #include "shared/ConfigFile.h"
-#include "tests/e2e/Data1Rows.h"
-#include "tests/e2e/E2eProcess.h"
-#include "tests/support/TempProgramFolder.h"
+#include "tests/e2e/PlantRun.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -42,16 +40,14 @@ const LineKind kKinds[] = {
 
 // One plant with its slow and healthy device on one line, and the Lumivolta that polls it, in a program
 // folder (and home) of their own.
-class SlowPlant {
+class SlowPlant : public lv::test::PlantRun {
 public:
     SlowPlant(const LineKind& kind, int delay) : delay(delay)
     {
-        database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
         const quint16 port = kind.tcp ? lv::test::freeLowPort() : 0;
-        QStringList words{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0"};
-        words << (kind.tcp ? QStringList{"tcp", QString::number(port)} : QStringList{"serial", "1"});
+        QStringList words = kind.tcp ? QStringList{"tcp", QString::number(port)} : QStringList{"serial", "1"};
         words << kind.slowWords << QStringLiteral("slow=%1").arg(delay) << kind.healthyWords;
-        sim = std::make_unique<Program>(QStringLiteral(PLANTSIM_PATH), words, home.path(), ownHome());
+        startPlant(words);
 
         lv::ConfigFile config;
         config.Interval = 200;
@@ -65,19 +61,6 @@ public:
             config.SerialLinks = {{1, "9600,n,8,1"}};
         home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
     }
-    bool startLumivolta()
-    {
-        if (database.isEmpty() || !sim->waitForOutput(QStringLiteral("plantsim: ready"), 10000))
-            return false;
-        lumivolta = std::make_unique<Program>(QStringLiteral(LUMIVOLTA_PATH), QStringList{}, home.path(), ownHome());
-        return true;
-    }
-    QProcessEnvironment ownHome() const
-    {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("HOME"), home.path());
-        return env;
-    }
     int rows(const char* table)
     {
         return lv::test::queryNumber(database, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
@@ -88,13 +71,8 @@ public:
     }
     // Event rows of flags other than 16, the program's own "a link is not connected".
     int deviceEvents() { return lv::test::queryNumber(database, QStringLiteral("SELECT COUNT(*) FROM Event WHERE EventMun <> 16")); }
-    QString report() { return sim->report() + QLatin1Char('\n') + (lumivolta ? lumivolta->report() : QString()); }
 
     const int delay;
-    lv::test::TempProgramFolder home;
-    QString database;
-    std::unique_ptr<Program> sim;
-    std::unique_ptr<Program> lumivolta;
 };
 
 void PrintTo(const LineKind& kind, std::ostream* out)

@@ -3,7 +3,7 @@
 // slowly for a long while and then at full speed, and a HEAD request is answered on a kept connection
 // (raw sockets and curl against the real program, on a port of its own).
 #include "tests/e2e/E2eProcess.h"
-#include "tests/support/TempProgramFolder.h"
+#include "tests/e2e/WebServerFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,19 +86,11 @@ TEST(WebClients, SlowReadersHoldNoSlotAndAreNotCutAndHeadHasNoBody)
     home.copyFiles(built, QStringLiteral("database"));
     home.copyFiles(built, QStringLiteral("Net"));
     home.write(QStringLiteral("Net/large.bin"), QByteArray(kFileBytes, 'x'));
-    home.write(QStringLiteral("Config.qcf"), "500\r\n10\r\n1\r\n00000&1&F&1&1&0,RS232&VR1020&Roof inverter&0.25&0.638&-1\r\n"
-                                             "1\r\n1&9600,n,8,1\r\n0\r\n0\r\n");
-    const QStringList settings = {"", "", "", "", "", "", QString(64, QLatin1Char('F')), "0", "", "",
-                                  "", "", QString(64, QLatin1Char('F')), "0", "T", "EUR", "F", "F"};
-    home.write(QStringLiteral("Set.qcf"), (settings.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    lv::test::writeWebServerSettings(home);
     QTemporaryDir userHome;
     const quint16 webPort = lv::test::freeLowPort();
     ASSERT_NE(webPort, 0);
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("LUMIVOLTA_WEB_PORT"), QString::number(webPort));
-    env.insert(QStringLiteral("HOME"), userHome.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), userHome.filePath(QStringLiteral(".config")));
-    Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {}, home.path(), env);
+    Program lumivolta(QStringLiteral(LUMIVOLTA_PATH), {}, home.path(), lv::test::webServerEnvironment(webPort, userHome));
     const QString style = QStringLiteral("http://127.0.0.1:%1/style.css").arg(webPort);
     ASSERT_TRUE(lv::test::waitFor([&] { return timedGet(style).first == 200; }, 20000, {&lumivolta})) << qPrintable(lumivolta.report());
 

@@ -27,4 +27,13 @@ private:
     int64_t ticks_ = 0;
 };
 
+// A manual clock that is the program's clock while it lives.
+class InstalledManualClock : public ManualClock {
+public:
+    explicit InstalledManualClock(DateTime start) : ManualClock(start) { Clock::setInstance(this); }
+    ~InstalledManualClock() override { Clock::setInstance(nullptr); }
+    InstalledManualClock(const InstalledManualClock&) = delete;
+    InstalledManualClock& operator=(const InstalledManualClock&) = delete;
+};
+
 } // namespace lv

@@ -93,7 +93,7 @@ TEST_F(Calendar, MonthStartingOnSaturdayFillsSixRows)
 
 TEST_F(Calendar, TodayIsColouredOnlyInItsOwnYear)
 {
-    const test::FixedClock clock(DateTime(2010, 8, 12, 9, 0, 0));
+    const InstalledManualClock clock(DateTime(2010, 8, 12, 9, 0, 0));
     EXPECT_TRUE(calendar.BuildMonthCalendar(2010, 8).contains(QStringLiteral("<td bgcolor=#99CCFF onclick = 'postdata(12);'>12<br></td>")));
     EXPECT_FALSE(calendar.BuildMonthCalendar(2011, 8).contains(QStringLiteral("#99CCFF")));
 }

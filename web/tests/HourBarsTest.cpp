@@ -75,7 +75,7 @@ TEST_F(HourBarsTest, AllDevicesAddUp)
 
 TEST_F(HourBarsTest, TodaysRunningHourComesFromTheDevicesOwnRawSamples)
 {
-    const test::FixedClock clock(DateTime(2024, 3, 5, 14, 20, 0));
+    const InstalledManualClock clock(DateTime(2024, 3, 5, 14, 20, 0));
     plant.timeSpend = 60;
     hourly("Inv1", "2024/3/5 13:00:00", 5);
     hourly("Inv1", "2024/3/5 14:00:00", 7);
@@ -91,7 +91,7 @@ TEST_F(HourBarsTest, TodaysRunningHourComesFromTheDevicesOwnRawSamples)
 
 TEST_F(HourBarsTest, TodayWithoutSamplesInTheRunningHourKeepsTheHourlyValue)
 {
-    const test::FixedClock clock(DateTime(2024, 3, 5, 14, 20, 0));
+    const InstalledManualClock clock(DateTime(2024, 3, 5, 14, 20, 0));
     hourly("Inv1", "2024/3/5 14:00:00", 7);
     raw("Inv1", "2024/3/5 13:10:00", 600);
     EXPECT_EQ(bars(0, 2024, 3, 5), only({{14, 7}}));

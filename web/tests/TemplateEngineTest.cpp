@@ -195,10 +195,10 @@ TEST_F(Tags, FailureStopsTheExpansionAtTheTag)
 TEST_F(Tags, CurrentTime)
 {
     {
-        const test::FixedClock clock(DateTime(2024, 3, 5, 8, 7, 9));
+        const InstalledManualClock clock(DateTime(2024, 3, 5, 8, 7, 9));
         EXPECT_EQ(tag("GETTime"), QStringLiteral("08:07:09"));
     }
-    const test::FixedClock clock(DateTime(2024, 3, 5, 23, 0, 1));
+    const InstalledManualClock clock(DateTime(2024, 3, 5, 23, 0, 1));
     EXPECT_EQ(tag("GETTime"), QStringLiteral("23:00:01"));
 }
 

@@ -145,7 +145,7 @@ void expectLengthOfBody(const QByteArray& reply)
 
 TEST_F(ServerTest, EveryPageRendersWithLiveValues)
 {
-    const test::FixedClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // the pages show the time of day
+    const InstalledManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // the pages show the time of day
     const QByteArray index = curl({url("/")});
     EXPECT_TRUE(index.startsWith(htmlHead));
     EXPECT_EQ(index, curl({url("/index.htm")}));
@@ -220,11 +220,7 @@ TEST_F(ServerTest, ClientThatStopsSendingStillGetsItsReply)
 
 TEST_F(ServerTest, KeptConnectionsServeInTurnAndShareTheCapWithWaitingClients)
 {
-    ManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // nothing times out unless the test moves the clock
-    Clock::setInstance(&clock);
-    const struct Restore {
-        ~Restore() { Clock::setInstance(nullptr); }
-    } restore;
+    InstalledManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // nothing times out unless the test moves the clock
     WebServer::Limits limits;
     limits.connections = 2;
     limits.held = 2;
@@ -303,11 +299,7 @@ TEST_F(ServerTest, LargeReplyGoesOutAsTheClientTakesIt)
 
 TEST_F(ServerTest, PagesFollowValuesWithinASecondAndPostsAtOnce)
 {
-    ManualClock clock(DateTime(2010, 8, 5, 12, 0, 0));
-    Clock::setInstance(&clock);
-    const struct Restore {
-        ~Restore() { Clock::setInstance(nullptr); }
-    } restore;
+    InstalledManualClock clock(DateTime(2010, 8, 5, 12, 0, 0));
     RawClient browser(port);
     auto page = [&](const QByteArray& request) {
         browser.send(request);
@@ -592,11 +584,7 @@ TEST_F(ServerTest, TheNextClientOnASlotGetsItsOwnReply)
 // answered, and the poll would report it in every round until the line moved.
 TEST_F(ServerTest, AConnectionWaitingForASlotThatIsResetIsClosed)
 {
-    ManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // nothing is late unless the test moves the clock
-    Clock::setInstance(&clock);
-    const struct Restore {
-        ~Restore() { Clock::setInstance(nullptr); }
-    } restore;
+    InstalledManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // nothing is late unless the test moves the clock
     WebServer::Limits limits;
     limits.connections = 2;
     server.setLimits(limits);
@@ -626,11 +614,7 @@ TEST_F(ServerTest, AConnectionWaitingForASlotThatIsResetIsClosed)
 // sends wait; one whose client takes nothing is closed once the idle time is up.
 TEST_F(ServerTest, ADownloadLivesWhileItsClientTakesBytes)
 {
-    ManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // time moves only when the test moves it
-    Clock::setInstance(&clock);
-    const struct Restore {
-        ~Restore() { Clock::setInstance(nullptr); }
-    } restore;
+    InstalledManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // time moves only when the test moves it
     const QByteArray large(8 * 1024 * 1024, 'd');
     folder.write(QStringLiteral("Net/large.bin"), large);
     auto download = [this] {

@@ -73,18 +73,6 @@ inline void setNumberedTexts()
     settings().MoneyUnit = QStringLiteral("EUR");
 }
 
-// A clock that stands at `t` for the life of the object.
-class FixedClock {
-public:
-    explicit FixedClock(DateTime t) : clock_(t) { Clock::setInstance(&clock_); }
-    ~FixedClock() { Clock::setInstance(nullptr); }
-    FixedClock(const FixedClock&) = delete;
-    FixedClock& operator=(const FixedClock&) = delete;
-
-private:
-    ManualClock clock_;
-};
-
 // Lets the event loop run (the server answers in it) until `done` or the time is up; whether it got done.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
 {
