@@ -71,7 +71,7 @@ bool rowWaitsAfter(int errorNumber)
 Database openForLogging(const QString& path)
 {
     Database db = Database::OpenDatabase(path);
-    db.setLockWait(0);
+    db.setLockWait(LogConnection::kLockWaitMs);
     return db;
 }
 
@@ -505,8 +505,12 @@ void DeviceLog::CreateDeviceTables(const QString& TableName, LogPass* pass)
     }
     CallPass call(pass);
     // A database that cannot be opened or listed counts as holding the tables: nothing is created. In a
-    // pass the list is read once for all devices.
-    if (tableNotes_.attempt(table_, "list tables", [&] { call->hasTable(TableName); })) {
+    // pass the list is read once for all devices. Tables are made at start-up, before the poll runs: a
+    // lock gets the database's usual wait here, since a device without its tables logs nothing.
+    if (tableNotes_.attempt(table_, "list tables", [&] {
+            call->hasTable(TableName);
+            call->database().setLockWait(Database::kBusyTimeoutMs);
+        })) {
         // Each missing table is made on its own, so a device whose tables were left half made heals itself.
         // The database matches table names without regard to case, and so does this look-up.
         for (const QString& table : Data1::deviceTables(TableName)) {
@@ -520,6 +524,7 @@ void DeviceLog::CreateDeviceTables(const QString& TableName, LogPass* pass)
                     call->write(now(), [table](Database& db) { db.Execute(Data1::timeIndexStatement(table)); });
                 });
         }
+        passOver([&] { call->database().setLockWait(LogConnection::kLockWaitMs); });
     }
     tableNotes_.endCall();
 }

@@ -62,6 +62,9 @@ public:
 
     // Statements kept for reuse: a pass prepares a handful per device (raw row, averages, purge).
     static constexpr int kStatementCache = 4096;
+    // How long a logging connection waits for a lock: not at all, since it runs on the poll's thread; a
+    // write that meets another connection's lock holds its rows for the next tick instead.
+    static constexpr int kLockWaitMs = 0;
 
 private:
     friend class LogPass;
@@ -77,7 +80,8 @@ private:
 // in one transaction), or one call made outside both. The DeviceLog calls handed the pass use its
 // connection. A pass given a LogConnection works over that connection and leaves it open (one pass at a
 // time over a connection); a pass without one opens its own and closes it at its end. Connections of the
-// logging never wait for another program's lock: a locked write fails at once, and its row is held.
+// logging do not wait for a lock (but while making tables at start-up): a write that meets another
+// program's lock fails at once, and its row is held.
 //
 // The pass is the one home of room for rows: every write goes through write(), which keeps the disk's
 // reserve of free space and purges for a full database. A purge deletes the oldest day of the plant (of

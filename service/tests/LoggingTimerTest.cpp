@@ -321,6 +321,7 @@ TEST_F(LoggingTimerTick, AveragesAndEventsThatMeetALockGoInWhenItEnds)
     connected.AddEvent(DateTime(2024, 3, 5, 10, 4, 0), 1, 3, true);
     tickAt(DateTime(2024, 3, 5, 10, 7, 0)); // raw row and the 5-minute pass of the 10:00 slot
     connected.AddEvent(DateTime(2024, 3, 5, 10, 7, 0), 1, 3, false);
+    EXPECT_TRUE(connected.HoldsRows()) << "the logging never met the lock";
     lock.release();
     tickAt(DateTime(2024, 3, 5, 10, 7, 1));
 
