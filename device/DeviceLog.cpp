@@ -249,8 +249,8 @@ void LogPass::write(const DateTime& rowTime, const std::function<void(Database&)
 
 void LogPass::reportNoRoom() const
 {
-    g_noRoomLog.report(QStringLiteral("Logging: no room for rows in Data1.mdb and no day before %1 left to delete: "
-                                      "rows wait for room")
+    g_noRoomLog.report(QStringLiteral("Logging: no room for rows in Data1.mdb, and no day before %1 could be deleted "
+                                      "to make room: rows wait for room")
                            .arg(std::min(keepFrom_, now().dayStart()).toDbDateText()));
 }
 
@@ -312,9 +312,11 @@ void LogPass::commit()
         try {
             db_.CommitTrans();
             committed = true;
-            g_commitLog.clear();
-            if (writes > 0)
+            // A commit of no writes says nothing about room.
+            if (writes > 0) {
+                g_commitLog.clear();
                 g_noRoomLog.clear();
+            }
         } catch (const std::exception& e) {
             // Said once until a commit succeeds: the same failure comes again on every tick.
             g_commitLog.report(QStringLiteral("LogPass: commit failed, its rows are held: %1").arg(QString::fromStdString(e.what())));

@@ -136,7 +136,7 @@ private:
     void commit();
     void begin();
     void keepReserve();
-    // Says once (until rows go in again) that the database has no room and no earlier day to purge.
+    // Says once (until rows go in again) that the database has no room and no earlier day could be purged.
     void reportNoRoom() const;
     void writeAgainAfterRollback();
     // Deletes the day of `day` from `table`; returns whether it deleted anything.

@@ -353,8 +353,8 @@ TEST_F(Logging, FullDatabaseWithoutAnOldestRawTimeDeletesNothingAndHoldsTheRawRo
     EXPECT_EQ(rows(QStringLiteral("00001SpeedN"), 1), QStringList{"2024/3/3 12:00:00"});
     // Logged once for the three failed calls: no day to delete, and the full database.
     ASSERT_EQ(log.lines.size(), 2) << log.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(log.lines[0], QStringLiteral("Logging: no room for rows in Data1.mdb and no day before 2024/3/5 left to "
-                                           "delete: rows wait for room"));
+    EXPECT_EQ(log.lines[0], QStringLiteral("Logging: no room for rows in Data1.mdb, and no day before 2024/3/5 could be "
+                                           "deleted to make room: rows wait for room"));
     EXPECT_THAT(log.lines[1].toStdString(), StartsWith("AddToDataBase 00001: write row: error 3036"));
     // The three rows wait, and go in once there is room.
     EXPECT_TRUE(m.HoldsRows());
