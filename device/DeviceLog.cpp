@@ -411,12 +411,29 @@ DateTime LogPass::GetOldestTime(const QString& table)
 
 namespace {
 
+// Whether `table` holds rows from `from` to `to`.
+bool spanHasRows(Database& db, const QString& table, const DateTime& from, const DateTime& to)
+{
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %1 Between #%3# And #%4#")
+                                        .arg(Data1::TimeColumn, table, from.toDbText(), to.toDbText()));
+    bool any = false;
+    if (rs.RecordCount() >= 1) {
+        rs.MoveFirst();
+        any = !rs.Fields(0).IsNull();
+    }
+    rs.Close();
+    return any;
+}
+
 // Deletes the rows of `table` from `from` to `to` in a transaction of its own; a span whose journal the
-// free space cannot take is deleted in two halves, and so on, earliest first. Counts the transactions in
-// `parts` and moves `deletedTo` on to the end of each span deleted.
+// free space cannot take is deleted in two halves, and so on, earliest first. A span without rows is
+// passed over, so a day a failed purge left part deleted is not walked through again in empty parts.
+// Counts the transactions that deleted rows in `parts` and moves `deletedTo` on to the end of each.
 void deleteSpan(Database& db, const QString& table, const DateTime& from, const DateTime& to, int* parts,
                 DateTime* deletedTo)
 {
+    if (!spanHasRows(db, table, from, to))
+        return;
     // The whole day reads as the classic statement; its parts name their own times.
     const QString date = from.toDbDateText();
     const QString sql = from == from.dayStart() && to == from.dayStart().addSeconds(86399)
@@ -474,6 +491,8 @@ bool LogPass::DelDayData(const DateTime& day, const QString& table, const char* 
                                     .arg(QString::fromStdString(e.what()));
         return true;
     }
+    if (parts == 0)
+        return false;
     g_purgeLog.clear();
     qWarning().noquote() << QStringLiteral("DelOldestDay %1: %2: deleted the raw rows of %3%4")
                                 .arg(table, QLatin1String(why), start.toDbDateText(),

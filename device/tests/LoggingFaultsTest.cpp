@@ -30,6 +30,8 @@ struct Faults {
     std::set<long> fullAt;   // the writes that fail with SQLITE_FULL
     long fullFrom = 0;       // every write from this one on fails (0: none), a disk that stays full
     bool locked = false;     // another program holds the write lock
+    long journalRoom = 0;    // writes to the journal past this many bytes fail (0: no limit), a disk whose
+                             // free space takes a small journal only
     long lockRefusals = 0;
     long fullWrites = 0;
 };
@@ -37,6 +39,7 @@ Faults g_faults;
 
 struct ShimFile {
     sqlite3_file base;
+    bool journal;
     sqlite3_file* real; // allocated right behind this struct
 };
 
@@ -50,7 +53,9 @@ sqlite3_file* realOf(sqlite3_file* f)
 int shimWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
 {
     const long step = ++g_faults.writes;
-    if (g_faults.fullAt.count(step) || (g_faults.fullFrom > 0 && step >= g_faults.fullFrom)) {
+    const bool pastRoom = g_faults.journalRoom > 0 && reinterpret_cast<ShimFile*>(f)->journal
+        && offset + amount > g_faults.journalRoom;
+    if (pastRoom || g_faults.fullAt.count(step) || (g_faults.fullFrom > 0 && step >= g_faults.fullFrom)) {
         ++g_faults.fullWrites;
         return SQLITE_FULL;
     }
@@ -107,6 +112,7 @@ int shimOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags
 {
     auto* shim = reinterpret_cast<ShimFile*>(f);
     shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+    shim->journal = (flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL)) != 0;
     f->pMethods = nullptr;
     const int rc = g_realVfs->xOpen(g_realVfs, name, shim->real, flags, outFlags);
     if (shim->real->pMethods)
@@ -372,6 +378,42 @@ protected:
     long lockRefusals = 0;
     long failedWrites = 0;
 };
+
+// A purge whose day holds a second of more rows than the journal's room takes: the parts before that second
+// are deleted and logged once, with the parts that deleted rows; the purges after it, which get no further,
+// log no deletion again, and the failure once.
+TEST_F(LoggingFaults, APurgeThatFailsPartWayLogsWhatItDeletedOnce)
+{
+    {
+        Database db = Database::OpenDatabase(path);
+        db.BeginTrans();
+        for (int i = 0; i < 6000; ++i)
+            addRow(db, kDevices[0], DateTime(2024, 3, 3, 18, 0, 0).toDbText(), 1);
+        db.CommitTrans();
+    }
+    Warnings log;
+    FaultyDisk disk;
+    g_faults.journalRoom = 128 * 1024;
+    std::vector<bool> deleted;
+    for (int purge = 0; purge < 3; ++purge, clock.advanceSeconds(5)) {
+        LogPass pass(&data1);
+        deleted.push_back(pass.DelOldestDay("database full"));
+    }
+    data1.close();
+    EXPECT_EQ(deleted, (std::vector<bool>{true, false, false}));
+    const QString text = log.lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(log.lines.filter(QStringLiteral("DelOldestDay 00001: database full: deleted the raw rows of 2024/3/3 from "
+                                              "00:00:00 to 17:59:59 in 2 parts, then failed"))
+                  .size(),
+              1)
+        << text.toStdString();
+    EXPECT_EQ(log.lines.filter(QStringLiteral("DelOldestDay 00002: database full: deleted the raw rows of 2024/3/3")).size(), 1)
+        << text.toStdString();
+    EXPECT_EQ(log.lines.filter(QStringLiteral("deleted")).size(), 2) << text.toStdString();
+    EXPECT_EQ(log.lines.filter(QStringLiteral("DelOldestDay 00001: delete day")).size(), 1) << text.toStdString();
+    EXPECT_TRUE(stored(kDevices[0], QStringLiteral(" where DateAndTime < #2024/3/3 18:00:00#")).empty());
+    EXPECT_EQ(stored(kDevices[0], QStringLiteral(" where DateAndTime < #2024/3/4 00:00:00#"))[QStringLiteral("2024/3/3 18:00:00")], 6001);
+}
 
 class ChosenSchedule : public LoggingFaults, public ::testing::WithParamInterface<Schedule> {};
 
