@@ -125,8 +125,9 @@ public:
     // pass writes and before today, from each device's raw table that holds rows of it (a raw table is a
     // table with a 5-minute table beside it). It runs in transactions of its own: the pass's writes so
     // far are committed and the journal emptied first; a day whose deletion does not fit the disk's free
-    // space is deleted in parts, the journal emptied after each. Logs what it deleted, with `why`, also
-    // the part of a day deleted before a failure; returns whether it deleted rows.
+    // space is deleted in parts, the journal emptied after each, spans without rows passed over. Logs what
+    // it deleted, with `why` and the parts that deleted rows, also the part of a day deleted before a
+    // failure; a purge that deleted nothing logs no deletion. Returns whether it deleted rows.
     bool DelOldestDay(const char* why);
     // The earliest DateAndTime of `table`, or NoOldestTime() when it has no rows or cannot be read.
     DateTime GetOldestTime(const QString& table);
