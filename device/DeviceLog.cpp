@@ -245,6 +245,8 @@ void LogPass::write(const DateTime& rowTime, const std::function<void(Database&)
     }
     written_.push_back(work);
     settled_.push_back(settled);
+    if (kept_ && kept_->commitEachWrite_)
+        commit();
 }
 
 void LogPass::reportNoRoom() const
@@ -324,6 +326,8 @@ void LogPass::commit()
             const auto* error = dynamic_cast<const LvError*>(&e);
             if (error && error->number() == DatabaseFull) {
                 metFull_ = true;
+                if (kept_)
+                    kept_->commitEachWrite_ = true;
                 if (!std::exchange(purgedForFull_, true) && !DelOldestDay("database full"))
                     reportNoRoom();
             }

@@ -73,6 +73,10 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::optional<QSet<QString>> tables_; // in lower case
+    // Set once a pass's commit found the volume full: the journal of a transaction needs room on the
+    // volume that pages freed inside the file do not give, so from then on each write is committed on
+    // its own, as small as a journal can be.
+    bool commitEachWrite_ = false;
 };
 
 // One stretch of logging work that shares one connection to Data1.mdb: the making of every device's tables

@@ -149,9 +149,10 @@ protected:
     std::unique_ptr<Program> lumivolta;
 };
 
-// Days of raw rows of table `table`, one row every `seconds` s from 00:00 of each day; a transaction a day
-// with the journal emptied after it, so the journal never needs more than a day's room.
-void addHistory(const QString& database, const QString& table, const QDate& firstDay, int days, int seconds)
+// Days of raw rows of table `table`, one row every `seconds` s over the `hours` around noon of each day (the
+// whole day by default); a transaction a day with the journal emptied after it, so the journal never needs
+// more than a day's room.
+void addHistory(const QString& database, const QString& table, const QDate& firstDay, int days, int seconds, int hours = 24)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -160,7 +161,7 @@ void addHistory(const QString& database, const QString& table, const QDate& firs
     ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     for (int day = 0; day < days; ++day) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (int second = 0; second < 86400; second += seconds) {
+        for (int second = (24 - hours) * 1800; second < (24 + hours) * 1800; second += seconds) {
             const QByteArray time = QDateTime(firstDay.addDays(day), QTime(0, 0).addSecs(second)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
             sqlite3_bind_text(insert, 1, time.constData(), int(time.size()), SQLITE_TRANSIENT);
             EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
@@ -261,9 +262,10 @@ TEST_F(Logging, APurgeOnANearlyFullVolumeMakesRoomForTheRows)
     EXPECT_FALSE(log.contains(QStringLiteral("failed"))) << qPrintable(log);
 }
 
-// Four devices on a 4 MB volume with 70 kB free, two of them with four days of history: the room comes
-// from the earlier days, one purge at a time, and never from today: every device keeps nearly every row
-// of 90 s at a 5 s save period.
+// Four devices on a 4 MB volume with 70 kB free, two of them with four days of dense history (a row every
+// 5 s over the daylight hours, as a plant at a short save period leaves) that nearly fill the volume: the
+// room comes from the earlier days, one purge at a time, and never from today: every device keeps nearly
+// every row of 90 s at a 5 s save period.
 TEST_F(Logging, AFullVolumeMakesRoomFromEarlierDaysOnlyAndKeepsTodaysRows)
 {
     if (!smallVolume("4m"))
@@ -272,7 +274,9 @@ TEST_F(Logging, AFullVolumeMakesRoomFromEarlierDaysOnlyAndKeepsTodaysRows)
     ASSERT_FALSE(database.isEmpty());
     makeDeviceTables(4);
     for (int device : {0, 1})
-        addHistory(database, table(device), QDate(2024, 6, 17), 4, 44);
+        addHistory(database, table(device), QDate(2024, 6, 17), 4, 5, 6);
+    std::printf("4 MB volume: %lld bytes left beside four days of dense history in two devices\n",
+                QStorageInfo(volume).bytesAvailable());
     ASSERT_GT(QStorageInfo(volume).bytesAvailable(), 70 * 1024);
     leaveFree(70 * 1024);
     ASSERT_EQ(daysOfHistory(), 4);
