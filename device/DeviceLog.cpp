@@ -9,8 +9,11 @@
 
 #include <QDebug>
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <variant>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -39,40 +42,38 @@ QString averageQuery(const QString& table, const DateTime& start, const DateTime
         + QStringLiteral("# And #") + end.toDbText() + QLatin1Char('#');
 }
 
-// The connection of one logging call: the pass's it was handed, or else one of the call's own that closes
-// with the call. Writes go through the pass's transaction when there is a pass.
-class CallDatabase {
+// The pass of one logging call: the one it was handed, or else one of the call's own, which commits and
+// closes as the call ends.
+class CallPass {
 public:
-    explicit CallDatabase(LogPass* pass) : pass_(pass) {}
-    ~CallDatabase()
-    {
-        if (!pass_)
-            passOver([&] { own_.Close(); });
-    }
-    CallDatabase(const CallDatabase&) = delete;
-    CallDatabase& operator=(const CallDatabase&) = delete;
+    explicit CallPass(LogPass* pass) : pass_(pass ? pass : &own_.emplace()) {}
+    CallPass(const CallPass&) = delete;
+    CallPass& operator=(const CallPass&) = delete;
 
-    LogPass* pass() const { return pass_; }
-    Database& get()
-    {
-        if (pass_)
-            return pass_->database();
-        if (!own_.isOpen())
-            own_ = Database::OpenDatabase(Data1::path());
-        return own_;
-    }
-    void write(const std::function<void(Database&)>& work)
-    {
-        if (pass_)
-            pass_->write(work);
-        else
-            work(get());
-    }
+    bool handed() const { return !own_; }
+    LogPass& operator*() const { return *pass_; }
+    LogPass* operator->() const { return pass_; }
 
 private:
+    std::optional<LogPass> own_;
     LogPass* pass_;
-    Database own_;
 };
+
+// The failures that hold a row for a later write instead of losing it: another program's write lock, a
+// database without room, a volume too full to open it.
+bool rowWaitsAfter(int errorNumber)
+{
+    return errorNumber == DatabaseLocked || errorNumber == DatabaseFull || errorNumber == DiskFull;
+}
+
+// A connection of the logging: on the poll's thread, so a lock fails a statement at once instead of
+// stopping the poll while it waits.
+Database openForLogging(const QString& path)
+{
+    Database db = Database::OpenDatabase(path);
+    db.setLockWait(LogConnection::kLockWaitMs);
+    return db;
+}
 
 // Adds one raw row to an updatable recordset of the raw table, as every writer of the file adds rows.
 void addRawRow(Recordset& rs, const DateTime& time, const DeviceValues& values)
@@ -94,6 +95,8 @@ void insertRawRow(Database& db, const QString& table, const DateTime& time, cons
 }
 
 FailureLog g_commitLog;
+FailureLog g_purgeLog;
+FailureLog g_noRoomLog;
 
 } // namespace
 
@@ -124,7 +127,7 @@ Database& LogConnection::database()
     // file leaves beside the new one is emptied first.
     emptyJournal();
     close();
-    Database db = Database::OpenDatabase(path);
+    Database db = openForLogging(path);
     db.setStatementCache(kStatementCache);
     db.setSyncEveryCommit();
     db_ = db;
@@ -148,7 +151,7 @@ void LogConnection::close()
     tables_.reset();
 }
 
-LogPass::LogPass(LogConnection* kept) : kept_(kept) {}
+LogPass::LogPass(LogConnection* kept) : kept_(kept), keepFrom_(now().dayStart()) {}
 
 LogPass::~LogPass()
 {
@@ -161,7 +164,7 @@ Database& LogPass::database()
         throw *openFailure_;
     if (!db_.isOpen()) {
         try {
-            db_ = kept_ ? kept_->database() : Database::OpenDatabase(Data1::path());
+            db_ = kept_ ? kept_->database() : openForLogging(Data1::path());
         } catch (const LvError& e) {
             openFailure_ = e;
             throw;
@@ -199,80 +202,145 @@ void LogPass::begin()
     try {
         db.BeginTrans();
     } catch (const LvError& e) {
-        // A lock held elsewhere is not waited for again by every device of the pass.
+        // A lock held elsewhere is not met again by every device of the pass.
         if (e.number() == DatabaseLocked)
             beginFailure_ = e;
         throw;
     }
 }
 
-void LogPass::write(const std::function<void(Database&)>& work, const std::function<void()>& whenFull)
+void LogPass::write(const DateTime& rowTime, const std::function<void(Database&)>& work,
+                    const std::function<void(bool)>& settled)
 {
+    keepFrom_ = std::min(keepFrom_, rowTime.dayStart());
     begin();
-    try {
-        work(db_);
-    } catch (const LvError& e) {
-        metFull_ = metFull_ || e.number() == DatabaseFull;
-        writeAgainAfterRollback();
-        throw;
-    } catch (...) {
-        writeAgainAfterRollback();
-        throw;
+    keepReserve();
+    for (;;) {
+        try {
+            work(db_);
+            break;
+        } catch (const LvError& e) {
+            metFull_ = metFull_ || e.number() == DatabaseFull;
+            writeAgainAfterRollback();
+            // One failure makes one purge, and the write is made once more in the room it made. A pass
+            // whose purge made no room for its writes leaves the next purge to the next pass.
+            if (e.number() != DatabaseFull || purgedForFull_)
+                throw;
+            purgedForFull_ = true;
+            if (!DelOldestDay("database full")) {
+                reportNoRoom();
+                throw;
+            }
+        } catch (...) {
+            writeAgainAfterRollback();
+            throw;
+        }
+        begin();
     }
     if (!db_.InTransaction()) {
         // A write that ended the transaction on its own part (it should not) leaves nothing to repeat.
         written_.clear();
+        settled_.clear();
         return;
     }
     written_.push_back(work);
-    if (whenFull)
-        whenFull_.push_back(whenFull);
+    settled_.push_back(settled);
+    if (kept_ && kept_->commitEachWrite_)
+        commit();
+}
+
+void LogPass::reportNoRoom() const
+{
+    g_noRoomLog.report(QStringLiteral("Logging: no room for rows in Data1.mdb, and no day before %1 could be deleted "
+                                      "to make room: rows wait for room")
+                           .arg(std::min(keepFrom_, now().dayStart()).toDbDateText()));
+}
+
+void LogPass::keepReserve()
+{
+    // The file does not grow into the reserve of free space while an earlier day can be purged: the
+    // oldest goes, one day at a time, once the rows have used up the pages the last purge freed. With no
+    // such day left, rows go into the reserve until the engine finds the disk full.
+    int64_t shortfall = 0;
+    if (!passOver([&] { shortfall = db_.RoomShortfall(); }) || shortfall <= 0)
+        return;
+    for (int day = 0; day < 366 && shortfall > 0; ++day) {
+        if (!DelOldestDay("free space below the reserve"))
+            break;
+        int64_t after = 0;
+        if (!passOver([&] { after = database().RoomShortfall(); }) || after >= shortfall)
+            break;
+        shortfall = after;
+    }
+    begin();
 }
 
 void LogPass::writeAgainAfterRollback()
 {
     // The engine may end the whole transaction after a failed write (a full disk, for one): the writes
-    // before this one are made again, each passed over if it fails now.
-    if (db_.InTransaction() || written_.empty())
+    // before this one are made again, each passed over if it fails now, when its row is held again.
+    if (!db_.isOpen() || db_.InTransaction() || written_.empty())
         return;
     // Tables made earlier in the pass are made again or not: the list is read anew.
     tableList().reset();
-    const auto earlier = written_;
+    auto earlier = std::move(written_);
+    auto tell = std::move(settled_);
     written_.clear();
-    passOver([&] {
-        begin();
-        for (const auto& again : earlier)
-            if (passOver([&] { again(db_); }))
-                written_.push_back(again);
-    });
+    settled_.clear();
+    std::vector<std::function<void(bool)>> lost;
+    const bool begun = passOver([&] { begin(); });
+    for (size_t i = 0; i < earlier.size(); ++i) {
+        if (begun && passOver([&] { earlier[i](db_); })) {
+            written_.push_back(earlier[i]);
+            settled_.push_back(tell[i]);
+        } else {
+            lost.push_back(tell[i]);
+        }
+    }
+    for (const auto& settled : lost)
+        if (settled)
+            settled(false);
 }
 
 void LogPass::commit()
 {
-    if (!db_.isOpen() || !db_.InTransaction())
-        return;
-    try {
-        db_.CommitTrans();
-        g_commitLog.clear();
-    } catch (const std::exception& e) {
-        g_commitLog.report(QStringLiteral("LogPass: commit of %1 writes failed, they are lost: %2")
-                               .arg(written_.size())
-                               .arg(QString::fromStdString(e.what())));
-        passOver([&] { db_.Rollback(); });
-        const auto* error = dynamic_cast<const LvError*>(&e);
-        if (error && error->number() == DatabaseFull) {
-            metFull_ = true;
-            for (const auto& tell : whenFull_)
-                passOver(tell);
-        }
-        // The next pass starts on a fresh connection with the table list read anew.
-        if (kept_) {
-            kept_->close();
-            db_ = Database();
+    auto tell = std::move(settled_);
+    settled_.clear();
+    const size_t writes = written_.size();
+    written_.clear();
+
+    bool committed = false;
+    if (db_.isOpen() && db_.InTransaction()) {
+        try {
+            db_.CommitTrans();
+            committed = true;
+            // A commit of no writes says nothing about room.
+            if (writes > 0) {
+                g_commitLog.clear();
+                g_noRoomLog.clear();
+            }
+        } catch (const std::exception& e) {
+            // Said once until a commit succeeds: the same failure comes again on every tick.
+            g_commitLog.report(QStringLiteral("LogPass: commit failed, its rows are held: %1").arg(QString::fromStdString(e.what())));
+            passOver([&] { db_.Rollback(); });
+            const auto* error = dynamic_cast<const LvError*>(&e);
+            if (error && error->number() == DatabaseFull) {
+                metFull_ = true;
+                if (kept_)
+                    kept_->commitEachWrite_ = true;
+                if (!std::exchange(purgedForFull_, true) && !DelOldestDay("database full"))
+                    reportNoRoom();
+            }
+            // The next pass starts on a fresh connection with the table list read anew.
+            if (kept_) {
+                kept_->close();
+                db_ = Database();
+            }
         }
     }
-    written_.clear();
-    whenFull_.clear();
+    for (const auto& settled : tell)
+        if (settled)
+            settled(committed);
 }
 
 Database& LogPass::commitSoFar()
@@ -296,6 +364,144 @@ void LogPass::finish()
     } else {
         passOver([&] { db_.Close(); });
     }
+}
+
+bool LogPass::DelOldestDay(const char* why)
+{
+    // Days from the earliest the pass writes on are kept, and so is today.
+    const DateTime before = std::min(keepFrom_, now().dayStart());
+    std::vector<std::pair<QString, DateTime>> oldestOf;
+    DateTime oldest = NoOldestTime();
+    if (!passOver([&] {
+            const QStringList tables = database().TableDefs();
+            for (const QString& table : tables) {
+                if (!tables.contains(Data1::fiveMinuteTable(table), Qt::CaseInsensitive))
+                    continue;
+                const DateTime first = GetOldestTime(table);
+                if (first == NoOldestTime())
+                    continue;
+                oldestOf.emplace_back(table, first);
+                if (oldest == NoOldestTime() || first < oldest)
+                    oldest = first;
+            }
+        }))
+        return false;
+    if (oldest == NoOldestTime() || oldest.dayStart() >= before)
+        return false;
+    bool deleted = false;
+    for (const auto& [table, first] : oldestOf)
+        if (first.dayStart() == oldest.dayStart())
+            deleted = DelDayData(oldest, table, why) || deleted;
+    return deleted;
+}
+
+DateTime LogPass::GetOldestTime(const QString& table)
+{
+    DateTime oldest = NoOldestTime();
+    try {
+        Recordset rs = database().OpenRecordset(QStringLiteral("SELECT  MIN(%1) FROM %2").arg(Data1::TimeColumn, table));
+        if (rs.RecordCount() >= 1) {
+            rs.MoveFirst();
+            // A table without rows has an empty minimum: no oldest time.
+            if (!rs.Fields(0).IsNull())
+                oldest = rs.Fields(0).DateValue();
+        }
+        rs.Close();
+    } catch (const std::exception& e) {
+        g_purgeLog.report(QStringLiteral("DelOldestDay %1: oldest time: %2").arg(table, QString::fromStdString(e.what())));
+    }
+    return oldest;
+}
+
+namespace {
+
+// Whether `table` holds rows from `from` to `to`.
+bool spanHasRows(Database& db, const QString& table, const DateTime& from, const DateTime& to)
+{
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %1 Between #%3# And #%4#")
+                                        .arg(Data1::TimeColumn, table, from.toDbText(), to.toDbText()));
+    bool any = false;
+    if (rs.RecordCount() >= 1) {
+        rs.MoveFirst();
+        any = !rs.Fields(0).IsNull();
+    }
+    rs.Close();
+    return any;
+}
+
+// Deletes the rows of `table` from `from` to `to` in a transaction of its own; a span whose journal the
+// free space cannot take is deleted in two halves, and so on, earliest first. A span without rows is
+// passed over, so a day a failed purge left part deleted is not walked through again in empty parts.
+// Counts the transactions that deleted rows in `parts` and moves `deletedTo` on to the end of each.
+void deleteSpan(Database& db, const QString& table, const DateTime& from, const DateTime& to, int* parts,
+                DateTime* deletedTo)
+{
+    if (!spanHasRows(db, table, from, to))
+        return;
+    // The whole day reads as the classic statement; its parts name their own times.
+    const QString date = from.toDbDateText();
+    const QString sql = from == from.dayStart() && to == from.dayStart().addSeconds(86399)
+        ? QStringLiteral("DELETE FROM %1 WHERE [%2]  Between #").arg(table, Data1::TimeColumn) + date
+              + QStringLiteral("  00:00:00# And #") + date + QStringLiteral(" 23:59:59#")
+        : QStringLiteral("DELETE FROM %1 WHERE [%2]  Between #%3# And #%4#")
+              .arg(table, Data1::TimeColumn, from.toDbText(), to.toDbText());
+    try {
+        db.BeginTrans();
+        db.Execute(sql);
+        db.CommitTrans();
+    } catch (const LvError& e) {
+        passOver([&] {
+            if (db.InTransaction())
+                db.Rollback();
+        });
+        db.emptyJournal();
+        // What the free space cannot journal at once goes in two halves.
+        if (e.number() != DatabaseFull || to.seconds() - from.seconds() < 2)
+            throw;
+        const DateTime middle = from.addSeconds((to.seconds() - from.seconds()) / 2);
+        deleteSpan(db, table, from, middle, parts, deletedTo);
+        deleteSpan(db, table, middle.addSeconds(1), to, parts, deletedTo);
+        return;
+    }
+    db.emptyJournal();
+    ++*parts;
+    *deletedTo = to;
+}
+
+} // namespace
+
+bool LogPass::DelDayData(const DateTime& day, const QString& table, const char* why)
+{
+    const DateTime start = day.dayStart();
+    int parts = 0;
+    DateTime deletedTo;
+    try {
+        // Off the pass's transaction: its rows so far go in first, and the journal is emptied, so the
+        // delete has the whole free space for its own journal.
+        Database& db = commitSoFar();
+        db.emptyJournal();
+        deleteSpan(db, table, start, start.addSeconds(86399), &parts, &deletedTo);
+    } catch (const std::exception& e) {
+        if (parts == 0) {
+            g_purgeLog.report(QStringLiteral("DelOldestDay %1: delete day: %2").arg(table, QString::fromStdString(e.what())));
+            return false;
+        }
+        // The parts deleted before the failure stay deleted: the log says which.
+        qWarning().noquote() << QStringLiteral("DelOldestDay %1: %2: deleted the raw rows of %3 from 00:00:00 to %4 in "
+                                               "%5 parts, then failed: %6")
+                                    .arg(table, QLatin1String(why), start.toDbDateText(),
+                                         deletedTo.time().toString(QStringLiteral("HH:mm:ss")))
+                                    .arg(parts)
+                                    .arg(QString::fromStdString(e.what()));
+        return true;
+    }
+    if (parts == 0)
+        return false;
+    g_purgeLog.clear();
+    qWarning().noquote() << QStringLiteral("DelOldestDay %1: %2: deleted the raw rows of %3%4")
+                                .arg(table, QLatin1String(why), start.toDbDateText(),
+                                     parts > 1 ? QStringLiteral(" in %1 parts").arg(parts) : QString());
+    return true;
 }
 
 DeviceLog::~DeviceLog()
@@ -322,53 +528,53 @@ void DeviceLog::CreateDeviceTables(const QString& TableName, LogPass* pass)
                                     .arg(TableName);
         return;
     }
-    CallDatabase call(pass);
-    QStringList existing;
+    CallPass call(pass);
     // A database that cannot be opened or listed counts as holding the tables: nothing is created. In a
-    // pass the list is read once for all devices.
+    // pass the list is read once for all devices. Tables are made at start-up, before the poll runs: a
+    // lock gets the database's usual wait here, since a device without its tables logs nothing.
     if (tableNotes_.attempt(table_, "list tables", [&] {
-            if (call.pass())
-                call.pass()->hasTable(TableName);
-            else
-                existing = call.get().TableDefs();
+            call->hasTable(TableName);
+            call->database().setLockWait(Database::kBusyTimeoutMs);
         })) {
         // Each missing table is made on its own, so a device whose tables were left half made heals itself.
         // The database matches table names without regard to case, and so does this look-up.
-        const auto exists = [&](const QString& table) {
-            return call.pass() ? call.pass()->hasTable(table) : existing.contains(table, Qt::CaseInsensitive);
-        };
         for (const QString& table : Data1::deviceTables(TableName)) {
-            if (exists(table))
+            if (call->hasTable(table))
                 continue;
             if (tableNotes_.attempt(table, "copy base", [&] {
-                    call.write([table](Database& db) {
-                        db.Execute(Data1::copyTemplateStatement(table));
-                    });
-                    if (call.pass())
-                        call.pass()->tableMade(table);
+                    call->write(now(), [table](Database& db) { db.Execute(Data1::copyTemplateStatement(table)); });
+                    call->tableMade(table);
                 }))
                 tableNotes_.attempt(table, "create index", [&] {
-                    call.write([table](Database& db) {
-                        db.Execute(Data1::timeIndexStatement(table));
-                    });
+                    call->write(now(), [table](Database& db) { db.Execute(Data1::timeIndexStatement(table)); });
                 });
         }
+        passOver([&] { call->database().setLockWait(LogConnection::kLockWaitMs); });
     }
     tableNotes_.endCall();
 }
 
-void DeviceLog::AddToDataBase(const DeviceValues& values, LogPass* pass)
+void DeviceLog::AddToDataBase(const DeviceValues& values, const DateTime& slot, LogPass* pass)
 {
-    if (!tableAccepted_)
-        return;
-    held_.push_back(RawRow{now(), values});
-    writeHeldRows(pass);
+    if (tableAccepted_)
+        hold(RawRow{slot, values}, pass);
 }
 
 void DeviceLog::RetryRawRow(LogPass* pass)
 {
-    if (!held_.empty())
+    if (HoldsRows())
         writeHeldRows(pass);
+}
+
+bool DeviceLog::HoldsRows() const
+{
+    return std::any_of(held_.begin(), held_.end(), [](const Held& h) { return h.state != Held::Done; });
+}
+
+void DeviceLog::hold(HeldRow row, LogPass* pass)
+{
+    held_.push_back(Held{std::move(row), nextId_++});
+    writeHeldRows(pass);
 }
 
 const DateTime& DeviceLog::timeOf(const HeldRow& row)
@@ -388,106 +594,109 @@ QString DeviceLog::DroppedRows::text() const
     return QStringLiteral("%1 rows from %2 to %3").arg(count).arg(first.toDbText(), last.toDbText());
 }
 
-void DeviceLog::writeHeldRows(LogPass* pass)
+std::function<void(bool)> DeviceLog::settle(quint64 id)
 {
-    // A purge that could not be made (it met a lock), or that a full disk at the commit of the previous
-    // pass calls for, is made before the rows.
-    if (purgeDue_)
-        DelOldestDay(pass);
+    return [this, id](bool committed) {
+        for (Held& h : held_)
+            if (h.id == id && h.state == Held::Sent)
+                h.state = committed ? Held::Done : Held::Waiting;
+        if (committed)
+            reportDroppedRows();
+    };
+}
+
+void DeviceLog::dropRowsPastTheBound()
+{
     const DateTime oldestKept = now().addMinutes(-kLockBoundMinutes);
     const bool dropping = droppedToLock_.count > 0;
-    for (; !held_.empty() && timeOf(held_.front()) < oldestKept; held_.pop_front())
-        droppedToLock_.add(timeOf(held_.front()));
+    for (Held& h : held_)
+        if (h.state == Held::Waiting && timeOf(h.row) < oldestKept) {
+            droppedToLock_.add(timeOf(h.row));
+            h.state = Held::Done;
+        }
     if (!dropping && droppedToLock_.count > 0)
-        qWarning().noquote() << QStringLiteral("Logging %1: Data1.mdb locked by another program for more than %2 minutes: "
-                                               "rows older than that are dropped, from the row of %3 on")
+        qWarning().noquote() << QStringLiteral("Logging %1: Data1.mdb locked by another program or full for more than %2 "
+                                               "minutes: rows older than that are dropped, from the row of %3 on")
                                     .arg(table_).arg(kLockBoundMinutes).arg(droppedToLock_.first.toDbText());
-    // Oldest first; a row that meets the lock stops the rest, which keep their order behind it.
-    while (!held_.empty()) {
-        if (writeHeld(held_.front(), pass) == DatabaseLocked)
-            return;
+}
+
+void DeviceLog::writeHeldRows(LogPass* pass)
+{
+    dropRowsPastTheBound();
+    // Oldest first; a row that meets the lock or finds no room stops the rest, which keep their order
+    // behind it. A row whose commit is still to come is not written twice.
+    for (size_t i = 0; i < held_.size(); ++i) {
+        if (held_[i].state != Held::Waiting)
+            continue;
+        if (rowWaitsAfter(writeHeld(held_[i], pass)) || held_[i].state == Held::Waiting)
+            break;
+    }
+    while (!held_.empty() && held_.front().state == Held::Done)
         held_.pop_front();
-    }
-    if (droppedToLock_.count > 0) {
-        qWarning().noquote() << QStringLiteral("Logging %1: Data1.mdb was locked by another program for more than %2 "
-                                               "minutes: %3 were lost")
-                                    .arg(table_).arg(kLockBoundMinutes).arg(droppedToLock_.text());
-        droppedToLock_ = DroppedRows{};
-    }
+    reportDroppedRows();
+}
+
+void DeviceLog::reportDroppedRows()
+{
+    // Once the rows after the dropped ones are in, the line says how many were lost.
+    if (droppedToLock_.count == 0 || HoldsRows())
+        return;
+    qWarning().noquote() << QStringLiteral("Logging %1: Data1.mdb was locked by another program or full for more than "
+                                           "%2 minutes: %3 were lost")
+                                .arg(table_).arg(kLockBoundMinutes).arg(droppedToLock_.text());
+    droppedToLock_ = DroppedRows{};
 }
 
 void DeviceLog::DropHeldRows(const QString& why)
 {
-    if (held_.empty() && droppedToLock_.count == 0)
-        return;
-    for (const HeldRow& row : held_)
-        droppedToLock_.add(timeOf(row));
+    for (const Held& h : held_)
+        if (h.state != Held::Done)
+            droppedToLock_.add(timeOf(h.row));
     held_.clear();
+    if (droppedToLock_.count == 0)
+        return;
     qWarning().noquote() << QStringLiteral("Logging %1: %2: %3 waiting for Data1.mdb are lost")
                                 .arg(table_, why, droppedToLock_.text());
     droppedToLock_ = DroppedRows{};
 }
 
-int DeviceLog::writeHeld(const HeldRow& row, LogPass* pass)
+int DeviceLog::writeHeld(Held& held, LogPass* pass)
 {
-    if (const auto* raw = std::get_if<RawRow>(&row))
-        return writeRawRow(*raw, pass);
-    if (const auto* average = std::get_if<AverageRow>(&row))
-        return addAverage(average->hourly ? hourlyNotes_ : fiveMinuteNotes_, *average, pass);
-    return addEvent(std::get<EventRow>(row), pass);
-}
-
-int DeviceLog::writeRawRow(const RawRow& row, LogPass* pass)
-{
-    keepReserve(row.time, pass);
-    int failure = insertRaw(row, pass);
-    // The engine found the database full: the oldest day is purged, and the row tried once more.
-    if (failure == DatabaseFull && DelOldestDay(pass))
-        failure = insertRaw(row, pass);
+    // Sent until the pass says whether its commit kept it (a call's own pass says so before it returns).
+    held.state = Held::Sent;
+    int failure = 0;
+    if (const auto* raw = std::get_if<RawRow>(&held.row))
+        failure = writeRawRow(*raw, held.id, pass);
+    else if (const auto* average = std::get_if<AverageRow>(&held.row))
+        failure = addAverage(average->hourly ? hourlyNotes_ : fiveMinuteNotes_, *average, held.id, pass);
+    else
+        failure = addEvent(std::get<EventRow>(held.row), held.id, pass);
+    if (rowWaitsAfter(failure))
+        held.state = Held::Waiting;
+    else if (failure != 0)
+        held.state = Held::Done; // lost, with its log line
     return failure;
 }
 
-int DeviceLog::insertRaw(const RawRow& row, LogPass* pass)
+int DeviceLog::writeRawRow(const RawRow& row, quint64 id, LogPass* pass)
 {
     int failure = 0;
     // One step: the first failure ends the call.
-    if (pass) {
+    {
+        CallPass call(pass);
         rawNotes_.attempt(table_, "write row", [&] {
-            // A commit that finds the disk full loses the row, and purges before the next.
-            pass->write([table = table_, row](Database& db) { insertRawRow(db, table, row.time, row.values); },
-                        [this] { purgeDue_ = true; });
-        }, &failure);
-    } else {
-        // Outside a pass a failed call keeps its handles (the marker row writes into them).
-        rawNotes_.attempt(table_, "write row", [&] {
-            db_ = Database::OpenDatabase(Data1::path());
-            raw_ = db_.OpenRecordset(QStringLiteral("select * from ") + table_);
-            addRawRow(raw_, row.time, row.values);
-            raw_.Close();
-            db_.Close();
+            call->write(row.time, [table = table_, row](Database& db) { insertRawRow(db, table, row.time, row.values); },
+                        settle(id));
         }, &failure);
     }
     rawNotes_.endCall();
-    return failure;
-}
-
-void DeviceLog::keepReserve(const DateTime& rowTime, LogPass* pass)
-{
-    // The file does not grow into the reserve of free space while a day before the row's own can be
-    // purged: the oldest goes, one day at a time, once the rows have used up the pages the last purge
-    // freed. With no such day left, rows go into the reserve until the engine finds the disk full.
-    CallDatabase call(pass);
-    int64_t shortfall = 0;
-    if (!passOver([&] { shortfall = call.get().RoomShortfall(); }) || shortfall <= 0)
-        return;
-    for (int day = 0; day < 366 && shortfall > 0; ++day) {
-        if (!DelOldestDay(pass, rowTime.dayStart()))
-            return;
-        int64_t after = 0;
-        if (!passOver([&] { after = call.get().RoomShortfall(); }) || after >= shortfall)
-            return;
-        shortfall = after;
+    // Outside a pass a failed call keeps a database and a recordset of the raw table (the marker row
+    // writes into them).
+    if (failure != 0 && !pass) {
+        passOver([&] { db_ = openForLogging(Data1::path()); });
+        passOver([&] { raw_ = db_.OpenRecordset(QStringLiteral("select * from ") + table_); });
     }
+    return failure;
 }
 
 void DeviceLog::AddToDataBase1()
@@ -506,100 +715,12 @@ void DeviceLog::AddToDataBase1()
     markerNotes_.endCall();
 }
 
-bool DeviceLog::DelOldestDay(LogPass* pass, std::optional<DateTime> before)
-{
-    purgeDue_ = false;
-    const DateTime oldest = GetOldestTime(table_, pass);
-    bool deleted = false;
-    if (oldest == NoOldestTime()) {
-        if (!purgeDue_ && !before)
-            purgeNotes_.note(table_, "database full and no raw row to delete: raw rows are lost");
-    } else if (!before || oldest < *before) {
-        if (const int parts = DelDayData(oldest, table_, pass); parts > 0) {
-            deleted = true;
-            qWarning().noquote() << QStringLiteral("DelOldestDay %1: %2: deleted the raw rows of %3%4")
-                                        .arg(table_,
-                                             QLatin1String(before ? "free space below the reserve" : "database full"),
-                                             oldest.toDbDateText(),
-                                             parts > 1 ? QStringLiteral(" in %1 parts").arg(parts) : QString());
-        }
-    }
-    purgeNotes_.endCall();
-    return deleted;
-}
-
-DateTime DeviceLog::GetOldestTime(const QString& table, LogPass* pass)
-{
-    DateTime oldest = NoOldestTime();
-    CallDatabase call(pass);
-    if (!purgeNotes_.attempt(table, "oldest time", [&] {
-        Recordset rs = call.get().OpenRecordset(QStringLiteral("SELECT  MIN(%1) FROM %2").arg(Data1::TimeColumn, table));
-        if (rs.RecordCount() >= 1) {
-            rs.MoveFirst();
-            // A table without rows has an empty minimum: no oldest time.
-            if (!rs.Fields(0).IsNull())
-                oldest = rs.Fields(0).DateValue();
-        }
-        rs.Close();
-    }))
-        purgeDue_ = true;
-    return oldest;
-}
-
-int DeviceLog::DelDayData(const DateTime& day, const QString& table, LogPass* pass)
-{
-    CallDatabase call(pass);
-    int parts = 0;
-    if (!purgeNotes_.attempt(table, "delete day", [&] {
-            // Off the pass's transaction: its rows so far go in first, and the journal is emptied, so the
-            // delete has the whole free space for its own journal.
-            Database& db = pass ? pass->commitSoFar() : call.get();
-            db.emptyJournal();
-            const DateTime start = day.dayStart();
-            deleteSpan(db, table, start, start.addSeconds(86399), &parts);
-        }))
-        purgeDue_ = true;
-    return purgeDue_ ? 0 : parts;
-}
-
-void DeviceLog::deleteSpan(Database& db, const QString& table, const DateTime& from, const DateTime& to, int* parts)
-{
-    // The whole day reads as the classic statement; its parts name their own times.
-    const QString date = from.toDbDateText();
-    const QString sql = from == from.dayStart() && to == from.dayStart().addSeconds(86399)
-        ? QStringLiteral("DELETE FROM %1 WHERE [%2]  Between #").arg(table, Data1::TimeColumn) + date
-              + QStringLiteral("  00:00:00# And #") + date + QStringLiteral(" 23:59:59#")
-        : QStringLiteral("DELETE FROM %1 WHERE [%2]  Between #%3# And #%4#")
-              .arg(table, Data1::TimeColumn, from.toDbText(), to.toDbText());
-    try {
-        db.BeginTrans();
-        db.Execute(sql);
-        db.CommitTrans();
-    } catch (const LvError& e) {
-        passOver([&] {
-            if (db.InTransaction())
-                db.Rollback();
-        });
-        db.emptyJournal();
-        // What the free space cannot journal at once goes in two halves.
-        if (e.number() != DatabaseFull || to.seconds() - from.seconds() < 2)
-            throw;
-        const DateTime middle = from.addSeconds((to.seconds() - from.seconds()) / 2);
-        deleteSpan(db, table, from, middle, parts);
-        deleteSpan(db, table, middle.addSeconds(1), to, parts);
-        return;
-    }
-    db.emptyJournal();
-    ++*parts;
-}
-
 void DeviceLog::Add5Min(const DateTime& InTime, double counter, LogPass* pass)
 {
     if (!tableAccepted_)
         return;
     const DateTime start = InTime.dayStart().addHours(InTime.hour()).addMinutes(InTime.minute() / 5 * 5);
-    held_.push_back(AverageRow{now(), false, start, start.addMinutes(5), counter});
-    writeHeldRows(pass);
+    hold(AverageRow{now(), false, start, start.addMinutes(5), counter}, pass);
 }
 
 void DeviceLog::Add1HourS(const DateTime& InTime, double counter, LogPass* pass)
@@ -607,28 +728,39 @@ void DeviceLog::Add1HourS(const DateTime& InTime, double counter, LogPass* pass)
     if (!tableAccepted_)
         return;
     const DateTime start = InTime.dayStart().addHours(InTime.hour());
-    held_.push_back(AverageRow{now(), true, start, start.addHours(1), counter});
-    writeHeldRows(pass);
+    hold(AverageRow{now(), true, start, start.addHours(1), counter}, pass);
 }
 
-int DeviceLog::writeRowCall(FailureNotes& notes, const QString& table, LogPass* pass,
-                            const std::function<void(Database&, int*)>& write)
+int DeviceLog::writeRowCall(FailureNotes& notes, const QString& table, const DateTime& rowTime, quint64 id,
+                            LogPass* pass, const std::function<void(Database&, int*)>& write)
 {
-    CallDatabase call(pass);
     int failure = 0;
-    // The pass may make the write again after a rollback, when this call is over.
-    const auto saved = std::make_shared<int>(0);
-    notes.attempt(table, "open database", [&] {
-        call.write([write, saved](Database& db) { write(db, saved.get()); });
-    }, &failure);
+    {
+        CallPass call(pass);
+        try {
+            // The pass may make the write again after a rollback or a purge, when this call is over. A
+            // step that met the lock or found no room fails the write, so that the pass makes room for
+            // it or the row is held; the step has logged it already.
+            call->write(rowTime, [write, table](Database& db) {
+                int saved = 0;
+                write(db, &saved);
+                if (rowWaitsAfter(saved))
+                    throw LvError(saved, QStringLiteral("%1: row held").arg(table));
+            }, settle(id));
+        } catch (const LvError& e) {
+            failure = e.number();
+            if (!e.detail().endsWith(QLatin1String(": row held")))
+                notes.attempt(table, "open database", [&] { throw; });
+        }
+    }
     notes.endCall();
-    return failure == DatabaseLocked || *saved == DatabaseLocked ? DatabaseLocked : 0;
+    return rowWaitsAfter(failure) ? failure : 0;
 }
 
-int DeviceLog::addAverage(FailureNotes& notes, const AverageRow& row, LogPass* pass)
+int DeviceLog::addAverage(FailureNotes& notes, const AverageRow& row, quint64 id, LogPass* pass)
 {
     const QString targetTable = row.hourly ? Data1::hourTable(table_) : Data1::fiveMinuteTable(table_);
-    return writeRowCall(notes, targetTable, pass, [this, &notes, targetTable, row](Database& db, int* failure) {
+    return writeRowCall(notes, targetTable, row.start, id, pass, [this, &notes, targetTable, row](Database& db, int* failure) {
         writeAverage(notes, db, targetTable, row.start, row.end, row.counter, failure);
     });
 }
@@ -665,16 +797,18 @@ void DeviceLog::AddEvent(const DateTime& InTime, Integer InMachineMun, const QSt
                          bool InType)
 {
     const EventRow row{InTime, InMachineMun, MachineName, EventMun, InType};
-    // Behind rows that wait for the lock the event waits too: the logging timer's next tick writes them in
-    // order. Events come from decoding, outside any logging pass: the call has a connection of its own.
-    if (held_.empty() && addEvent(row, nullptr) != DatabaseLocked)
-        return;
-    held_.push_back(row);
+    // Behind rows that wait for the database the event waits too: the logging timer's next tick writes
+    // them in order. Events come from decoding, outside any logging pass: alone, the row is written over a
+    // call of its own.
+    if (HoldsRows())
+        held_.push_back(Held{row, nextId_++});
+    else
+        hold(row, nullptr);
 }
 
-int DeviceLog::addEvent(const EventRow& row, LogPass* pass)
+int DeviceLog::addEvent(const EventRow& row, quint64 id, LogPass* pass)
 {
-    return writeRowCall(eventNotes_, Data1::EventTable, pass,
+    return writeRowCall(eventNotes_, Data1::EventTable, row.time, id, pass,
                         [this, row](Database& db, int* failure) { writeEvent(db, row, failure); });
 }
 

@@ -9,8 +9,9 @@
 // no connection open.
 // Nothing is reported to the caller: the raw row stops at its first failing step and is lost; an average
 // or event row passes over a failing step and writes what it can. A raw, average or event row that meets
-// another program's write lock is held, with its own time, and the device's later rows wait behind it:
-// they go in, in order, once the lock ends (or are dropped, counted, past a bound). Each failure is logged
+// another program's write lock or finds no room is held, with its own time, and the device's later rows
+// wait behind it: they go in, in order, once the database takes rows again (or are dropped, counted, past
+// a bound). So do the rows of a commit that failed. Each failure is logged
 // where it happens, once: the same failure repeating on every save period is logged again only after a
 // call of that kind has gone through.
 #pragma once
@@ -61,6 +62,9 @@ public:
 
     // Statements kept for reuse: a pass prepares a handful per device (raw row, averages, purge).
     static constexpr int kStatementCache = 4096;
+    // How long a logging connection waits for a lock: not at all, since it runs on the poll's thread; a
+    // write that meets another connection's lock holds its rows for the next tick instead.
+    static constexpr int kLockWaitMs = 0;
 
 private:
     friend class LogPass;
@@ -69,13 +73,23 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::optional<QSet<QString>> tables_; // in lower case
+    // Set once a pass's commit found the volume full: the journal of a transaction needs room on the
+    // volume that pages freed inside the file do not give, so from then on each write is committed on
+    // its own, as small as a journal can be.
+    bool commitEachWrite_ = false;
 };
 
 // One stretch of logging work that shares one connection to Data1.mdb: the making of every device's tables
-// at start-up (the table list is read once, not once per device) or one tick of the logging timer (its rows
-// in one transaction). The DeviceLog calls handed the pass use its connection. A pass given a LogConnection
-// works over that connection and leaves it open (one pass at a time over a connection); a pass without one
-// opens its own and closes it at its end.
+// at start-up (the table list is read once, not once per device), one tick of the logging timer (its rows
+// in one transaction), or one call made outside both. The DeviceLog calls handed the pass use its
+// connection. A pass given a LogConnection works over that connection and leaves it open (one pass at a
+// time over a connection); a pass without one opens its own and closes it at its end. Connections of the
+// logging do not wait for a lock (but while making tables at start-up): a write that meets another
+// program's lock fails at once, and its row is held.
+//
+// The pass is the one home of room for rows: every write goes through write(), which keeps the disk's
+// reserve of free space and purges for a full database. A purge deletes the oldest day of the plant (of
+// every device's raw table that holds rows of it), never the day being written nor a later one.
 class LogPass {
 public:
     explicit LogPass(LogConnection* kept = nullptr);
@@ -89,26 +103,49 @@ public:
     Database& database();
     // Whether Data1.mdb holds a table of this name, letter case aside; the list is read at first use.
     bool hasTable(const QString& name);
-    // Runs one write inside the pass's transaction, which takes the write lock at the first write. When
-    // the lock cannot be had (3260), every later write of the pass fails at once with the same error
-    // instead of waiting again. When the engine rolls the transaction back after a failed write, the
-    // writes that went through before are made again in a new transaction, so none of them is lost.
-    // `whenFull` runs when the commit at the end of the pass finds the disk full and loses the write.
-    void write(const std::function<void(Database&)>& work, const std::function<void()>& whenFull = {});
+    // Runs one write of a row of the day of `rowTime` inside the pass's transaction, which takes the write
+    // lock at the first write. When the lock cannot be had (3260), every later write of the pass fails at
+    // once with the same error. Room: when the disk's free space is short of the reserve and the file has
+    // no free pages left, the oldest earlier day is purged first, day after day while each purge makes
+    // room; a write that the engine finds the database full for purges one earlier day and is made again,
+    // as long as a purge deletes rows. When no earlier day is left the write fails (3036) and the log
+    // says once that the database is full. When the engine rolls the transaction back after a failed
+    // write, the writes that went through before are made again in a new transaction.
+    // `settled` is told, once the transaction ends, whether the write was committed: a commit that fails
+    // (a full disk, for one) keeps none of the writes, and their rows are to be written again.
+    void write(const DateTime& rowTime, const std::function<void(Database&)>& work,
+               const std::function<void(bool committed)>& settled = {});
     // A table the pass made (kept in the table list).
     void tableMade(const QString& name);
     // Commits and closes (a kept connection stays open); a commit that fails is logged (once until one
-    // succeeds) and rolled back, and when it failed for a full disk the writers are told.
+    // succeeds) and rolled back, and when it failed for a full database an earlier day is purged.
     void finish();
     // Commits the writes so far (a failed commit as finish() handles it) and leaves the connection without
     // a transaction, for work that must run in transactions of its own; later writes open a new one.
     // Returns the connection.
     Database& commitSoFar();
 
+    // The purge: deletes the calendar day of the plant's oldest raw row, when it lies before every day the
+    // pass writes and before today, from each device's raw table that holds rows of it (a raw table is a
+    // table with a 5-minute table beside it). It runs in transactions of its own: the pass's writes so
+    // far are committed and the journal emptied first; a day whose deletion does not fit the disk's free
+    // space is deleted in parts, the journal emptied after each, spans without rows passed over. Logs what
+    // it deleted, with `why` and the parts that deleted rows, also the part of a day deleted before a
+    // failure; a purge that deleted nothing logs no deletion. Returns whether it deleted rows.
+    bool DelOldestDay(const char* why);
+    // The earliest DateAndTime of `table`, or NoOldestTime() when it has no rows or cannot be read.
+    DateTime GetOldestTime(const QString& table);
+    static DateTime NoOldestTime() { return DateTime(1980, 1, 1); }
+
 private:
     void commit();
     void begin();
+    void keepReserve();
+    // Says once (until rows go in again) that the database has no room and no earlier day could be purged.
+    void reportNoRoom() const;
     void writeAgainAfterRollback();
+    // Deletes the day of `day` from `table`; returns whether it deleted anything.
+    bool DelDayData(const DateTime& day, const QString& table, const char* why);
     std::optional<QSet<QString>>& tableList() { return kept_ ? kept_->tables_ : tables_; }
 
     LogConnection* kept_ = nullptr;
@@ -118,8 +155,11 @@ private:
     std::optional<LvError> beginFailure_;
     std::optional<QSet<QString>> tables_; // in lower case
     bool metFull_ = false;
+    bool purgedForFull_ = false;
+    // The start of the earliest day the pass writes: only days before it may be purged.
+    DateTime keepFrom_;
     std::vector<std::function<void(Database&)>> written_;
-    std::vector<std::function<void()>> whenFull_;
+    std::vector<std::function<void(bool)>> settled_;
 };
 
 class DeviceLog {
@@ -137,25 +177,21 @@ public:
     // for every device.
     void CreateDeviceTables(const QString& TableName, LogPass* pass);
 
-    // Appends one raw row: the current time (lv::now()) and the device's latest values.
-    // Room: when the disk's free space is short of the reserve, the file has no free pages left and the
-    // raw table holds a day before today, the oldest day is purged first; with no such day the row goes
-    // into the reserve. When the engine itself finds the database full (3036) the oldest day is purged
-    // and the row tried once more. A purge runs on its own (DelOldestDay), and one that failed is made
-    // again before the next row.
-    // A row that meets another program's write lock (3260) is held, with its own time and values, and the
-    // rows after it wait behind it: they are written in order once the lock ends, here or at RetryRawRow.
-    // A call handed no pass that fails keeps its database and recordset until the next raw call or
-    // TerminateMe.
-    void AddToDataBase(const DeviceValues& values, LogPass* pass);
-    // Writes the held rows (raw, average and event), oldest first, as far as the lock lets it. Held rows
-    // older than kLockBoundMinutes are dropped; their count and times are logged when the lock ends.
+    // Appends one raw row: the time of its save slot and the device's latest values. Room for it is made
+    // by the pass (LogPass::write). A row that meets another program's write lock (3260), or a database
+    // or volume with no room left, is held, with its own time and values, and the rows after it wait
+    // behind it: they are written in order once the database takes rows again, here or at RetryRawRow. So
+    // are the rows of a commit that failed. A call handed no pass that fails keeps its database and
+    // recordset until the next raw call or TerminateMe.
+    void AddToDataBase(const DeviceValues& values, const DateTime& slot, LogPass* pass);
+    // Writes the held rows (raw, average and event), oldest first, as far as the database lets it. Held
+    // rows older than kLockBoundMinutes are dropped; their count and times are logged when rows go in again.
     void RetryRawRow(LogPass* pass);
-    // True while rows wait for the lock.
-    bool HoldsRows() const { return !held_.empty(); }
+    // True while rows wait for the database.
+    bool HoldsRows() const;
     // Drops the held rows, with one line that gives their count and times and `why`.
     void DropHeldRows(const QString& why);
-    // How long rows wait for another program's write lock before they are dropped.
+    // How long rows wait for another program's write lock, or for room, before they are dropped.
     static constexpr int kLockBoundMinutes = 10;
     // Marker row in the raw recordset that a failed AddToDataBase left open: the marker time, which starts
     // at the zero date and advances one minute per call, and 32767 as Output_power. Nothing else calls it.
@@ -163,28 +199,15 @@ public:
 
     // Appends the average row of the 5-minute slot (the hour) that contains InTime: the slot's start, the
     // averages of the raw rows from its start to its end (both included), and `counter` rounded to a Long.
-    // A row that meets the lock is held like a raw row, with the counter of the call.
+    // A row that meets the lock or a full database is held like a raw row, with the counter of the call.
     void Add5Min(const DateTime& InTime, double counter, LogPass* pass);
     void Add1HourS(const DateTime& InTime, double counter, LogPass* pass);
 
     // Appends one row to Event: InTime, the machine number, the device's name, the AlarmWord number and
-    // whether the flag was raised. Behind held rows, or when it meets the lock, the row is held and goes
-    // in with them (so a flag's raised row is never lost while its cleared row is kept).
+    // whether the flag was raised. Behind held rows, or when it meets the lock or a full database, the row
+    // is held and goes in with them (so a flag's raised row is never lost while its cleared row is kept).
     void AddEvent(const DateTime& InTime, Integer InMachineMun, const QString& MachineName, Integer EventMun,
                   bool InType);
-
-    // The purge of a full database: deletes the calendar day of the oldest row of the raw table, when it
-    // lies before `before` (any day without it). It runs in transactions of its own: the pass's writes so
-    // far are committed and the journal emptied first; a day whose deletion does not fit the disk's free
-    // space is deleted in parts, the journal emptied after each. Logs what it deleted; returns whether it
-    // deleted a day.
-    bool DelOldestDay(LogPass* pass, std::optional<DateTime> before = std::nullopt);
-    // The earliest DateAndTime of `table`, or NoOldestTime() when it has no rows or cannot be read.
-    DateTime GetOldestTime(const QString& table, LogPass* pass);
-    // Deletes the rows of `table` from 00:00:00 to 23:59:59 of the day of `day`, in parts as DelOldestDay
-    // says; returns the number of parts, 0 when it failed.
-    int DelDayData(const DateTime& day, const QString& table, LogPass* pass);
-    static DateTime NoOldestTime() { return DateTime(1980, 1, 1); }
 
     // Closes the recordset and the database a failed raw call left open, and releases both. Any number of
     // calls, also without a logging call before, complete without error.
@@ -210,6 +233,14 @@ private:
         bool raised;
     };
     using HeldRow = std::variant<RawRow, AverageRow, EventRow>;
+    // A row on its way: waiting to be written, written into a pass whose commit is still to come, or done
+    // (committed, lost to a failure of its own, or dropped).
+    struct Held {
+        enum State { Waiting, Sent, Done };
+        HeldRow row;
+        quint64 id;
+        State state = Waiting;
+    };
     static const DateTime& timeOf(const HeldRow& row);
     // Rows dropped while they waited: how many, and the times of the first and the last.
     struct DroppedRows {
@@ -220,27 +251,26 @@ private:
         QString text() const;
     };
 
+    void hold(HeldRow row, LogPass* pass);
     // Writes one held row; returns the error number of its failure, 0 when it was written (an average or
-    // event row that passed over a failing step counts as written, unless the step met the lock).
-    int writeHeld(const HeldRow& row, LogPass* pass);
-    // Writes one raw row; returns the error number of its failure, 0 when it was written.
-    int writeRawRow(const RawRow& row, LogPass* pass);
-    int insertRaw(const RawRow& row, LogPass* pass);
-    // Purges the oldest day before the row's own when the row would grow the file into the reserve.
-    void keepReserve(const DateTime& rowTime, LogPass* pass);
+    // event row that passed over a failing step counts as written, unless the step met the lock or found
+    // no room).
+    int writeHeld(Held& held, LogPass* pass);
+    // What the pass tells a row's write at its commit.
+    std::function<void(bool)> settle(quint64 id);
+    int writeRawRow(const RawRow& row, quint64 id, LogPass* pass);
     void writeHeldRows(LogPass* pass);
+    void dropRowsPastTheBound();
+    void reportDroppedRows();
     // One average or event call: `write` makes the row over the call's connection, setting its failure
-    // number; returns DatabaseLocked when the call met the lock, else 0.
-    int writeRowCall(FailureNotes& notes, const QString& table, LogPass* pass,
+    // number; returns the number when the row is to be held (lock, no room), else 0.
+    int writeRowCall(FailureNotes& notes, const QString& table, const DateTime& rowTime, quint64 id, LogPass* pass,
                      const std::function<void(Database&, int*)>& write);
-    int addAverage(FailureNotes& notes, const AverageRow& row, LogPass* pass);
+    int addAverage(FailureNotes& notes, const AverageRow& row, quint64 id, LogPass* pass);
     void writeAverage(FailureNotes& notes, Database& db, const QString& targetTable, const DateTime& start,
                       const DateTime& end, double counter, int* failure);
-    int addEvent(const EventRow& row, LogPass* pass);
+    int addEvent(const EventRow& row, quint64 id, LogPass* pass);
     void writeEvent(Database& db, const EventRow& row, int* failure);
-    // Deletes the rows of `table` from `from` to `to` in a transaction of its own; a span whose journal the
-    // free space cannot take is deleted in two halves, and so on. Counts the transactions in `parts`.
-    void deleteSpan(Database& db, const QString& table, const DateTime& from, const DateTime& to, int* parts);
 
     QString table_;
     bool tableAccepted_ = false;
@@ -248,15 +278,14 @@ private:
     Database db_;
     Recordset raw_;
     DateTime marker_;
-    // Rows that met a write lock and the rows after them, oldest first.
-    std::deque<HeldRow> held_;
+    // Rows that met a write lock or found no room, and the rows after them, oldest first.
+    std::deque<Held> held_;
+    quint64 nextId_ = 0;
     DroppedRows droppedToLock_;
-    bool purgeDue_ = false;
 
     FailureNotes tableNotes_{"CreateDeviceTables"};
     FailureNotes rawNotes_{"AddToDataBase"};
     FailureNotes markerNotes_{"AddToDataBase1"};
-    FailureNotes purgeNotes_{"DelOldestDay"};
     FailureNotes fiveMinuteNotes_{"Add5Min"};
     FailureNotes hourlyNotes_{"Add1HourS"};
     FailureNotes eventNotes_{"AddEvent"};

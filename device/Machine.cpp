@@ -263,9 +263,9 @@ void Machine::CheckAlarmChange()
     }
 }
 
-void Machine::AddToDataBase(LogPass* pass)
+void Machine::AddToDataBase(LogPass* pass, std::optional<DateTime> slot)
 {
-    log_.AddToDataBase(values_, pass);
+    log_.AddToDataBase(values_, slot.value_or(now()), pass);
 }
 
 void Machine::RetryRawRow(LogPass* pass)

@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -68,15 +69,15 @@ public:
     void LateReply(Integer LinkMun);
 
     // Logging into Data1.mdb (DeviceLog.h). These never fail to the caller; a failure is logged and its row
-    // lost (the raw row), or passed over step by step (averages and events). The raw and average calls
-    // write in the logging pass they are handed (the logging timer's tick); without one each call opens
-    // the database for itself.
-    // One raw row of the current values, stamped lv::now(); a full database loses the oldest raw day.
-    void AddToDataBase(LogPass* pass = nullptr);
-    // Writes the raw rows that met another program's write lock, with their own times and values, oldest
-    // first; nothing when there are none. The logging timer calls it on every tick, before the raw rows.
+    // lost (the raw row), or passed over step by step (averages and events); a row that meets another
+    // program's write lock or finds no room is held. The raw and average calls write in the logging pass
+    // they are handed (the logging timer's tick); without one each call opens the database for itself.
+    // One raw row of the current values, stamped with its save slot (lv::now() when none is given).
+    void AddToDataBase(LogPass* pass = nullptr, std::optional<DateTime> slot = std::nullopt);
+    // Writes the held rows, with their own times and values, oldest first; nothing when there are none.
+    // The logging timer calls it on every tick, before the raw rows.
     void RetryRawRow(LogPass* pass = nullptr);
-    // True while rows wait for another program's write lock; DropHeldRows gives them up with a line.
+    // True while rows wait for the database; DropHeldRows gives them up with a line.
     bool HoldsRows() const { return log_.HoldsRows(); }
     void DropHeldRows(const QString& why) { log_.DropHeldRows(why); }
     // One Event row: InTime, InMachineMun, this device's HumanName, EventMun (AlarmWord number), InType

@@ -69,7 +69,7 @@ void LoggingTimer::tick()
     if (passes.raw)
         forEachConnected([&](Machine& m) {
             if (!m.ValuesKnownWrong())
-                m.AddToDataBase(&pass);
+                m.AddToDataBase(&pass, at);
         });
     passOver([&] {
         if (!dataBoardPresent())
@@ -88,7 +88,8 @@ void LoggingTimer::finishHeldRows(int waitMs)
     const auto holding = [&] {
         return std::any_of(machines.begin(), machines.end(), [](const Machine* m) { return m->HoldsRows(); });
     };
-    // Each try waits the database's busy timeout for the lock; nothing else runs during a stop.
+    // A try that meets the lock fails at once; the tries come 100 ms apart, and nothing else runs during a
+    // stop.
     const QDeadlineTimer deadline(waitMs);
     while (holding() && !deadline.hasExpired()) {
         {
@@ -100,7 +101,7 @@ void LoggingTimer::finishHeldRows(int waitMs)
             QThread::msleep(100);
     }
     for (Machine* m : machines)
-        passOver([&] { m->DropHeldRows(QStringLiteral("stopped while Data1.mdb was locked by another program")); });
+        passOver([&] { m->DropHeldRows(QStringLiteral("stopped while Data1.mdb was locked by another program or full")); });
 }
 
 void LoggingTimer::averageOrPostpone(Machine& m, bool hourly, const DateTime& handedOver, const DateTime& passTime,

@@ -282,9 +282,7 @@ TEST_F(LogPassTest, AFullDatabaseInAPassPurgesTheOldestDayAndTheOtherDevicesGoOn
     int ticks = 0;
     for (; ticks < 50 && log.lines.isEmpty(); ++ticks, clock.advanceSeconds(5))
         rawTick();
-    ASSERT_EQ(log.lines.size(), 2) << log.text();
-    EXPECT_THAT(log.lines[0].toStdString(), StartsWith("AddToDataBase 00001: write row: error 3036"));
-    EXPECT_EQ(log.lines[1], QStringLiteral("DelOldestDay 00001: database full: deleted the raw rows of 2024/3/3"));
+    ASSERT_EQ(log.lines, QStringList{"DelOldestDay 00001: database full: deleted the raw rows of 2024/3/3"}) << log.text();
     EXPECT_EQ(rowsOfDay(QStringLiteral("00001"), "2024/3/3 "), 0);
     EXPECT_EQ(rowsOfDay(QStringLiteral("00001"), "2024/3/5 "), ticks);
     EXPECT_EQ(rowsOfDay(QStringLiteral("00002"), "2024/3/5 "), ticks);
@@ -292,7 +290,7 @@ TEST_F(LogPassTest, AFullDatabaseInAPassPurgesTheOldestDayAndTheOtherDevicesGoOn
     rawTick();
     EXPECT_EQ(rowsOfDay(QStringLiteral("00001"), "2024/3/5 "), ticks + 1);
     EXPECT_EQ(rowsOfDay(QStringLiteral("00002"), "2024/3/5 "), ticks + 1);
-    EXPECT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines.size(), 1);
     EXPECT_EQ(integrity(), QStringLiteral("ok"));
     (void)first;
 }
@@ -334,11 +332,11 @@ TEST_F(LogPassTest, RowsThatMeetAWriteLockAreWrittenInOrderWhenItEnds)
         for (int minute = 0; minute <= 12; ++minute, clock.advanceSeconds(60))
             rawTick();
     }
-    EXPECT_EQ(log.lines.filter(QStringLiteral("Logging 00001: Data1.mdb locked by another program for more than 10 minutes: "
+    EXPECT_EQ(log.lines.filter(QStringLiteral("Logging 00001: Data1.mdb locked by another program or full for more than 10 minutes: "
                                               "rows older than that are dropped, from the row of 2024/3/5 09:00:00 on")).size(), 1)
         << log.text();
     retryTick();
-    EXPECT_EQ(log.lines.filter(QStringLiteral("Logging 00001: Data1.mdb was locked by another program for more than 10 minutes: "
+    EXPECT_EQ(log.lines.filter(QStringLiteral("Logging 00001: Data1.mdb was locked by another program or full for more than 10 minutes: "
                                               "3 rows from 2024/3/5 09:00:00 to 2024/3/5 09:02:00 were lost")).size(), 1)
         << log.text();
     const QStringList rows = times(QStringLiteral("00001"));

@@ -318,9 +318,7 @@ TEST_F(Logging, FullDatabaseDeletesTheOldestDayOfTheRawTableOnly)
     clock.set(DateTime(2024, 3, 5, 9, 0, 0));
     LogCapture log;
     const int written = logUntilFull(m);
-    ASSERT_EQ(log.lines.size(), 2) << log.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_THAT(log.lines[0].toStdString(), StartsWith("AddToDataBase 00001: write row: error 3036"));
-    EXPECT_EQ(log.lines[1], QStringLiteral("DelOldestDay 00001: database full: deleted the raw rows of 2024/3/3"));
+    ASSERT_EQ(log.lines, QStringList{"DelOldestDay 00001: database full: deleted the raw rows of 2024/3/3"});
     EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/3 ")), 0);
     EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/4 ")), fourthOfMarch);
     EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/5 ")), written + 1);
@@ -331,17 +329,16 @@ TEST_F(Logging, FullDatabaseDeletesTheOldestDayOfTheRawTableOnly)
     clock.advanceSeconds(5);
     m.AddToDataBase();
     EXPECT_EQ(rowsStarting(QStringLiteral("00001"), QStringLiteral("2024/3/5 ")), written + 2);
-    EXPECT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines.size(), 1);
 }
 
-TEST_F(Logging, FullDatabaseWithoutAnOldestRawTimeDeletesNothingAndLosesEveryRawRow)
+TEST_F(Logging, FullDatabaseWithoutAnOldestRawTimeDeletesNothingAndHoldsTheRawRows)
 {
     Machine m;
     initJbus(m);
     {
-        DeviceLog log;
-        log.CreateDeviceTables(QStringLiteral("00001"), nullptr);
-        EXPECT_EQ(log.GetOldestTime(QStringLiteral("00001"), nullptr), DeviceLog::NoOldestTime());
+        LogPass pass;
+        EXPECT_EQ(pass.GetOldestTime(QStringLiteral("00001")), LogPass::NoOldestTime());
     }
     Database::setSizeCap(96 * 1024);
     seed(QStringLiteral("00001SpeedN"), QStringLiteral("2024/3/3 12:00:00"), 5);
@@ -354,10 +351,17 @@ TEST_F(Logging, FullDatabaseWithoutAnOldestRawTimeDeletesNothingAndLosesEveryRaw
     }
     EXPECT_EQ(rows(QStringLiteral("00001"), 1).size(), timeless + written);
     EXPECT_EQ(rows(QStringLiteral("00001SpeedN"), 1), QStringList{"2024/3/3 12:00:00"});
-    // Logged once for the three failed calls: the full database, and the purge that finds nothing to delete.
+    // Logged once for the three failed calls: no day to delete, and the full database.
     ASSERT_EQ(log.lines.size(), 2) << log.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_THAT(log.lines[0].toStdString(), StartsWith("AddToDataBase 00001: write row: error 3036"));
-    EXPECT_THAT(log.lines[1].toStdString(), StartsWith("DelOldestDay 00001: database full"));
+    EXPECT_EQ(log.lines[0], QStringLiteral("Logging: no room for rows in Data1.mdb, and no day before 2024/3/5 could be "
+                                           "deleted to make room: rows wait for room"));
+    EXPECT_THAT(log.lines[1].toStdString(), StartsWith("AddToDataBase 00001: write row: error 3036"));
+    // The three rows wait, and go in once there is room.
+    EXPECT_TRUE(m.HoldsRows());
+    Database::setSizeCap(Database::kDefaultSizeCap);
+    m.RetryRawRow();
+    EXPECT_FALSE(m.HoldsRows());
+    EXPECT_EQ(rows(QStringLiteral("00001"), 1).size(), timeless + written + 3);
 }
 
 TEST_F(Logging, MissingRawTableLosesTheRowAndAveragesKeepTimeAndCounter)
@@ -488,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(Slots, AverageSlot,
         SlotCase{"five_minutes_without_raw_rows", false, DateTime(2024, 3, 5, 12, 30, 0), "2024/3/5 12:30:00", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Logging, AveragesAppendOneRowPerCallAndNeverPurge)
+TEST_F(Logging, AveragesAppendOneRowPerCallAndMakeRoomAsRawRowsDo)
 {
     Machine m;
     initRoofEast(m);
@@ -502,13 +506,19 @@ TEST_F(Logging, AveragesAppendOneRowPerCallAndNeverPurge)
     EXPECT_EQ(tables().size(), 4);
     EXPECT_FALSE(connectionOpen());
 
-    // A full database loses the average row and deletes no raw row.
-    seed(QStringLiteral("00003"), QStringLiteral("2024/3/4 12:00:00"), 1);
+    // A full database makes room for the average row from the earlier day of raw rows, and the row goes in.
+    {
+        Database db = Database::OpenDatabase(path);
+        for (int i = 0; i < 400; ++i)
+            addRow(db, QStringLiteral("00003"), DateTime(2024, 3, 4, 0, 0, 0).addMinutes(3 * i).toDbText(), 1);
+    }
     Database::setSizeCap(96 * 1024);
     const int fiveMinuteRows = 2 + fillUntilFull(QStringLiteral("00003SpeedN"), DateTime(2024, 3, 1), 300);
+    LogCapture log;
     m.Add5Min(lv::now());
-    EXPECT_EQ(rows(QStringLiteral("00003SpeedN"), 1).size(), fiveMinuteRows);
-    EXPECT_EQ(rows(QStringLiteral("00003"), 1), QStringList{"2024/3/4 12:00:00"});
+    EXPECT_EQ(rows(QStringLiteral("00003SpeedN"), 1).size(), fiveMinuteRows + 1) << log.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("00003"), 1), QStringList{});
+    EXPECT_EQ(log.lines.filter(QStringLiteral("DelOldestDay 00003: database full: deleted the raw rows of 2024/3/4")).size(), 1);
 }
 
 TEST_F(Logging, EventRowsInCallOrder)

@@ -201,6 +201,12 @@ QString Connection::declaredType(const QString& table, const QString& column) co
     return QString::fromUtf8(declared);
 }
 
+void Connection::setLockWait(int ms) const
+{
+    requireOpen();
+    sqlite3_busy_timeout(db_, ms);
+}
+
 bool Connection::inTransaction() const
 {
     return db_ && sqlite3_get_autocommit(db_) == 0;
@@ -237,6 +243,7 @@ void Connection::fail(int resultCode, const QString& what) const
         break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL: // the journal's locks could not be had: another connection holds them
         number = DatabaseLocked;
         break;
     case SQLITE_READONLY:

@@ -45,6 +45,8 @@ public:
     qint64 lastInsertRowId() const;
     // The declared type of a table's column, empty when unknown.
     QString declaredType(const QString& table, const QString& column) const;
+    // How long a statement waits for another connection's lock (sqlite3_busy_timeout).
+    void setLockWait(int ms) const;
     // True while a transaction is open (also false after the engine rolled one back on its own).
     bool inTransaction() const;
 

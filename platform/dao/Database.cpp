@@ -228,6 +228,11 @@ void Database::emptyJournal()
     openConnection(connection_).run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
+void Database::setLockWait(int ms)
+{
+    openConnection(connection_).setLockWait(ms);
+}
+
 int64_t Database::RoomShortfall() const
 {
     return openConnection(connection_).roomShortfall();

@@ -115,6 +115,9 @@ public:
     static constexpr int64_t kDefaultFreeSpaceReserve = int64_t(8) * 1024 * 1024;
     // How long a statement waits for another connection's lock before failing with 3260.
     static constexpr int kBusyTimeoutMs = 250;
+    // Sets that wait for this connection: 0 fails a locked statement at once, for a connection whose thread
+    // must not stop (the logging's, on the poll's thread). Errors: 3420.
+    void setLockWait(int ms);
 
 private:
     explicit Database(std::shared_ptr<dao::Connection> connection);

@@ -321,6 +321,7 @@ TEST_F(LoggingTimerTick, AveragesAndEventsThatMeetALockGoInWhenItEnds)
     connected.AddEvent(DateTime(2024, 3, 5, 10, 4, 0), 1, 3, true);
     tickAt(DateTime(2024, 3, 5, 10, 7, 0)); // raw row and the 5-minute pass of the 10:00 slot
     connected.AddEvent(DateTime(2024, 3, 5, 10, 7, 0), 1, 3, false);
+    EXPECT_TRUE(connected.HoldsRows()) << "the logging never met the lock";
     lock.release();
     tickAt(DateTime(2024, 3, 5, 10, 7, 1));
 
@@ -345,7 +346,7 @@ TEST_F(LoggingTimerTick, AStopDuringALockSaysWhichRowsAreLost)
     tickAt(DateTime(2024, 3, 5, 10, 3, 0));
     connected.AddEvent(DateTime(2024, 3, 5, 10, 3, 30), 1, 3, true);
     timer.finishHeldRows(300);
-    EXPECT_EQ(log.lines().filter(QStringLiteral("Logging 00001: stopped while Data1.mdb was locked by another program: "
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Logging 00001: stopped while Data1.mdb was locked by another program or full: "
                                                 "2 rows from 2024/3/5 10:03:00 to 2024/3/5 10:03:30 waiting for Data1.mdb are lost")).size(), 1)
         << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(connected.HoldsRows());

@@ -9,6 +9,7 @@
 #include "tests/support/TempProgramFolder.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,16 +53,41 @@ protected:
     {
         home.write(QStringLiteral("control.txt"), (text + QStringLiteral("# %1\n").arg(++changes_)).toUtf8());
     }
-    // The device tables of both devices, made beforehand (as the settings editor makes them).
-    void makeDeviceTables()
+    // `lines` serial lines, each with a Modbus inverter and an ASCII inverter (devices 00000, 00001 on the
+    // first line, and so on), polled every `interval` ms, a raw row every `savePeriod` s.
+    void startLines(int lines, int interval, int savePeriod)
+    {
+        QStringList plant{"--folder", home.path(), "--start", "2024-06-21 12:00", "--speed", "0"};
+        lv::ConfigFile config;
+        config.Interval = lv::Integer(interval);
+        config.TimeSpend = lv::Integer(savePeriod);
+        for (int line = 1; line <= lines; ++line) {
+            plant << "serial" << QString::number(line) << "inverter" << QString::number(line) << "ascii" << QString::number(10 + line);
+            const QString link = QStringLiteral("%1,RS232").arg(line - 1);
+            config.Devices.push_back({.TableName = table(2 * line - 2), .Number = lv::Integer(line), .Links = link, .Model = "VR1020",
+                                      .HumanName = QStringLiteral("Roof %1").arg(line), .UPSNum = -1});
+            config.Devices.push_back({.TableName = table(2 * line - 1), .Number = lv::Integer(10 + line), .Links = link, .Model = "W58A",
+                                      .HumanName = QStringLiteral("Shed %1").arg(line), .UPSNum = -1});
+            config.SerialLinks.push_back({lv::Integer(line), "9600,n,8,1"});
+        }
+        sim = std::make_unique<Program>(QStringLiteral(PLANTSIM_PATH), plant, home.path());
+        ASSERT_TRUE(sim->waitForOutput(QStringLiteral("plantsim: ready"), 10000)) << qPrintable(sim->report());
+        home.write(QStringLiteral("Config.qcf"), lv::configText(config).toUtf8());
+        lumivolta = std::make_unique<Program>(QStringLiteral(LUMIVOLTA_PATH), QStringList{}, home.path());
+    }
+    static QString table(int device) { return QStringLiteral("%1").arg(device, 5, 10, QLatin1Char('0')); }
+    // The device tables of the first `devices` devices, made beforehand (as the settings editor makes them).
+    void makeDeviceTables(int devices = 2)
     {
         lv::Database db = lv::Database::OpenDatabase(database);
-        for (const char* device : {"00000", "00001"})
+        for (int d = 0; d < devices; ++d) {
+            const QString device = table(d);
             for (const char* suffix : {"", "SpeedN", "SpeedH"}) {
-                const QString table = QLatin1String(device) + QLatin1String(suffix);
-                db.Execute(QStringLiteral("SELECT * Into [%1] From [base]").arg(table));
-                db.Execute(QStringLiteral("CREATE INDEX MYINDEX on %1 (DateAndTime)").arg(table));
+                const QString name = device + QLatin1String(suffix);
+                db.Execute(QStringLiteral("SELECT * Into [%1] From [base]").arg(name));
+                db.Execute(QStringLiteral("CREATE INDEX MYINDEX on %1 (DateAndTime)").arg(name));
             }
+        }
         db.Close();
     }
     // The days of history (rows before the plant's start day) that device 00000 still has.
@@ -123,9 +149,10 @@ protected:
     std::unique_ptr<Program> lumivolta;
 };
 
-// Days of raw rows of table `table`, one row every `seconds` s from 00:00 of each day; a transaction a day
-// with the journal emptied after it, so the journal never needs more than a day's room.
-void addHistory(const QString& database, const QString& table, const QDate& firstDay, int days, int seconds)
+// Days of raw rows of table `table`, one row every `seconds` s over the `hours` around noon of each day (the
+// whole day by default); a transaction a day with the journal emptied after it, so the journal never needs
+// more than a day's room.
+void addHistory(const QString& database, const QString& table, const QDate& firstDay, int days, int seconds, int hours = 24)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -134,7 +161,7 @@ void addHistory(const QString& database, const QString& table, const QDate& firs
     ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     for (int day = 0; day < days; ++day) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (int second = 0; second < 86400; second += seconds) {
+        for (int second = (24 - hours) * 1800; second < (24 + hours) * 1800; second += seconds) {
             const QByteArray time = QDateTime(firstDay.addDays(day), QTime(0, 0).addSecs(second)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
             sqlite3_bind_text(insert, 1, time.constData(), int(time.size()), SQLITE_TRANSIENT);
             EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
@@ -235,6 +262,85 @@ TEST_F(Logging, APurgeOnANearlyFullVolumeMakesRoomForTheRows)
     EXPECT_FALSE(log.contains(QStringLiteral("failed"))) << qPrintable(log);
 }
 
+// Four devices on a 4 MB volume with 70 kB free, two of them with four days of dense history (a row every
+// 5 s over the daylight hours, as a plant at a short save period leaves) that nearly fill the volume: the
+// room comes from the earlier days, one purge at a time, and never from today: every device keeps nearly
+// every row of 90 s at a 5 s save period.
+TEST_F(Logging, AFullVolumeMakesRoomFromEarlierDaysOnlyAndKeepsTodaysRows)
+{
+    if (!smallVolume("4m"))
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
+    makeDeviceTables(4);
+    for (int device : {0, 1})
+        addHistory(database, table(device), QDate(2024, 6, 17), 4, 5, 6);
+    std::printf("4 MB volume: %lld bytes left beside four days of dense history in two devices\n",
+                QStorageInfo(volume).bytesAvailable());
+    ASSERT_GT(QStorageInfo(volume).bytesAvailable(), 70 * 1024);
+    leaveFree(70 * 1024);
+    ASSERT_EQ(daysOfHistory(), 4);
+
+    startLines(2, 500, 5);
+    const QDateTime from = QDateTime::currentDateTime();
+    QTest::qWait(90000);
+    const QDateTime to = QDateTime::currentDateTime();
+    const QString log = lumivolta->readAll();
+    for (const QString& line : log.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("DelOldestDay|room|commit"))))
+        std::printf("%s\n", qPrintable(line));
+    const QDate today = QDate::currentDate();
+    EXPECT_FALSE(log.contains(QStringLiteral("deleted the raw rows of %1/%2/%3").arg(today.year()).arg(today.month()).arg(today.day())))
+        << qPrintable(log);
+    for (int device = 0; device < 4; ++device) {
+        const int logged = rowsBetween(database, qPrintable(table(device)), from, to);
+        std::printf("4 MB volume, 70 kB free: device %s kept %d of %d rows; days of history left %d\n", qPrintable(table(device)),
+                    logged, slotsBetween(from, to, 5), daysOfHistory());
+        EXPECT_GE(logged, 14) << qPrintable(table(device)) << "\n" << qPrintable(log);
+    }
+}
+
+// Six devices on three lines at a 200 ms poll while another program holds the write lock for 30 s: the
+// poll goes on undisturbed (no healthy device is taken for one with bad replies), the rows of the locked
+// span go in when it ends, each on the time of its save slot.
+TEST_F(Logging, ALockNeitherStallsThePollNorMovesTheRowsOffTheirSlots)
+{
+    if (lv::test::OtherProgramsLock::shell().isEmpty())
+        GTEST_SKIP() << "sqlite3 command-line shell not installed";
+    database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
+    ASSERT_FALSE(database.isEmpty());
+    startLines(3, 200, 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int device = 0; device < 6; ++device)
+            if (rows(qPrintable(table(device))) <= 0)
+                return false;
+        return true;
+    }, 30000)) << qPrintable(lumivolta->readAll());
+
+    lv::test::OtherProgramsLock lock(database);
+    ASSERT_TRUE(lock.held());
+    const QDateTime lockedFrom = QDateTime::currentDateTime();
+    QTest::qWait(30000);
+    const QDateTime lockedUntil = QDateTime::currentDateTime();
+    ASSERT_TRUE(lock.release());
+    QTest::qWait(3000);
+
+    const QString log = lumivolta->readAll();
+    EXPECT_TRUE(log.contains(QStringLiteral("error 3260"))) << "the program never met the lock\n" << qPrintable(log);
+    for (const QString& line : log.split(QLatin1Char('\n')).filter(QStringLiteral("bad replies")))
+        std::printf("%s\n", qPrintable(line));
+    EXPECT_FALSE(log.contains(QStringLiteral("bad replies"))) << qPrintable(log);
+    const int saveSlots = slotsBetween(lockedFrom, lockedUntil, 5);
+    for (int device = 0; device < 6; ++device) {
+        const QString name = table(device);
+        const int logged = rowsBetween(database, qPrintable(name), lockedFrom, lockedUntil);
+        const int offSlot = queryNumber(database, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE CAST(substr(DateAndTime, -2) AS INTEGER) % 5 <> 0")
+                                                      .arg(name));
+        std::printf("device %s: %d of %d rows over the 30 s lock, %d rows off their slot\n", qPrintable(name), logged, saveSlots, offSlot);
+        EXPECT_GE(logged, saveSlots - 1) << qPrintable(name) << "\n" << qPrintable(log);
+        EXPECT_EQ(offSlot, 0) << qPrintable(name);
+    }
+}
+
 // A fresh 4 MB volume with 600 kB free and nothing to purge: the device tables are made, and rows and the
 // event rows of a raised alarm go into the reserve.
 TEST_F(Logging, ASmallVolumeWithNothingToPurgeTakesRowsAndEvents)
@@ -304,7 +410,9 @@ TEST_F(Logging, AnAlarmRaisedDuringALockKeepsItsRaisedRow)
                                          .arg(QLatin1String(raised ? "<>" : "=")));
     };
     ASSERT_TRUE(waitFor([&] { return events(false) == 1; }, 10000, {lumivolta.get()})) << qPrintable(lumivolta->report());
-    EXPECT_EQ(events(true), 1) << qPrintable(lumivolta->readAll());
+    const QString log = lumivolta->readAll();
+    EXPECT_TRUE(log.contains(QStringLiteral("error 3260"))) << "the program never met the lock\n" << qPrintable(log);
+    EXPECT_EQ(events(true), 1) << qPrintable(log);
     EXPECT_EQ(queryNumber(database, QStringLiteral("SELECT COUNT(*) FROM Event WHERE EventMun = 3 AND Type <> 0 AND DateAndTime > "
                                                    "(SELECT MAX(DateAndTime) FROM Event WHERE EventMun = 3 AND Type = 0)")),
               0) << "raised before cleared";
@@ -329,6 +437,7 @@ TEST_F(Logging, AStopDuringALockWaitsBrieflyForIt)
     lock.release();
     ASSERT_TRUE(lumivolta->process.waitForFinished(10000));
     const QString log = lumivolta->readAll();
+    EXPECT_TRUE(log.contains(QStringLiteral("error 3260"))) << "the program never met the lock\n" << qPrintable(log);
     for (const char* table : {"00000", "00001"}) {
         const int logged = rowsBetween(database, table, lockedFrom, stoppedAt);
         std::printf("%s: rows in %d of %d save slots between the lock and the stop\n", table, logged, slotsBetween(lockedFrom, stoppedAt, 1));

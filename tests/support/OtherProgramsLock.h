@@ -14,13 +14,18 @@ public:
     // The shell's path; empty where it is not installed (scripts/setup-deps installs it).
     static QString shell() { return QStandardPaths::findExecutable(QStringLiteral("sqlite3")); }
 
-    // Takes the write lock of `database`; held() tells whether it did within 5 s.
+    // Takes the write lock of `database`; held() tells whether it did within 5 s. The shell stops at the
+    // first error (.bail), so "locked" is printed only once BEGIN IMMEDIATE has taken the lock; it waits
+    // up to 4 s for a writer that holds the lock at that moment.
     explicit OtherProgramsLock(const QString& database)
     {
         shell_.start(shell(), {database});
-        shell_.write("BEGIN IMMEDIATE;\nSELECT 'locked';\n");
-        held_ = shell_.waitForStarted()
-                && QTest::qWaitFor([&] { return shell_.readAllStandardOutput().contains("locked"); }, 5000);
+        shell_.write(".bail on\n.timeout 4000\nBEGIN IMMEDIATE;\nSELECT 'locked';\n");
+        QByteArray output;
+        held_ = shell_.waitForStarted() && QTest::qWaitFor([&] {
+            output += shell_.readAllStandardOutput();
+            return output.contains("locked") || shell_.state() == QProcess::NotRunning;
+        }, 5000) && output.contains("locked");
     }
     ~OtherProgramsLock() { release(); }
     OtherProgramsLock(const OtherProgramsLock&) = delete;
