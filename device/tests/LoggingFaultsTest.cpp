@@ -10,6 +10,7 @@
 #include "device/DeviceLog.h"
 #include "platform/Clock.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/WarningCatcher.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -147,27 +148,6 @@ private:
     sqlite3_vfs vfs_{};
 };
 
-// The warning lines logged while it lives.
-class Warnings {
-public:
-    Warnings() : previous_(qInstallMessageHandler(&Warnings::handle)) { current_ = this; }
-    ~Warnings()
-    {
-        qInstallMessageHandler(previous_);
-        current_ = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (current_ && type == QtWarningMsg)
-            current_->lines << text;
-    }
-    static inline Warnings* current_ = nullptr;
-    QtMessageHandler previous_;
-};
-
 // One fault of a schedule: from tick `from` to tick `to` (excluded) the disk is full (the writes fail
 // from the first write of `from` on), or another program holds the lock; or a single write fails.
 struct Fault {
@@ -216,7 +196,7 @@ protected:
     // Runs the schedule's ticks, then a minute without faults, and returns the log.
     QStringList run(const Schedule& schedule)
     {
-        Warnings log;
+        test::WarningCatcher log;
         {
             FaultyDisk disk;
             // The other program, whose lock the shim plays, has the file open all along, as a program
@@ -237,7 +217,7 @@ protected:
             data1.close();
             sqlite3_close(other);
         }
-        return log.lines;
+        return log.lines();
     }
 
     void apply(const Schedule& schedule, int tick)
@@ -391,7 +371,7 @@ TEST_F(LoggingFaults, APurgeThatFailsPartWayLogsWhatItDeletedOnce)
             addRow(db, kDevices[0], DateTime(2024, 3, 3, 18, 0, 0).toDbText(), 1);
         db.CommitTrans();
     }
-    Warnings log;
+    test::WarningCatcher log;
     FaultyDisk disk;
     g_faults.journalRoom = 128 * 1024;
     std::vector<bool> deleted;
@@ -401,16 +381,16 @@ TEST_F(LoggingFaults, APurgeThatFailsPartWayLogsWhatItDeletedOnce)
     }
     data1.close();
     EXPECT_EQ(deleted, (std::vector<bool>{true, false, false}));
-    const QString text = log.lines.join(QLatin1Char('\n'));
-    EXPECT_EQ(log.lines.filter(QStringLiteral("DelOldestDay 00001: database full: deleted the raw rows of 2024/3/3 from "
+    const QString text = log.lines().join(QLatin1Char('\n'));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("DelOldestDay 00001: database full: deleted the raw rows of 2024/3/3 from "
                                               "00:00:00 to 17:59:59 in 2 parts, then failed"))
                   .size(),
               1)
         << text.toStdString();
-    EXPECT_EQ(log.lines.filter(QStringLiteral("DelOldestDay 00002: database full: deleted the raw rows of 2024/3/3")).size(), 1)
+    EXPECT_EQ(log.lines().filter(QStringLiteral("DelOldestDay 00002: database full: deleted the raw rows of 2024/3/3")).size(), 1)
         << text.toStdString();
-    EXPECT_EQ(log.lines.filter(QStringLiteral("deleted")).size(), 2) << text.toStdString();
-    EXPECT_EQ(log.lines.filter(QStringLiteral("DelOldestDay 00001: delete day")).size(), 1) << text.toStdString();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("deleted")).size(), 2) << text.toStdString();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("DelOldestDay 00001: delete day")).size(), 1) << text.toStdString();
     EXPECT_TRUE(stored(kDevices[0], QStringLiteral(" where DateAndTime < #2024/3/3 18:00:00#")).empty());
     EXPECT_EQ(stored(kDevices[0], QStringLiteral(" where DateAndTime < #2024/3/4 00:00:00#"))[QStringLiteral("2024/3/3 18:00:00")], 6001);
 }
