@@ -224,6 +224,12 @@ bool keepPartlyUnreadFile()
     return true;
 }
 
+// Writes `text` over Set.qcf, readable by its owner only, once a file not read whole is kept.
+bool replaceSetFile(const QString& text)
+{
+    return keepPartlyUnreadFile() && WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 } // namespace
 
 void ReadSetFile()
@@ -255,9 +261,7 @@ bool SaveSetFile()
     QString text;
     for (const LineFormat& line : kLines)
         text += line.write(s) + QStringLiteral("\r\n");
-    if (!keepPartlyUnreadFile())
-        return false;
-    return WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return replaceSetFile(text);
 }
 
 QStringList ReadSetFileLines(QString* problem)
@@ -273,9 +277,7 @@ bool SaveSetFileLines(const QStringList& lines)
     QString text;
     for (int i = 0; i < kSetFileLineCount; ++i)
         text += lines.value(i) + QStringLiteral("\r\n");
-    if (!keepPartlyUnreadFile())
-        return false;
-    return WriteTextFile(setFilePath(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return replaceSetFile(text);
 }
 
 Integer languageForLocale(const QLocale& locale)

@@ -40,7 +40,7 @@ QString threeWide(int value)
     return QString::number(value).rightJustified(3, QLatin1Char(' '));
 }
 
-// Where a scale number is printed: at the Part's place `x`, unless its ink would then reach into the tube
+// Where a scale number is printed: at its given place `x`, unless its ink would then reach into the tube
 // picture (from `tubeLeft` to before `tubeRight`); then as near to that place as keeps it clear: left of
 // the tube for the Celsius scale, right of it for the Fahrenheit scale.
 double clearOfTube(const QFontMetrics& metrics, const QString& number, double x, int tubeLeft, int tubeRight)
@@ -188,8 +188,8 @@ void TemperatureObj::DrawThermometer()
     const QFontMetrics metrics(font());
     const double yT = TubeTop + 3 + LevelToColumnY(h);
     const int pointerRow = int(std::lround(yT));
-    const auto printScaleNumber = [&](double partX, double y, const QString& number) {
-        const double x = clearOfTube(metrics, number, partX, tubeLeft, tubeRight);
+    const auto printScaleNumber = [&](double givenX, double y, const QString& number) {
+        const double x = clearOfTube(metrics, number, givenX, tubeLeft, tubeRight);
         const QRect ink = metrics.tightBoundingRect(number).translated(int(std::lround(x)),
                                                                        int(std::lround(y)) + metrics.ascent());
         if (ink.top() <= pointerRow && pointerRow <= ink.bottom())
