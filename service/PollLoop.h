@@ -6,8 +6,9 @@
 // later than that is waited for: each of its requests gets read ticks until its reply comes, up to
 // LongestReplyWaitMs, with nothing else sent meanwhile, until it has answered within the interval for a
 // while; one that has never answered late gets one tick. A waited-for request whose wait ran out may still
-// be answered: until its reply came or LatestReplyMs passed, no request goes out on its line whose reply
-// could not be told from that one's (ReplyLedger::heldBack); the line is looked at instead.
+// be answered: until its reply came (it is then that request's reply) or LatestReplyMs passed, no request
+// goes out on its line whose reply could not be told from that one's (ReplyLedger::heldBack); the line is
+// looked at instead.
 // Bytes that come on a line go to the request they answer (ReplyLedger.h), never to the one being read.
 //
 // In debug mode it writes the frame log and the counters that the debug view shows.

@@ -10,6 +10,7 @@
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WarningCatcher.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <map>
@@ -186,6 +187,28 @@ TEST_F(PollLoopTest, ALateReplyGoesToItsDeviceWhichIsThenWaitedForUpToTheLongest
     }
     EXPECT_FALSE(machines[0]->GetIsConnect(0));
     EXPECT_EQ(tick(), QStringLiteral("1.0.0 S"));
+    lv::Clock::setInstance(nullptr);
+}
+
+// Ticks that catch up after a pause of the loop come close together: a read sooner than one poll interval
+// after its send is no missed poll, and the device's reply in its interval is its reply, not a late one.
+TEST_F(PollLoopTest, AReadSoonerThanThePollIntervalAfterItsSendIsNoMiss)
+{
+    lv::ManualClock clock(lv::DateTime(2024, 6, 21, 12, 0, 0));
+    lv::Clock::setInstance(&clock);
+    loop.Timer1.setInterval(500);
+    addDevice(QStringLiteral("VR1020"), QStringLiteral("0,RS232"), 1);
+    FakeLink& serial = addLink(lv::RS232, 0);
+    lv::test::WarningCatcher warnings;
+    EXPECT_EQ(tick(), QStringLiteral("0.0.0 S"));
+    clock.advanceMs(4);
+    EXPECT_EQ(tick(), QStringLiteral("0.0.0 G"));
+    clock.advanceMs(400);
+    serial.replies = {FakeLink::answer(serial.sent.back())};
+    EXPECT_EQ(ticks(2), QStringList({"0.0.0 G", "0.0.1 S"}));
+    EXPECT_TRUE(machines[0]->GetIsConnect(0));
+    EXPECT_EQ(serial.sent.size(), 2u);
+    EXPECT_FALSE(lv::test::WarningCatcher::lines().join(QLatin1Char('\n')).contains(QStringLiteral("late")));
     lv::Clock::setInstance(nullptr);
 }
 
@@ -393,7 +416,6 @@ public:
     {
         lv::Clock::setInstance(&clock);
         loop.Timer1.setInterval(kInterval);
-        loop.Timer1.setEnabled(false);
     }
     ~SimulatedPlant() { lv::Clock::setInstance(nullptr); }
     SimulatedPlant(const SimulatedPlant&) = delete;
@@ -548,8 +570,18 @@ private:
                 shown += all.mid(r.offset, r.length);
         return shown;
     }
+    // Whether a reply of the part came within the span that a "late" line gives ("... late, X to Y ms ...").
+    bool delaySpanHolds(const Part& part, const QString& line) const
+    {
+        static const QRegularExpression span(QStringLiteral("late, (\\d+) to (\\d+) ms"));
+        const QRegularExpressionMatch m = span.match(line);
+        return m.hasMatch() && std::any_of(part.senders.begin(), part.senders.end(), [&](int a) {
+                   return lineOf(a).delayedBetween(a, m.captured(1).toLongLong(), m.captured(2).toLongLong());
+               });
+    }
     // No "late" line names a part that was never late, and one names a part again only after its wait
-    // ended; no "bad replies" line names a part that was never late or garbled.
+    // ended, with the span its reply came in; no "bad replies" line names a part that was never late or
+    // garbled.
     void checkLines(Outcome& outcome) const
     {
         std::map<QString, int> waitsEnded;
@@ -566,6 +598,8 @@ private:
                         fault = QStringLiteral("never late but named: ");
                     else if (outcome.lateLines.count(nameOf(part)) > 1 + waitsEnded[nameOf(part)])
                         fault = QStringLiteral("named late again while waited for: ");
+                    else if (!delaySpanHolds(part, line))
+                        fault = QStringLiteral("no reply came as late as said: ");
                 }
                 if (line.contains(QStringLiteral("bad replies")) && !everBad(part))
                     fault = QStringLiteral("never bad but named: ");

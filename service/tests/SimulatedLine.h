@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -56,6 +57,13 @@ public:
     // Devices whose reply ever came after the read one poll interval after its request; devices that ever
     // garbled a reply.
     const std::set<int>& everLate() const { return everLate_; }
+    // Whether a reply of the device came between `fromMs` and `toMs` after its request.
+    bool delayedBetween(int address, int64_t fromMs, int64_t toMs) const
+    {
+        return std::any_of(asked_.begin(), asked_.end(), [&](const Asked& a) {
+            return a.address == address && a.delayMs && *a.delayMs >= fromMs && *a.delayMs <= toMs;
+        });
+    }
     const std::set<int>& everGarbled() const { return everGarbled_; }
     int requests(int address) const
     {
@@ -75,9 +83,10 @@ public:
             return;
         const int reg = ascii ? kAsciiRegister : (uint8_t(frame[2]) << 8 | uint8_t(frame[3]));
         const Fate fate = schedule_(address, requests(address));
-        asked_.push_back({address, reg, Clock::instance().tickCount(), {}});
+        asked_.push_back({address, reg, Clock::instance().tickCount(), {}, std::nullopt});
         if (fate.lost)
             return;
+        asked_.back().delayMs = fate.delayMs;
         const int serial = ++lastSerial_;
         QByteArray reply = ascii ? asciiReplyOf(address, serial) : modbusReplyOf(frame, serial);
         if (fate.garbled) {
@@ -108,6 +117,7 @@ private:
         int address, reg;
         int64_t sentAt;
         QByteArray data; // what its reply carried; empty when it was lost or garbled
+        std::optional<int> delayMs; // when its reply came; nothing when it was lost
     };
 
     // The replies that have come by now, in the order they came. A USB adapter holds one report: the
