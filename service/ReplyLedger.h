@@ -46,9 +46,9 @@ class LinkPort;
 
 // The longest the poll loop waits for the reply of a device seen to answer late, in milliseconds.
 inline constexpr int64_t LongestReplyWaitMs = 2000;
-// The latest a reply of a device seen to answer late is taken to be possible, in milliseconds after its
-// request: until then no reply the line could not tell from it is asked for. A reply later than this can
-// still meet a later request on the line.
+// The latest a reply of a device seen to answer late (or of any device whose replies name no sender) is
+// taken to be possible, in milliseconds after its request: until then no reply the line could not tell from
+// it is asked for. A reply later than this can still meet a later request on the line.
 inline constexpr int64_t LatestReplyMs = 2 * LongestReplyWaitMs;
 
 // A device part that answers requests: the device's index in the Machine array and its link number.
