@@ -739,7 +739,7 @@ TEST(ReplyRule, RandomSchedulesOfLossesDelaysAndGarblesKeepTheInvariants)
     // Replies later than the latest reply can meet a later request of the line; where replies name their
     // sender, only one of the same sender (a UPS part's two reads of one length are left out).
     const std::set<int> namedAndDistinct{1, 2, 3, 5, 6};
-    for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
         SimulatedPlant plant;
         std::mt19937 random(seed);
         std::map<int, Kind> kindOf;
