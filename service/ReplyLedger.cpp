@@ -35,12 +35,13 @@ bool ReplyLedger::possiblyAnswerable(const Request& request) const
 }
 
 std::optional<ReplyLedger::LateReply> ReplyLedger::take(std::deque<Request>& requests, const std::function<bool(const Request&)>& chosen,
-                                                         const QByteArray& reply) const
+                                                         const QByteArray& reply)
 {
     const auto found = std::find_if(requests.begin(), requests.end(), chosen);
     if (found == requests.end())
         return std::nullopt;
     const LateReply taken{*found, reply, found->waited && possiblyAnswerable(*found)};
+    unanswered_.erase(found->part);
     requests.erase(found);
     return taken;
 }
@@ -49,7 +50,8 @@ uint64_t ReplyLedger::sent(const LinkPort* line, DevicePart part, std::optional<
 {
     // A reply that names no sender could not be told from another part's: it may come late whatever the
     // part's record.
-    lines_[line].push_back(Request{++lastId_, part, sender, context, Clock::instance().tickCount(), waited, waited || !sender});
+    const bool silent = unanswered_[part] >= SilentRequests;
+    lines_[line].push_back(Request{++lastId_, part, sender, context, Clock::instance().tickCount(), waited, waited || !sender, !silent});
     return lastId_;
 }
 
@@ -63,7 +65,7 @@ bool ReplyLedger::heldBack(const LinkPort* line, DevicePart part, std::optional<
 {
     const std::deque<Request>& requests = lines_[line];
     return std::any_of(requests.begin(), requests.end(), [&](const Request& r) {
-        if (r.sender != sender || !possiblyAnswerable(r))
+        if (!r.holdsLine || r.sender != sender || !possiblyAnswerable(r))
             return false;
         const bool waitRanOut = r.mayComeLate && pastWait(r);
         const bool anotherPartNameless = !sender && r.part != part;
@@ -89,8 +91,19 @@ std::vector<ReplyLedger::LateReply> ReplyLedger::waiting(const LinkPort* line, c
         if (answered)
             late.push_back(*answered);
     }
-    std::erase_if(requests, [this](const Request& r) { return !possiblyAnswerable(r); });
+    forgetUnanswerable(requests);
     return late;
+}
+
+void ReplyLedger::forgetUnanswerable(std::deque<Request>& requests)
+{
+    std::erase_if(requests, [this](const Request& r) {
+        if (possiblyAnswerable(r))
+            return false;
+        int& count = unanswered_[r.part];
+        count = std::min(count + 1, SilentRequests);
+        return true;
+    });
 }
 
 ReplyLedger::Sorted ReplyLedger::read(const LinkPort* line, uint64_t current, const std::vector<LineReply>& replies)
@@ -120,8 +133,10 @@ ReplyLedger::Sorted ReplyLedger::read(const LinkPort* line, uint64_t current, co
         else
             sorted.stray.push_back(*reply);
     }
-    if (!sorted.mine.isEmpty())
+    if (!sorted.mine.isEmpty()) {
+        unanswered_.erase(readPart);
         std::erase_if(requests, [current](const Request& r) { return r.id == current; });
+    }
     return sorted;
 }
 

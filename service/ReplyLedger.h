@@ -19,7 +19,10 @@
 // ran out, and where replies name no sender none to another part either. So a late reply is never taken
 // for a request sent again or for the next device's, and the reply of a waited-for request that comes after
 // its wait is still known for its reply (afterWait). A request sent again within the wait of a part never
-// seen late is still sent at once: a lost frame is far more likely there, and costs one poll.
+// seen late is still sent at once: a lost frame is far more likely there, and costs one poll. A part whose
+// last SilentRequests requests all went unanswered is taken for switched off or gone: its requests hold the
+// line back no longer than their own read, so a dead device costs the poll one tick a visit, not a hold;
+// its first reply after that may still meet the next request on its line.
 //
 // A request past its wait is kept until the next send on its line, so the bytes waiting there are still
 // known for its part's late reply however long the line was idle: bytes that name its sender, or that name
@@ -50,6 +53,9 @@ inline constexpr int64_t LongestReplyWaitMs = 2000;
 // taken to be possible, in milliseconds after its request: until then no reply the line could not tell from
 // it is asked for. A reply later than this can still meet a later request on the line.
 inline constexpr int64_t LatestReplyMs = 2 * LongestReplyWaitMs;
+// Unanswered requests in a row after which a part's requests hold its line back no more: as many misses as
+// take a connected link down.
+inline constexpr int SilentRequests = 4;
 
 // A device part that answers requests: the device's index in the Machine array and its link number.
 using DevicePart = std::pair<Integer, Integer>;
@@ -71,6 +77,7 @@ public:
         int64_t sentAt = 0;        // the clock's tick count at the send
         bool waited = false;       // its part was waited for: seen to answer late
         bool mayComeLate = false;  // possibly answerable after its wait, up to LatestReplyMs
+        bool holdsLine = true;     // requests its reply could not be told from wait for it: its part is not silent
     };
     // A reply to an earlier request than the one read: the reply of a waited-for request that came after
     // its wait, while the request was still possibly answerable (`afterWait`), or else a late reply.
@@ -106,9 +113,14 @@ private:
     bool possiblyAnswerable(const Request& request) const;
     // Takes the oldest request that `chosen` picks from `requests`, with the reply that answers it.
     std::optional<LateReply> take(std::deque<Request>& requests, const std::function<bool(const Request&)>& chosen,
-                                  const QByteArray& reply) const;
+                                  const QByteArray& reply);
+
+    // Forgets the requests whose replies can no longer come, each counted as unanswered for its part.
+    void forgetUnanswerable(std::deque<Request>& requests);
 
     std::map<const LinkPort*, std::deque<Request>> lines_;
+    // Each part's requests in a row that went unanswered; a reply of the part sets it back to 0.
+    std::map<DevicePart, int> unanswered_;
     uint64_t lastId_ = 0;
 };
 

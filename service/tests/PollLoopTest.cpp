@@ -273,6 +273,30 @@ TEST_F(PollLoopTest, AnAsciiRequestWithoutItsReplyHoldsTheLineUntilTheReplyOrThe
     lv::Clock::setInstance(nullptr);
 }
 
+TEST_F(PollLoopTest, AnAsciiDeviceSilentForFourRequestsInARowHoldsItsLineNoLonger)
+{
+    lv::ManualClock clock(lv::DateTime(2024, 6, 21, 12, 0, 0));
+    lv::Clock::setInstance(&clock);
+    addDevice(QStringLiteral("W58A"), QStringLiteral("0,RS232"), 7);
+    lv::Machine& healthy = addDevice(QStringLiteral("W58A"), QStringLiteral("0,RS232"), 8);
+    FakeLink& serial = addLink(lv::RS232, 0);
+    const QByteArray reply = lv::test::asciiReply(lv::test::asciiFields(QStringLiteral("00")));
+    // Inverter 7 never answers: each of its first requests holds inverter 8 back until its latest reply.
+    for (int request = 1; request <= lv::SilentRequests; ++request) {
+        EXPECT_EQ(ticks(3), QStringList({"0.0.0 S", "0.0.0 G", "1.0.0 "})) << "request " << request;
+        clock.advanceSeconds(lv::LatestReplyMs / 1000 + 1);
+        serial.replies = {reply};
+        EXPECT_EQ(ticks(2), QStringList({"1.0.0 S", "1.0.0 G"})) << "request " << request;
+    }
+    // Now it is taken for switched off: a visit costs one read, and inverter 8 is asked on the next tick.
+    for (int visit = 0; visit < 3; ++visit) {
+        serial.replies = {QByteArray(), reply};
+        EXPECT_EQ(ticks(4), QStringList({"0.0.0 S", "0.0.0 G", "1.0.0 S", "1.0.0 G"})) << "visit " << visit;
+    }
+    EXPECT_TRUE(healthy.GetIsConnect(0));
+    lv::Clock::setInstance(nullptr);
+}
+
 TEST_F(PollLoopTest, LinkControlThatDoesNotExistIsAMissedPollAndSendsNothing)
 {
     addDevice(QStringLiteral("VR1020"), QStringLiteral("5,RS232"), 1);
