@@ -7,6 +7,8 @@
 #include "device/Machine.h"
 
 #include <QDebug>
+#include <algorithm>
+#include <utility>
 
 namespace lv {
 
@@ -24,17 +26,17 @@ std::vector<LineReply> repliesIn(const Machine& D, int reportLength, const QByte
     const DeviceProtocol& family = D.Protocol();
     if (reportLength > 0) {
         const QByteArray frame = ReplyBodyOf(D, reportLength, bytes);
-        return {LineReply{bytes, frame, family.framesInUsbReport() ? family.replySender(frame) : std::nullopt}};
+        return {LineReply{bytes, family.framesInUsbReport() ? family.replySender(frame) : std::nullopt}};
     }
     std::vector<LineReply> replies;
     QByteArray rest = bytes;
     for (int length = family.replyLength(rest); length > 0 && length < rest.size() && family.passesCheck(rest.left(length));
          length = family.replyLength(rest)) {
         const QByteArray reply = rest.left(length);
-        replies.push_back({reply, reply, family.replySender(reply)});
+        replies.push_back({reply, family.replySender(reply)});
         rest = rest.mid(length);
     }
-    replies.push_back({rest, rest, family.replySender(rest)});
+    replies.push_back({rest, family.replySender(rest)});
     return replies;
 }
 
@@ -123,14 +125,24 @@ void PollLoop::missedPoll(Machine& D)
 
 void PollLoop::send(Machine& D)
 {
-    discardLateReply(D);
     // A frame whose building failed part-way goes out as far as it was built.
     passOver([&] { BuildRequestFrame(D, PollLink, PollStep, CurrentLink->ReportLength(), Request); });
-    passOver([&] { CurrentLink->SendCommandB(Request.RequestFrame, true); });
     const ReplyContext context{PollLink, Request.ReplyAddress, Request.ReplyLength};
     std::optional<int> sender;
     passOver([&] { sender = D.Protocol().polledAddress(D.Addresses(), context); });
-    currentRequest_ = ledger_.sent(CurrentLink, {PollMachine, PollLink}, sender, context);
+    const DevicePart part{PollMachine, PollLink};
+    const std::vector<ReplyLedger::Request> answered = discardLateReply(D, ledger_.heldBack(CurrentLink, part, sender, context));
+    if (std::any_of(answered.begin(), answered.end(), [&](const ReplyLedger::Request& r) {
+            return r.part == part && r.context.adress == context.adress && r.context.anticipateLong == context.anticipateLong;
+        })) {
+        passOver([&] { AdvanceStep(); }); // this step's request, missed, has had its reply after all
+        return;
+    }
+    if (ledger_.heldBack(CurrentLink, part, sender, context))
+        return; // an earlier request's reply may still come, and could not be told from this one's
+    passOver([&] { CurrentLink->SendCommandB(Request.RequestFrame, true); });
+    currentRequest_ = ledger_.sent(CurrentLink, part, sender, context, waitedFor_.count(part) > 0);
+    currentSentAt_ = Clock::instance().tickCount();
     extraReads_ = 0;
     D.Stage = 1;
     if (DebugMode) {
@@ -139,35 +151,49 @@ void PollLoop::send(Machine& D)
     }
 }
 
-void PollLoop::discardLateReply(const Machine& D)
+int64_t PollLoop::lookAtLine()
+{
+    const int64_t now = Clock::instance().tickCount();
+    const auto [look, fresh] = lastLook_.emplace(CurrentLink, now);
+    return fresh ? now : std::exchange(look->second, now);
+}
+
+std::vector<ReplyLedger::Request> PollLoop::discardLateReply(const Machine& D, bool readReport)
 {
     // As a Modbus master flushes before each request: a reply that came after its read must not be read
     // as the reply to this request.
     QByteArray waiting;
-    passOver([&] { waiting = CurrentLink->DiscardWaiting(); });
+    passOver([&] {
+        if (CurrentLink->ReportLength() == 0)
+            waiting = CurrentLink->DiscardWaiting();
+        else if (QByteArray report; readReport && CurrentLink->GetReceiveB(report))
+            waiting = report;
+    });
+    const int64_t lookedBefore = lookAtLine();
     std::vector<ReplyLedger::LateReply> late;
     passOver([&] {
         late = ledger_.waiting(CurrentLink, waiting.isEmpty() ? std::vector<LineReply>{} : repliesIn(D, CurrentLink->ReportLength(), waiting));
     });
+    std::vector<ReplyLedger::Request> answered;
     for (const ReplyLedger::LateReply& reply : late)
-        lateReply(reply.request, reply.bytes);
+        if (earlierReply(reply, lookedBefore))
+            answered.push_back(reply.request);
     if (late.empty() && !waiting.isEmpty() && DebugMode)
         debugLine(QStringLiteral("Late reply discarded") + debugHex(waiting));
+    return answered;
 }
 
 void PollLoop::read(Machine& D)
 {
     bool received = false;
     passOver([&] { received = CurrentLink->GetReceiveB(ReplyFrame); });
-    bool spoiled = false;
     std::optional<QByteArray> reply;
-    if (received && !passOver([&] { reply = replyOf(D, ReplyFrame, spoiled); }))
+    if (received && !passOver([&] { reply = replyOf(D, ReplyFrame); }))
         reply = ReplyFrame;
     if (!reply) {
-        noReply(D, spoiled);
+        noReply(D, received);
         return;
     }
-    askedAgain_ = false;
     countWait({PollMachine, PollLink});
     ReplyFrame = *reply;
     // The reply as the device's decoder sees it: out of its USB report where it travelled in one.
@@ -187,42 +213,32 @@ void PollLoop::read(Machine& D)
     }
 }
 
-std::optional<QByteArray> PollLoop::replyOf(const Machine& D, const QByteArray& bytes, bool& spoiled)
+std::optional<QByteArray> PollLoop::replyOf(const Machine& D, const QByteArray& bytes)
 {
-    const int reportLength = CurrentLink->ReportLength();
-    const auto fits = [this](const QByteArray& frame, const ReplyLedger::Request& request) {
-        const Machine& asked = *machines_[size_t(request.part.first)];
-        return asked.Protocol().replyFault(frame, request.context, asked.Addresses()).isEmpty();
-    };
-    auto [late, mine] = ledger_.read(CurrentLink, currentRequest_, repliesIn(D, reportLength, bytes), fits);
-    for (const ReplyLedger::LateReply& reply : late)
-        lateReply(reply.request, reply.bytes);
-    if (mine.isEmpty())
+    const int64_t lookedBefore = lookAtLine();
+    const ReplyLedger::Sorted sorted = ledger_.read(CurrentLink, currentRequest_, repliesIn(D, CurrentLink->ReportLength(), bytes));
+    for (const ReplyLedger::LateReply& reply : sorted.late)
+        earlierReply(reply, lookedBefore);
+    for (const LineReply& stray : sorted.stray)
+        strayReply(stray);
+    if (sorted.mine.isEmpty())
         return std::nullopt;
-    // Bytes that name no sender and fail their check can be another part's late reply run into this one's
-    // (ReplyLedger.h says whose). They go to that part, and this request is asked once more.
-    if (!askedAgain_ && reportLength == 0 && !D.Protocol().replySender(mine) && !D.Protocol().passesCheck(mine)) {
-        if (const auto other = ledger_.spoiledBy(CurrentLink, {PollMachine, PollLink})) {
-            lateReply(*other, mine);
-            askedAgain_ = spoiled = true;
-            return std::nullopt;
-        }
-    }
-    return mine;
+    return sorted.mine;
 }
 
-void PollLoop::noReply(Machine& D, bool spoiled)
+void PollLoop::noReply(Machine& D, bool othersOnly)
 {
-    if (spoiled) {
-        D.Stage = 0; // the same request goes out again on the next tick; nothing is counted
-        return;
-    }
+    lookAtLine();
     const DevicePart part{PollMachine, PollLink};
-    if (waitedFor_.count(part) && ledger_.owed(CurrentLink, currentRequest_)) {
+    // A device is owed a whole poll interval however soon the read comes (ticks that catch up after a
+    // pause of the loop come close together); a read that found only others' replies, another look; a
+    // part that is waited for, its whole wait.
+    const bool tooSoon = Clock::instance().tickCount() - currentSentAt_ < Timer1.interval();
+    const bool owed = ledger_.owed(CurrentLink, currentRequest_);
+    if (tooSoon || ((othersOnly || waitedFor_.count(part)) && owed)) {
         ++extraReads_;
         return; // read again on the next tick
     }
-    askedAgain_ = false;
     if (DebugMode) {
         debugLine(QStringLiteral("NO Respond"));
         ++NoRespondCount;
@@ -230,14 +246,10 @@ void PollLoop::noReply(Machine& D, bool spoiled)
     passOver([&] { D.AddErrorConnect(PollLink); });
     D.Stage = 0;
     passOver([&] {
-        if (D.GetIsConnect(PollLink))
-            return;
-        // A slow part keeps its wait through a lost reply; one that has stopped answering (its link dropped,
-        // or never up) gets one poll interval again.
-        if (waitedFor_.erase(part))
-            qWarning().noquote() << QStringLiteral("%1: no reply within %2 ms; its requests get one poll interval again")
-                                        .arg(partName(part)).arg(LongestReplyWaitMs);
-        NextLink();
+        // A part that has dropped its link (or never had it) is polled again on its next visit; a slow part
+        // keeps its wait meanwhile, since its replies may still come after it.
+        if (!D.GetIsConnect(PollLink))
+            NextLink();
     });
 }
 
@@ -254,7 +266,24 @@ void PollLoop::countWait(DevicePart part)
                                 .arg(partName(part)).arg(kOnTimeRepliesToEndWait);
 }
 
-void PollLoop::lateReply(const ReplyLedger::Request& request, const QByteArray& bytes)
+bool PollLoop::earlierReply(const ReplyLedger::LateReply& reply, int64_t lookedBefore)
+{
+    if (!reply.afterWait) {
+        lateReply(reply.request, reply.bytes, lookedBefore);
+        return false;
+    }
+    const auto [machine, link] = reply.request.part;
+    Machine& asked = *machines_[size_t(machine)];
+    QByteArray body = reply.bytes;
+    passOver([&] { body = ReplyBodyOf(asked, CurrentLink->ReportLength(), reply.bytes); });
+    if (DebugMode)
+        debugLine(QStringLiteral("Receive after its wait") + debugHex(reply.bytes));
+    const ReplyContext& context = reply.request.context;
+    passOver([&] { asked.PotocalToData(body, context.adress, link, context.anticipateLong); });
+    return true;
+}
+
+void PollLoop::lateReply(const ReplyLedger::Request& request, const QByteArray& bytes, int64_t lookedBefore)
 {
     if (DebugMode)
         debugLine(QStringLiteral("Late reply discarded") + debugHex(bytes));
@@ -266,23 +295,41 @@ void PollLoop::lateReply(const ReplyLedger::Request& request, const QByteArray& 
     waited->second = 0;
     if (!fresh)
         return;
-    const int64_t late = (Clock::instance().tickCount() - request.sentAt + 50) / 100 * 100;
-    qWarning().noquote() << QStringLiteral("%1: a reply came late, up to about %2 ms after its request (poll interval %3 ms). "
-                                           "Its requests are now waited for, up to %4 ms each, with nothing else sent "
-                                           "meanwhile; a poll interval above its delay spares the wait, and a reply later "
-                                           "than %4 ms can still meet a later request")
-                                .arg(partName(request.part)).arg(late).arg(Timer1.interval()).arg(LongestReplyWaitMs);
+    // The reply came after the look before this one and by this one: that is all the line tells of its delay.
+    const int64_t now = Clock::instance().tickCount();
+    const int64_t earliest = std::max<int64_t>(lookedBefore - request.sentAt, 0) / 100 * 100;
+    const int64_t latest = (now - request.sentAt + 99) / 100 * 100;
+    qWarning().noquote() << QStringLiteral("%1: a reply came late, %2 to %3 ms after its request (poll interval %4 ms). "
+                                           "Its requests are now waited for, up to %5 ms each, with nothing else sent "
+                                           "meanwhile; a poll interval above its delay spares the wait")
+                                .arg(partName(request.part)).arg(earliest).arg(latest).arg(Timer1.interval()).arg(LongestReplyWaitMs);
 }
 
-QString PollLoop::partName(DevicePart part) const
+void PollLoop::strayReply(const LineReply& reply)
+{
+    if (DebugMode)
+        debugLine(QStringLiteral("Stray reply discarded") + debugHex(reply.bytes));
+    if (!strayLogged_.insert(CurrentLink).second)
+        return;
+    qWarning().noquote() << QStringLiteral("%1: a reply from address %2, which no request on the line asked, was set aside "
+                                           "(logged once for the line)")
+                                .arg(lineName({PollMachine, PollLink})).arg(reply.sender.value_or(-1));
+}
+
+QString PollLoop::lineName(DevicePart part) const
 {
     const Machine& m = *machines_[size_t(part.first)];
     QString line;
     passOver([&] {
         static const char* const kinds[] = {"RS232", "USB", "RJ45"};
-        line = QStringLiteral(" (%1 line %2)").arg(QLatin1String(kinds[m.GetConnectType(part.second)])).arg(m.GetLineMun(part.second));
+        line = QStringLiteral("%1 line %2").arg(QLatin1String(kinds[m.GetConnectType(part.second)])).arg(m.GetLineMun(part.second));
     });
-    return QStringLiteral("Device %1 link %2%3").arg(m.GetTableName()).arg(part.second).arg(line);
+    return line;
+}
+
+QString PollLoop::partName(DevicePart part) const
+{
+    return QStringLiteral("Device %1 link %2 (%3)").arg(machines_[size_t(part.first)]->GetTableName()).arg(part.second).arg(lineName(part));
 }
 
 void PollLoop::AdvanceStep()

@@ -5,7 +5,10 @@
 // the next one, so the interval is also the time a device has to answer. A device part seen to answer
 // later than that is waited for: each of its requests gets read ticks until its reply comes, up to
 // LongestReplyWaitMs, with nothing else sent meanwhile, until it has answered within the interval for a
-// while or dropped its link; one that does not answer at all gets one tick.
+// while; one that has never answered late gets one tick. A waited-for request whose wait ran out may still
+// be answered: until its reply came (it is then that request's reply) or LatestReplyMs passed, no request
+// goes out on its line whose reply could not be told from that one's (ReplyLedger::heldBack); the line is
+// looked at instead.
 // Bytes that come on a line go to the request they answer (ReplyLedger.h), never to the one being read.
 //
 // In debug mode it writes the frame log and the counters that the debug view shows.
@@ -91,37 +94,56 @@ private:
     // The device counts a missed poll on the current link and drops the link when it still counts as
     // connected; then the loop moves on.
     void missedPoll(Machine& D);
+    // Sends the current step's request, unless the line must first show whether an earlier request's
+    // reply still comes: then this tick only looks at the line.
     void send(Machine& D);
-    // Before a send: bytes still waiting on the current link from an earlier exchange are discarded and
-    // counted as a late reply of the request they answer, where the ledger knows it.
-    void discardLateReply(const Machine& D);
+    // Before a send: bytes still waiting on the current link from an earlier exchange are taken out and go
+    // to the request they answer, where the ledger knows it (earlierReply); the requests among them that
+    // had their reply after their wait. `readReport`: a USB adapter's report is read too (while a send is
+    // held back, a late reply can only be seen there).
+    std::vector<ReplyLedger::Request> discardLateReply(const Machine& D, bool readReport);
     void read(Machine& D);
     // The bytes read for the current request, sorted by the ledger: late replies of earlier requests go to
-    // their devices; the rest is this request's reply. Nothing when nothing of them is this request's, and
-    // then `spoiled` when they were another device's late reply run into this one's.
-    std::optional<QByteArray> replyOf(const Machine& D, const QByteArray& bytes, bool& spoiled);
-    // No reply for the current request on this tick: a device part that is waited for is read again while
-    // its wait lasts; otherwise the poll is missed.
-    void noReply(Machine& D, bool spoiled);
+    // their devices, replies of senders nobody asked are set aside; the rest is this request's reply.
+    // Nothing when nothing of them is this request's.
+    std::optional<QByteArray> replyOf(const Machine& D, const QByteArray& bytes);
+    // No reply for the current request on this tick (`othersOnly`: bytes came, but none of them its): a
+    // request not yet given a whole poll interval, or read while its wait lasts where only others' replies
+    // came or its part is waited for, is read again; otherwise the poll is missed.
+    void noReply(Machine& D, bool othersOnly);
     // A reply of the part came: one more on time, or the count starts again.
     void countWait(DevicePart part);
-    // Bytes that answer an earlier request: counted against its device part, which is waited for from now on.
-    void lateReply(const ReplyLedger::Request& request, const QByteArray& bytes);
+    // The previous look at the current link (read or discard), and this one now: bytes found now came
+    // after the previous look.
+    int64_t lookAtLine();
+    // A reply to an earlier request: after its wait, it is that request's reply and goes to its device
+    // (true); else it is a late reply. `lookedBefore`: the look at the line before the one that found it.
+    bool earlierReply(const ReplyLedger::LateReply& reply, int64_t lookedBefore);
+    // Bytes that answer an earlier request, found by a look at the line that followed one at `lookedBefore`:
+    // counted against its device part, which is waited for from now on.
+    void lateReply(const ReplyLedger::Request& request, const QByteArray& bytes, int64_t lookedBefore);
+    // A reply that names a sender no request on its line asked: set aside, logged once for the line.
+    void strayReply(const LineReply& reply);
     QString partName(DevicePart part) const;
+    // The kind and number of the line a device part answers on ("RS232 line 0").
+    QString lineName(DevicePart part) const;
     void debugLine(const QString& line);
 
     const std::vector<std::unique_ptr<Machine>>& machines_;
     LinkLookup links_;
     ReplyLedger ledger_;
-    // The request sent last; the next read is for it.
+    // The request sent last, and when; the next read is for it.
     uint64_t currentRequest_ = 0;
+    int64_t currentSentAt_ = 0;
+    // When each line was last looked at (read or discarded).
+    std::map<const LinkPort*, int64_t> lastLook_;
+    // The lines that have carried a reply nobody asked for (logged once each).
+    std::set<const LinkPort*> strayLogged_;
     // The device parts seen to answer late, each with its replies in a row that came within the poll
-    // interval; waited for until that count is reached or the part drops its link.
+    // interval; waited for until that count is reached.
     std::map<DevicePart, int> waitedFor_;
     // The read ticks the current request has had beyond its first.
     int extraReads_ = 0;
-    // The current request was sent again because its read met another device's late reply.
-    bool askedAgain_ = false;
     bool serialSetupLogged_ = false;
     bool nothingToPollLogged_ = false;
 };

@@ -234,10 +234,10 @@ void Plant::respond(const QString& portName, const std::vector<SimDevice*>& devi
             notes << QStringLiteral("garbled");
         }
     }
-    if (b.slowMs > 0) {
-        notes << QStringLiteral("after %1 ms").arg(b.slowMs);
+    if (const int delay = device->replyDelayMs(); delay > 0) {
+        notes << QStringLiteral("after %1 ms").arg(delay);
         log(portName, "->", reply, notes.join(QStringLiteral(", ")));
-        QTimer::singleShot(b.slowMs, context, [send, reply] { guardBoundary("plantsim slow reply", [&] { send(reply); }); });
+        QTimer::singleShot(delay, context, [send, reply] { guardBoundary("plantsim slow reply", [&] { send(reply); }); });
         return;
     }
     log(portName, "->", reply, notes.join(QStringLiteral(", ")));

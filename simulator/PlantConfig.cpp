@@ -110,7 +110,12 @@ bool PlantConfig::applyOption(const QString& word, DeviceSpec& device, QString& 
         else
             known = false;
     } else if (key == QLatin1String("slow")) {
-        ok = readNumber(value, 0, 600000, b.slowMs);
+        // "<ms>", or "<min>-<max>" for a delay of its own for each reply within that range.
+        const QStringList range = value.split(QLatin1Char('-'));
+        ok = range.size() <= 2 && readNumber(range[0], 0, 600000, b.slowMs);
+        b.slowMaxMs = 0;
+        if (ok && range.size() == 2)
+            ok = readNumber(range[1], b.slowMs, 600000, b.slowMaxMs);
     } else if (key == QLatin1String("lose")) {
         ok = readNumber(value, 0, 1000000, b.loseEvery);
     } else if (key == QLatin1String("answer-as")) {

@@ -12,7 +12,8 @@ namespace lv::sim {
 
 // Chosen misbehaviours and flags of one device; all off by default.
 struct Behaviour {
-    int slowMs = 0;          // reply this many milliseconds late
+    int slowMs = 0;          // reply this many milliseconds late, or at least this many
+    int slowMaxMs = 0;       // and at most this many, each reply its own delay (0: always slowMs)
     bool silent = false;     // never reply
     int loseEvery = 0;       // lose every n-th reply (the frame never reaches the line); 0 loses none
     bool garble = false;     // spoil the CRC (Modbus) or the check byte (ASCII)

@@ -5,6 +5,7 @@
 #include "simulator/PlantConfig.h"
 
 #include <QByteArray>
+#include <random>
 
 namespace lv::sim {
 
@@ -21,6 +22,14 @@ public:
     void resetBehaviour() { behaviour_ = setup_.behaviour; }
     // Counts one reply made; true when the behaviour in force loses it (every n-th with lose=n).
     bool losesReply() { return behaviour_.loseEvery > 0 && ++replies_ % behaviour_.loseEvery == 0; }
+    // The delay of the next reply in milliseconds: the behaviour's delay, or one drawn from its range by the
+    // device's own seeded generator, so that a run repeats.
+    int replyDelayMs()
+    {
+        if (behaviour_.slowMaxMs <= behaviour_.slowMs)
+            return behaviour_.slowMs;
+        return std::uniform_int_distribution<int>(behaviour_.slowMs, behaviour_.slowMaxMs)(delays_);
+    }
 
     // True when a Modbus request to `address` (an ASCII request for device `number`) is this device's.
     virtual bool takesModbus(int /*address*/) const { return false; }
@@ -37,6 +46,7 @@ protected:
 
 private:
     int replies_ = 0;
+    std::mt19937 delays_{seed()};
 };
 
 } // namespace lv::sim

@@ -30,6 +30,7 @@ Options of the device named last:
   model=<text>        model name in the registers (11 characters)
   header=code|request ASCII reply header: "00", number, "Ra" (code) or number, "31Ra" (request)
   slow=<ms>           reply this many ms late    silent         never reply
+  slow=<min>-<max>    each reply late by its own delay in that range (seeded by the address)
   lose=<n>            lose every n-th reply
   garble              spoil the CRC or check     answer-as=<n>  reply as address (number) n
   noise               ASCII: reply with the noise header "31"

@@ -2,8 +2,9 @@
 // reaches the device it names (Modbus address or ASCII number); the device's reply comes back after the
 // delay its fate gives, or is lost, or comes garbled. Replies arrive by the clock's tick count, in the order
 // they arrive. Every reply carries a serial number no other reply carries (the first data word of a Modbus
-// read, the output power of an ASCII reply) and, in its other data bytes, a mark of its sender and
-// register: so a test can tell whether a value the poll loop took is one its device served.
+// read, the third of a UPS alarm read, whose alarm words are 0; the output power of an ASCII reply) and, in
+// its other data bytes, a mark of its sender and register. The line keeps what it served for each request,
+// so a test can tell whether a value the poll loop took is the reply to the request it was read for.
 #pragma once
 
 #include "links/LinkPort.h"
@@ -12,8 +13,10 @@
 #include "tests/support/DeviceTestSupport.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -29,6 +32,10 @@ public:
     };
     // The fate of the n-th request (from 0) that reaches the device at `address`.
     using Schedule = std::function<Fate(int address, int n)>;
+    // The register an ASCII request asks for, as the line records it.
+    static constexpr int kAsciiRegister = -1;
+    // The UPS part's alarm block: its two alarm words are always 0.
+    static constexpr int kUpsAlarmRegister = 0x1040;
 
     SimulatedLine(int pollIntervalMs, std::set<int> devices, Schedule schedule, int reportLength = 0)
         : interval_(pollIntervalMs), devices_(std::move(devices)), schedule_(std::move(schedule)), reportLength_(reportLength)
@@ -38,15 +45,30 @@ public:
     // The mark of a Modbus reply's data bytes from `address` for register `reg`: never 0.
     static char mark(int address, int reg) { return char(uint8_t(address * 31 + reg * 7) | 1); }
 
-    // The serial numbers the device at `address` served for register `reg` (-1 for an ASCII reply).
-    std::set<int> served(int address, int reg) const
+    // Whether `data` (a Modbus read's data bytes, or an ASCII reply's serial as text) is what the device
+    // served for a request to (`address`, `reg`) sent at most `windowMs` before the latest such request.
+    bool servedRecently(int address, int reg, const QByteArray& data, int64_t windowMs) const
     {
-        const auto found = served_.find({address, reg});
-        return found == served_.end() ? std::set<int>{} : found->second;
+        const auto latest = std::find_if(asked_.rbegin(), asked_.rend(), [&](const Asked& a) { return a.address == address && a.reg == reg; });
+        return std::any_of(asked_.rbegin(), asked_.rend(), [&](const Asked& a) {
+            return a.address == address && a.reg == reg && a.sentAt >= latest->sentAt - windowMs && !a.data.isEmpty() && a.data == data;
+        });
     }
-    // Devices whose reply ever came after the read one poll interval after its request.
+    // Devices whose reply ever came after the read one poll interval after its request; devices that ever
+    // garbled a reply.
     const std::set<int>& everLate() const { return everLate_; }
-    int requests(int address) const { return asked_.count(address) ? asked_.at(address) : 0; }
+    // Whether a reply of the device came between `fromMs` and `toMs` after its request.
+    bool delayedBetween(int address, int64_t fromMs, int64_t toMs) const
+    {
+        return std::any_of(asked_.begin(), asked_.end(), [&](const Asked& a) {
+            return a.address == address && a.delayMs && *a.delayMs >= fromMs && *a.delayMs <= toMs;
+        });
+    }
+    const std::set<int>& everGarbled() const { return everGarbled_; }
+    int requests(int address) const
+    {
+        return int(std::count_if(asked_.begin(), asked_.end(), [&](const Asked& a) { return a.address == address; }));
+    }
 
     bool TestConnect() override { return true; }
     bool Connect() override { return true; }
@@ -59,15 +81,20 @@ public:
         const int address = ascii ? frame.mid(1, 2).toInt() : (frame.isEmpty() ? -1 : uint8_t(frame[0]));
         if (!devices_.count(address))
             return;
-        const Fate fate = schedule_(address, asked_[address]++);
+        const int reg = ascii ? kAsciiRegister : (uint8_t(frame[2]) << 8 | uint8_t(frame[3]));
+        const Fate fate = schedule_(address, requests(address));
+        asked_.push_back({address, reg, Clock::instance().tickCount(), {}, std::nullopt});
         if (fate.lost)
             return;
+        asked_.back().delayMs = fate.delayMs;
         const int serial = ++lastSerial_;
         QByteArray reply = ascii ? asciiReplyOf(address, serial) : modbusReplyOf(frame, serial);
-        if (fate.garbled)
+        if (fate.garbled) {
             reply[reply.size() - 1] = char(reply[reply.size() - 1] ^ 0x5A);
-        else
-            served_[{address, ascii ? -1 : (uint8_t(frame[2]) << 8 | uint8_t(frame[3]))}].insert(serial);
+            everGarbled_.insert(address);
+        } else {
+            asked_.back().data = ascii ? QByteArray::number(serial) : reply.mid(3, uint8_t(reply[2]));
+        }
         if (fate.delayMs > interval_)
             everLate_.insert(address);
         if (reportLength_ > 0)
@@ -86,6 +113,13 @@ public:
     int ReportLength() const override { return reportLength_; }
 
 private:
+    struct Asked {
+        int address, reg;
+        int64_t sentAt;
+        QByteArray data; // what its reply carried; empty when it was lost or garbled
+        std::optional<int> delayMs; // when its reply came; nothing when it was lost
+    };
+
     // The replies that have come by now, in the order they came. A USB adapter holds one report: the
     // newest.
     QByteArray arrived()
@@ -103,8 +137,11 @@ private:
         const int reg = uint8_t(request[2]) << 8 | uint8_t(request[3]);
         const int count = uint8_t(request[5]);
         QByteArray data(2 * count, mark(address, reg));
-        data[0] = char(serial >> 8);
-        data[1] = char(serial & 0xFF);
+        const int at = reg == kUpsAlarmRegister && count > 2 ? 4 : 0;
+        if (at > 0)
+            data.replace(0, at, QByteArray(at, '\0'));
+        data[at] = char(serial >> 8);
+        data[at + 1] = char(serial & 0xFF);
         return readReply(data, address);
     }
     static QByteArray asciiReplyOf(int number, int serial)
@@ -116,10 +153,10 @@ private:
     std::set<int> devices_;
     Schedule schedule_;
     int reportLength_;
-    std::map<int, int> asked_;
+    std::vector<Asked> asked_;
     std::multimap<int64_t, QByteArray> inFlight_;
-    std::map<std::pair<int, int>, std::set<int>> served_;
     std::set<int> everLate_;
+    std::set<int> everGarbled_;
     int lastSerial_ = 0;
 };
 

@@ -17,7 +17,7 @@ TEST(PlantConfig, PortsDevicesAndOptions)
     ASSERT_TRUE(PlantConfig::parse(PlantConfig::words(QStringLiteral(
                                        "serial 1 inverter 1 kw=10 energy=500 flags=0,15,33,63 sensor 2 slow=300\n"
                                        "tcp 127.0.0.1:5020 hybrid 4 ups=34 ups-status=5,15 ups-alarm=0 silent\n"
-                                       "serial /tmp/line ascii 123 noise garble answer-as=9 model=W58A")),
+                                       "serial /tmp/line ascii 123 noise garble answer-as=9 model=W58A slow=1500-2700")),
                                    config, error))
         << qPrintable(error);
     ASSERT_EQ(config.ports.size(), 3u);
@@ -47,6 +47,8 @@ TEST(PlantConfig, PortsDevicesAndOptions)
     EXPECT_TRUE(ascii.behaviour.garble);
     EXPECT_EQ(ascii.behaviour.answerAs, 9);
     EXPECT_EQ(ascii.model, QStringLiteral("W58A"));
+    EXPECT_EQ(ascii.behaviour.slowMs, 1500);
+    EXPECT_EQ(ascii.behaviour.slowMaxMs, 2700);
 }
 
 TEST(PlantConfig, MistakesAreNamed)
@@ -65,6 +67,7 @@ TEST(PlantConfig, MistakesAreNamed)
         {"serial 1 inverter 1 loud", "unknown word \"loud\""},
         {"serial 1 inverter 1 flags=64", "bad value in \"flags=64\""},
         {"serial 1 inverter 1 slow=-1", "bad value in \"slow=-1\""},
+        {"serial 1 inverter 1 slow=2700-1500", "bad value in \"slow=2700-1500\""},
         {"serial 1 inverter 1 ups-alarm=", "bad value in \"ups-alarm=\""},
     };
     for (const Case& c : cases) {

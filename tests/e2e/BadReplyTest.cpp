@@ -1,7 +1,8 @@
 // Bad replies from outside: Lumivolta polls a plantsim plant whose devices are told, through its control
 // file, to garble their replies, to send ASCII noise replies, or to answer as another device on a shared
 // line. While they do, their last good values stay on show but no raw row is logged from them, and the
-// program's log says once when the run of bad replies starts and once when it ends. A device that answers
+// program's log says once when the run of bad replies starts and once when it ends (a reply naming another
+// device's address is nobody's, and is set aside). A device that answers
 // late is waited for and logs again. Healthy devices log a row in every save slot, also when the plant's
 // poll cycle is longer than the save period.
 #include "shared/ConfigFile.h"
@@ -103,20 +104,19 @@ TEST_F(BadReplies, GarbledNoisyAndForeignRepliesLogNoRowsAndTheirRunsAreLoggedOn
 {
     ASSERT_TRUE(noRunOpen()) << qPrintable(lumivolta->output);
     // Inverter 1 garbles, inverter 3 answers with address 1 (good CRC), ASCII inverter 7 sends noise replies.
+    // A reply naming address 1 while no request to address 1 is owed is nobody's: it is set aside (logged
+    // once for the line), and inverter 3, left without replies, drops its link.
     const qsizetype switched = mark();
     control(QStringLiteral("1 garble\n3 answer-as=1\n7 noise\n"));
-    const QString foreign = QStringLiteral("Device 00001 link 0: bad replies from");
-    const QString foreignWhy = QStringLiteral("(from address 1, not 3)");
+    const QString stray = QStringLiteral("RS232 line 0: a reply from address 1, which no request on the line asked, was set aside");
     const QString noise = QStringLiteral("Device 00002 link 0: noise reply");
-    // Inverter 3's run starts with the first of its bad replies: mostly a foreign one, but on a loaded
-    // machine inverter 1's garbled bytes may come first out of step (either way no reply becomes its row).
-    EXPECT_TRUE(logSaysSince(switched, runStarts("00000")) && logSaysSince(switched, foreign) && logSaysSince(switched, noise))
+    EXPECT_TRUE(logSaysSince(switched, runStarts("00000")) && logSaysSince(switched, stray) && logSaysSince(switched, noise))
         << qPrintable(lumivolta->output);
     EXPECT_TRUE(logSaysSince(switched, QStringLiteral("Device 00000 link 0: noise, 6 bad replies in a row")))
         << qPrintable(lumivolta->output);
     // Each run is on and logged: from here on no run of these devices ends, and none is logged again.
     const qsizetype on = mark();
-    run(1500); // a row whose values were all refreshed before the run started may still come
+    run(3000); // a row whose values were all refreshed before the run started may still come, and inverter 3 drops its link
     const int before[] = {rows("00000"), rows("00001"), rows("00002")};
     run(3000); // three save periods
     EXPECT_EQ(rows("00000"), before[0]) << "garbled replies";
@@ -126,20 +126,21 @@ TEST_F(BadReplies, GarbledNoisyAndForeignRepliesLogNoRowsAndTheirRunsAreLoggedOn
         EXPECT_EQ(linesSince(on, runStarts(table)), 0) << table << qPrintable(lumivolta->output);
         EXPECT_EQ(linesSince(on, runEnds(table)), 0) << table << qPrintable(lumivolta->output);
     }
-    EXPECT_LE(linesSince(switched, foreignWhy), 1);
-    EXPECT_EQ(linesSince(switched, foreign), 1);
+    EXPECT_EQ(linesSince(switched, runStarts("00001")), 0) << "another device's reply is no bad reply of inverter 3";
+    EXPECT_EQ(linesSince(switched, stray), 1);
     EXPECT_EQ(linesSince(switched, noise), 1);
 
     // Good replies again: each run's end is logged once and the rows come back.
     const qsizetype cleared = mark();
     control(QString());
-    for (const char* table : {"00000", "00001", "00002"})
+    for (const char* table : {"00000", "00002"})
         EXPECT_TRUE(logSaysSince(cleared, runEnds(table))) << table << qPrintable(lumivolta->output);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows("00000") > before[0] && rows("00001") > before[1] && rows("00002") > before[2]; },
                                 10000));
     // One end for the behaviour's run; any more only for runs begun (and logged) since.
     for (const char* table : {"00000", "00001", "00002"})
-        EXPECT_LE(linesSince(cleared, runEnds(table)), 1 + linesSince(cleared, runStarts(table))) << table << qPrintable(lumivolta->output);
+        EXPECT_LE(linesSince(cleared, runEnds(table)), (table == std::string("00001") ? 0 : 1) + linesSince(cleared, runStarts(table)))
+            << table << qPrintable(lumivolta->output);
     EXPECT_EQ(lumivolta->process.state(), QProcess::Running);
 }
 

@@ -6,6 +6,10 @@
 //     irradiance sensor, while an ASCII line and a TCP line with a hybrid are polled too (so its line is
 //     next used more than 2 s after its request), is recognised as slow from its first late reply: its
 //     values are logged, never as 0, and the irradiance sensor goes on being polled.
+//   - Two ASCII inverters on one serial line, both later than the poll interval: one by 1.5 to 2.7 s (a
+//     delay of its own for each reply, across the longest wait) that also loses every fourth reply, the
+//     other by 1.8 s. ASCII replies name no sender the program reads, yet neither device's rows ever carry
+//     the other's values, and each is named late once.
 #include "shared/ConfigFile.h"
 #include "tests/e2e/PlantRun.h"
 
@@ -113,6 +117,37 @@ TEST(LineFaults, AThermometerSlowerThanFourPollsIsLoggedAndItsNeighbourPolled)
     const QString log = plant.lumivolta->readAll();
     EXPECT_TRUE(log.contains(QStringLiteral("Device 00000 link 1 (RS232 line 0): a reply came late"))) << qPrintable(log);
     EXPECT_EQ(log.count(QStringLiteral("a reply came late")), 1) << qPrintable(log);
+}
+
+TEST(LineFaults, AnAsciiInverterLaterThanItsWaitNeverLendsItsValuesToItsNeighbour)
+{
+    lv::ConfigFile config;
+    config.TimeSpend = 2;
+    config.Devices = {{.TableName = "00000", .Number = 5, .Links = "0,RS232", .Model = "W58A", .HumanName = "Jittering", .UPSNum = -1},
+                      {.TableName = "00001", .Number = 6, .Links = "0,RS232", .Model = "W58A", .HumanName = "Late", .UPSNum = -1}};
+    config.SerialLinks = {{1, "19200,n,8,1"}};
+    LoggedPlant plant({"serial", "1", "ascii", "5", "energy=98765", "slow=1500-2700", "lose=4", "ascii", "6", "energy=55555", "slow=1800"},
+                      config);
+    ASSERT_TRUE(plant.startLumivolta()) << qPrintable(plant.report());
+    const QString rows = QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE Total_power = %2");
+    ASSERT_TRUE(lv::test::waitFor([&] { return plant.number(rows.arg("00000").arg(98765)) > 0 && plant.number(rows.arg("00001").arg(55555)) > 0; },
+                                  40000, {plant.sim.get(), plant.lumivolta.get()}))
+        << qPrintable(plant.report());
+    QTest::qWait(40000);
+
+    const int own5 = plant.number(rows.arg("00000").arg(98765));
+    const int own6 = plant.number(rows.arg("00001").arg(55555));
+    const int borrowed5 = plant.number(rows.arg("00000").arg(55555));
+    const int borrowed6 = plant.number(rows.arg("00001").arg(98765));
+    std::printf("ASCII 5 (1.5-2.7 s, every 4th lost): %d own rows, %d of 6's; ASCII 6 (1.8 s): %d own rows, %d of 5's\n", own5,
+                borrowed5, own6, borrowed6);
+    EXPECT_EQ(borrowed5, 0) << qPrintable(plant.report());
+    EXPECT_EQ(borrowed6, 0) << qPrintable(plant.report());
+    EXPECT_GT(own6, 0);
+    const QString log = plant.lumivolta->readAll();
+    EXPECT_EQ(log.count(QStringLiteral("Device 00000 link 0 (RS232 line 0): a reply came late")), 1) << qPrintable(log);
+    EXPECT_EQ(log.count(QStringLiteral("Device 00001 link 0 (RS232 line 0): a reply came late")), 1) << qPrintable(log);
+    EXPECT_EQ(log.count(QStringLiteral("a reply came late")), 2) << qPrintable(log);
 }
 
 } // namespace
