@@ -33,6 +33,12 @@ HttpRequestReader::Status HttpRequestReader::next()
     return restart();
 }
 
+void HttpRequestReader::addBehind(QByteArrayView bytes)
+{
+    if (status_ == Status::Complete)
+        buffer_.append(bytes);
+}
+
 bool HttpRequestReader::nextIsWhole() const
 {
     if (status_ != Status::Complete)

@@ -374,7 +374,7 @@ void WebServer::openConnection(int fd)
     const int index = freeIndex();
     Connection& c = connection(index);
     c.fd = fd;
-    c.replying = c.keepAlive = c.draining = false;
+    c.replying = c.keepAlive = c.draining = c.lastRequests = false;
     c.handed = c.taken = 0;
     c.fromQueue = clientsWaiting_;
     c.wait = SocketPoll::Wait::Nothing;
@@ -467,13 +467,22 @@ void WebServer::awaitRequest(int index)
     wait(index, SocketPoll::Wait::Readable);
 }
 
-bool WebServer::shareUsedUp(const Connection& c) const
+bool WebServer::shareUsedUp(int index)
 {
-    // While clients wait for a slot, a kept connection that has had its share closes after the requests it
-    // had sent by then: those already read whole are answered, the last reply says so, and what the client
-    // sends later it sends again on a new connection. What was read is bounded by one read beyond a
-    // request, so no client keeps its slot by sending more.
-    return clientsWaiting_ && ticks() - c.heldSince >= limits_.slotShareMs && !c.reader.nextIsWhole();
+    // While clients wait for a slot, a kept connection that has had its share closes after the requests its
+    // client had sent by then: what has arrived is read once more, the requests whole in it are answered,
+    // and the last reply says so; what the client sends later it sends again on a new connection. One
+    // read bounds what it gets answered, so no client keeps its slot by sending more.
+    Connection& c = connection(index);
+    if (!c.lastRequests) {
+        if (!clientsWaiting_ || ticks() - c.heldSince < limits_.slotShareMs)
+            return false;
+        c.lastRequests = true;
+        const SocketPoll::Io read = SocketPoll::receive(c.fd, readBuffer_.get(), kReadBytes);
+        if (read.bytes > 0)
+            c.reader.addBehind(QByteArrayView(readBuffer_.get(), read.bytes));
+    }
+    return !c.reader.nextIsWhole();
 }
 
 void WebServer::handleRequest(int index)
@@ -487,7 +496,7 @@ void WebServer::handleRequest(int index)
         // HEAD gets the header GET would get; other methods ask for no path and get the default page.
         const WebRequest request = WebRequest::read(text);
         askedToKeep = request.keepAlive;
-        keepAlive = askedToKeep && !shareUsedUp(c);
+        keepAlive = askedToKeep && !shareUsedUp(index);
         if (request.method == WebRequest::Method::Post) {
             dropKeptReplies(); // the next page shows what this POST chose
             const qsizetype key = text.indexOf(kArgumentKey);

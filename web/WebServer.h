@@ -150,6 +150,7 @@ private:
         bool replying = false;
         bool keepAlive = false;       // the connection stays open for the next request after this reply
         bool draining = false;        // its last reply goes out (refused, or it was asked to stay): what the client still sends is dropped
+        bool lastRequests = false;    // its share of the slot is used up: it answers the requests in hand, then closes
         SocketPoll::Wait wait = SocketPoll::Wait::Nothing;
         bool inPoll = false;
         int64_t acceptedAt = 0;       // clock ticks in ms; on a kept connection, the end of the last reply
@@ -187,9 +188,9 @@ private:
     void answerRequests(int index);
     // Builds the reply and sends it; `keepAlive` as the request asked and the slot's share allows.
     void handleRequest(int index);
-    // Whether connection `c` closes after the reply to its request in hand, to give its slot to waiting
+    // Whether connection `index` closes after the reply to its request in hand, to give its slot to waiting
     // clients.
-    bool shareUsedUp(const Connection& c) const;
+    bool shareUsedUp(int index);
     void sendReply(int index, const Reply& reply, bool keepAlive);
     void continueReply(int index);
     // Sends what the socket takes of the reply in hand: the rest of its bytes, then the rest of its file.

@@ -65,7 +65,7 @@ public:
             length = end + 4 + size;
             return received.size() >= length;
         };
-        if (!test::waitUntil(whole, 5000))
+        if (!test::waitUntil(whole))
             return {};
         const QByteArray reply = received.left(length);
         received.remove(0, length);
@@ -286,9 +286,10 @@ TEST_F(ServerTest, KeptConnectionsServeInTurnAndShareTheCapWithWaitingClients)
     EXPECT_EQ(server.openConnections(), 0);
 }
 
-// A kept connection that gives its slot up closes gently: its client, which may already be sending its next
-// request, reads the whole closing reply and then the end, where a close with those bytes unread would
-// reset the connection and drop what the system still held of the reply.
+// A kept connection that gives its slot up answers the requests that had arrived when its share ran out,
+// those the server had not read yet included, and closes gently: its client, which may already be sending
+// its next request, reads the whole closing reply and then the end, where a close with those bytes unread
+// would reset the connection and drop what the system still held of the reply.
 TEST_F(ServerTest, AClosingReplyOfASharedSlotReachesItsClientWhole)
 {
     InstalledManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // nothing times out unless the test moves the clock
@@ -314,8 +315,12 @@ TEST_F(ServerTest, AClosingReplyOfASharedSlotReachesItsClientWhole)
     test::waitUntil([] { return false; }, 200);
     clock.advanceSeconds(1);
 
-    static const char request[] = "GET /large.gif HTTP/1.1\r\n\r\n";
-    ASSERT_EQ(::send(fd, request, sizeof request - 1, MSG_NOSIGNAL), ssize_t(sizeof request - 1));
+    // A post of two whole reads (the server reads 16 KiB at a time) with a request behind it, which has
+    // arrived but is not read with the post.
+    const QByteArray head = "POST /about.htm HTTP/1.1\r\nContent-Length: 32717\r\n\r\n";
+    const QByteArray requests = head + QByteArray(32 * 1024 - head.size(), 'x') + "GET /large.gif HTTP/1.1\r\n\r\n";
+    ASSERT_EQ(head.size() + 32717, 32 * 1024);
+    ASSERT_EQ(::send(fd, requests.constData(), size_t(requests.size()), MSG_NOSIGNAL), requests.size());
     test::waitUntil([] { return false; }, 200);
     static const char next[] = "GET /ab";
     ASSERT_EQ(::send(fd, next, sizeof next - 1, MSG_NOSIGNAL), ssize_t(sizeof next - 1));
@@ -328,8 +333,11 @@ TEST_F(ServerTest, AClosingReplyOfASharedSlotReachesItsClientWhole)
         return n == 0 || (n < 0 && errno != EAGAIN);
     }));
     EXPECT_EQ(n, 0) << "the connection was reset: " << std::strerror(errno);
-    EXPECT_EQ(got.size(), ReplyHeaders::head(ReplyHeaders::GifHeader(), large.size(), false).size() + large.size());
-    EXPECT_TRUE(got.contains("\r\nConnection: close\r\n\r\nGIF89a"));
+    const QByteArray closing = ReplyHeaders::head(ReplyHeaders::GifHeader(), large.size(), false) + large;
+    EXPECT_TRUE(got.endsWith(closing)) << got.size() << " bytes";
+    const QByteArray posted = got.left(std::max<qsizetype>(0, got.size() - closing.size()));
+    EXPECT_TRUE(posted.startsWith(htmlHead) && posted.contains("text 277")) << posted.left(300).constData();
+    EXPECT_TRUE(posted.contains("\r\nConnection: keep-alive\r\n\r\n")) << posted.left(300).constData();
     ::close(fd);
     EXPECT_TRUE(waiting.nextReply().contains("text 277"));
 }
@@ -372,7 +380,7 @@ TEST_F(ServerTest, PagesFollowValuesWithinASecondAndPostsAtOnce)
 
     // A changed page file is served as it now is.
     folder.write(QStringLiteral("Net/about.htm"), "<p><%ForceDay%></p>");
-    EXPECT_TRUE(test::waitUntil([&] { return page("GET /about.htm HTTP/1.1\r\n\r\n").endsWith("\r\n\r\n<p>5</p>\r\n"); }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return page("GET /about.htm HTTP/1.1\r\n\r\n").endsWith("\r\n\r\n<p>5</p>\r\n"); }));
 }
 
 TEST_F(ServerTest, FileRepliesCarryTheirTemplates)
@@ -447,7 +455,7 @@ TEST_F(ServerTest, HeadGetsTheHeaderAloneAndOtherMethodsTheDefaultPage)
             continue;
         }
         // The header, and right behind it the next reply.
-        ASSERT_TRUE(test::waitUntil([&] { return head.received.size() > header.size() + 12; }, 5000)) << path;
+        ASSERT_TRUE(test::waitUntil([&] { return head.received.size() > header.size() + 12; })) << path;
         EXPECT_EQ(head.received.left(header.size()), header) << path;
         head.received.remove(0, header.size());
         EXPECT_TRUE(head.received.startsWith(htmlHead)) << path << ": a body behind the header";
@@ -552,9 +560,11 @@ TEST_F(ServerTest, SlowClientDoesNotHoldUpOthers)
 
 // Idle clients cannot lock the others out: a connection that has sent nothing holds no slot, and while
 // clients wait (for a slot, or at the cap of connections held open) one that has not sent its whole request
-// within a short time gives its place up.
+// within a short time gives its place up. The clock moves in steps, each after the server has had a while
+// to act, and the fresh client must be answered before it reaches the time limit of a request.
 TEST_F(ServerTest, IdleConnectionsDoNotLockOutAFreshClient)
 {
+    InstalledManualClock clock(DateTime(2010, 8, 5, 12, 0, 0));
     const struct {
         const char* name;
         int held;
@@ -579,12 +589,13 @@ TEST_F(ServerTest, IdleConnectionsDoNotLockOutAFreshClient)
         })) << c.name;
         ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() >= 100; })) << c.name;
 
-        QElapsedTimer answered;
-        answered.start();
         RawClient fresh(port);
         fresh.send("GET /about.htm HTTP/1.1\r\n\r\n");
-        EXPECT_TRUE(fresh.nextReply().contains("text 277")) << c.name;
-        EXPECT_LT(answered.elapsed(), 1000) << c.name;
+        const auto answered = [&] { return fresh.received.contains("text 277"); };
+        int movedMs = 0;
+        for (; !test::waitUntil(answered, 200) && movedMs < limits.requestMs - 1000; movedMs += 100)
+            clock.advanceMs(100);
+        EXPECT_TRUE(answered()) << c.name << ": not answered within " << movedMs << " ms";
         EXPECT_LE(server.openConnections(), c.held) << c.name;
         idle.clear();
         ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() <= 1; })) << c.name;
@@ -656,7 +667,7 @@ TEST_F(ServerTest, AConnectionWaitingForASlotThatIsResetIsClosed)
     const linger reset{1, 0};
     ::setsockopt(int(waiting.socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     waiting.socket.abort();
-    EXPECT_TRUE(test::waitUntil([&] { return server.openConnections() == 2; }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return server.openConnections() == 2; }));
 
     first.send("out.htm HTTP/1.1\r\n\r\n");
     EXPECT_TRUE(first.nextReply().contains("text 277"));
