@@ -488,15 +488,16 @@ bool WebServer::shareUsedUp(int index)
 void WebServer::handleRequest(int index)
 {
     Connection& c = connection(index);
-    const QByteArrayView text = c.reader.request();
     Reply reply;
     bool askedToKeep = false;
     bool keepAlive = false;
     try {
         // HEAD gets the header GET would get; other methods ask for no path and get the default page.
-        const WebRequest request = WebRequest::read(text);
+        const WebRequest request = WebRequest::read(c.reader.request());
         askedToKeep = request.keepAlive;
         keepAlive = askedToKeep && !shareUsedUp(index);
+        // Taken after the share's last read, which may have moved the request's bytes.
+        const QByteArrayView text = c.reader.request();
         if (request.method == WebRequest::Method::Post) {
             dropKeptReplies(); // the next page shows what this POST chose
             const qsizetype key = text.indexOf(kArgumentKey);
