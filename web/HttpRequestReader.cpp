@@ -33,6 +33,20 @@ HttpRequestReader::Status HttpRequestReader::next()
     return restart();
 }
 
+void HttpRequestReader::addBehind(QByteArrayView bytes)
+{
+    if (status_ == Status::Complete)
+        buffer_.append(bytes);
+}
+
+bool HttpRequestReader::nextIsWhole() const
+{
+    if (status_ != Status::Complete)
+        return false;
+    HttpRequestReader behind(limits_);
+    return behind.add(QByteArrayView(buffer_).sliced(headerLength_ + bodyLength_)) == Status::Complete;
+}
+
 void HttpRequestReader::clear()
 {
     buffer_.remove(0, buffer_.size());

@@ -38,6 +38,12 @@ public:
         return status_ == Status::Complete ? QByteArrayView(buffer_).first(headerLength_ + bodyLength_) : QByteArrayView();
     }
 
+    // Takes bytes that arrived behind the Complete request in hand: the start of the next request (or more).
+    void addBehind(QByteArrayView bytes);
+    // Whether the bytes behind the Complete request already hold the next request whole: what the client
+    // has sent and the server has read, beyond the request in hand.
+    bool nextIsWhole() const;
+
     // Starts on the next request of a kept connection: the bytes that arrived behind a Complete request
     // are its start (and may already make it whole); after a refusal, or with nothing Complete, it starts
     // empty.

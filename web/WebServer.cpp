@@ -315,6 +315,8 @@ void WebServer::socketReady(quint32 key)
             socketFailed(index, error);
     } else if (c.replying) {
         continueReply(index);
+    } else if (c.draining) {
+        dropInput(index);
     } else if (c.hasSlot || takeSlot(index)) {
         readRequest(index);
     }
@@ -372,7 +374,7 @@ void WebServer::openConnection(int fd)
     const int index = freeIndex();
     Connection& c = connection(index);
     c.fd = fd;
-    c.replying = c.keepAlive = c.draining = false;
+    c.replying = c.keepAlive = c.draining = c.lastRequests = false;
     c.handed = c.taken = 0;
     c.fromQueue = clientsWaiting_;
     c.wait = SocketPoll::Wait::Nothing;
@@ -413,8 +415,6 @@ void WebServer::readRequest(int index)
             return;
         }
         c.lastProgress = ticks();
-        if (c.draining)
-            continue;
         if (c.reader.add(QByteArrayView(readBuffer_.get(), read.bytes)) != HttpRequestReader::Status::Incomplete) {
             answerRequests(index);
             return;
@@ -442,8 +442,8 @@ void WebServer::answerRequests(int index)
             handleRequest(index);
             break;
         }
-        // Closed, or its reply still going out: the poll takes it on from here.
-        if (c.fd < 0 || c.replying)
+        // Closed, closing, or its reply still going out: the poll takes it on from here.
+        if (c.fd < 0 || c.replying || c.draining)
             return;
         c.reader.next();
     }
@@ -467,17 +467,37 @@ void WebServer::awaitRequest(int index)
     wait(index, SocketPoll::Wait::Readable);
 }
 
+bool WebServer::shareUsedUp(int index)
+{
+    // While clients wait for a slot, a kept connection that has had its share closes after the requests its
+    // client had sent by then: what has arrived is read once more, the requests whole in it are answered,
+    // and the last reply says so; what the client sends later it sends again on a new connection. One
+    // read bounds what it gets answered, so no client keeps its slot by sending more.
+    Connection& c = connection(index);
+    if (!c.lastRequests) {
+        if (!clientsWaiting_ || ticks() - c.heldSince < limits_.slotShareMs)
+            return false;
+        c.lastRequests = true;
+        const SocketPoll::Io read = SocketPoll::receive(c.fd, readBuffer_.get(), kReadBytes);
+        if (read.bytes > 0)
+            c.reader.addBehind(QByteArrayView(readBuffer_.get(), read.bytes));
+    }
+    return !c.reader.nextIsWhole();
+}
+
 void WebServer::handleRequest(int index)
 {
     Connection& c = connection(index);
-    const QByteArrayView text = c.reader.request();
     Reply reply;
+    bool askedToKeep = false;
     bool keepAlive = false;
     try {
         // HEAD gets the header GET would get; other methods ask for no path and get the default page.
-        const WebRequest request = WebRequest::read(text);
-        // While clients wait for a slot, a kept connection that has had its share closes after this reply.
-        keepAlive = request.keepAlive && !(clientsWaiting_ && ticks() - c.heldSince >= limits_.slotShareMs);
+        const WebRequest request = WebRequest::read(c.reader.request());
+        askedToKeep = request.keepAlive;
+        keepAlive = askedToKeep && !shareUsedUp(index);
+        // Taken after the share's last read, which may have moved the request's bytes.
+        const QByteArrayView text = c.reader.request();
         if (request.method == WebRequest::Method::Post) {
             dropKeptReplies(); // the next page shows what this POST chose
             const qsizetype key = text.indexOf(kArgumentKey);
@@ -500,6 +520,8 @@ void WebServer::handleRequest(int index)
         reply = Reply{ReplyHeaders::BadRequest()};
         keepAlive = false;
     }
+    // A client that asked to keep the connection may be sending more: closing must not reset it.
+    c.draining = askedToKeep && !keepAlive;
     sendReply(index, reply, keepAlive);
 }
 
@@ -732,8 +754,10 @@ void WebServer::replySent(int index)
     closeFile(c);
     if (c.draining) {
         // What the client still sends is read and dropped until it closes (or its time is up): closing with
-        // unread bytes would reset the connection and could lose the reply on the way.
+        // unread bytes would reset the connection and could lose the reply on the way. It needs no slot.
         SocketPoll::finishSending(c.fd);
+        c.reader.clear();
+        releaseSlot(c);
         c.acceptedAt = ticks();
         wait(index, SocketPoll::Wait::Readable);
         return;
@@ -744,6 +768,21 @@ void WebServer::replySent(int index)
     }
     c.keepAlive = c.fromQueue = false;
     c.acceptedAt = ticks();
+}
+
+void WebServer::dropInput(int index)
+{
+    Connection& c = connection(index);
+    for (;;) {
+        const SocketPoll::Io read = SocketPoll::receive(c.fd, readBuffer_.get(), kReadBytes);
+        if (read.wouldBlock())
+            return;
+        if (read.bytes <= 0) { // the client has closed, as it should after the last reply
+            socketFailed(index, read.bytes == 0 ? 0 : read.error);
+            return;
+        }
+        c.lastProgress = ticks();
+    }
 }
 
 void WebServer::closeFile(Connection& c)

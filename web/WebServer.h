@@ -36,10 +36,13 @@
 // in their way without making progress: one that has not sent its whole request a short time after it
 // connected (its wait in the system's queue counts) or after its last reply is closed when it sent part of
 // a request; one that sent nothing is closed only at the cap of connections held, as the last resort; a
-// kept connection gives its place up after a reply once it has held it for a share of time (the reply says
-// "Connection: close"), so waiting clients are served in turn. A connection waiting in line that fails or
-// is hung up is closed. While nobody waits a request must arrive whole within a longer time limit, and a
-// connection is closed that receives no byte, and whose client takes no byte of its reply, for a while.
+// kept connection gives its place up once it has held it for a share of time, so waiting clients are served
+// in turn: the requests it had sent by then that were read whole are answered, the last reply says
+// "Connection: close", and what the client sends after it is read and dropped until the client closes (it
+// sends those requests again on a new connection, as HTTP/1.1 asks of it). A connection waiting in line
+// that fails or is hung up is closed. While nobody waits a request must arrive whole within a longer time
+// limit, and a connection is closed that receives no byte, and whose client takes no byte of its reply, for
+// a while.
 #pragma once
 
 #include "web/Data1Link.h"
@@ -146,7 +149,8 @@ private:
         qint64 fileEnd = 0;
         bool replying = false;
         bool keepAlive = false;       // the connection stays open for the next request after this reply
-        bool draining = false;        // a refused request's reply is out: what the client still sends is dropped
+        bool draining = false;        // its last reply goes out (refused, or it was asked to stay): what the client still sends is dropped
+        bool lastRequests = false;    // its share of the slot is used up: it answers the requests in hand, then closes
         SocketPoll::Wait wait = SocketPoll::Wait::Nothing;
         bool inPoll = false;
         int64_t acceptedAt = 0;       // clock ticks in ms; on a kept connection, the end of the last reply
@@ -184,6 +188,9 @@ private:
     void answerRequests(int index);
     // Builds the reply and sends it; `keepAlive` as the request asked and the slot's share allows.
     void handleRequest(int index);
+    // Whether connection `index` closes after the reply to its request in hand, to give its slot to waiting
+    // clients.
+    bool shareUsedUp(int index);
     void sendReply(int index, const Reply& reply, bool keepAlive);
     void continueReply(int index);
     // Sends what the socket takes of the reply in hand: the rest of its bytes, then the rest of its file.
@@ -191,6 +198,8 @@ private:
     bool pushReply(int index);
     // The reply is out: the connection closes, drains, or waits for its next request.
     void replySent(int index);
+    // Reads and drops what a draining connection's client still sends; closes it once the client has.
+    void dropInput(int index);
     // The reply for a request path: kept, or built and kept when it may be. `keepAlive` is cleared when the
     // connection must close after it.
     Reply replyFor(const QByteArray& requestPath, bool& keepAlive);

@@ -113,10 +113,12 @@ TEST(WebClients, SlowReadersHoldNoSlotAndAreNotCutAndHeadHasNoBody)
     readFor(2000);
     EXPECT_TRUE(std::all_of(slow.begin(), slow.end(), [](const auto& d) { return d->received > 0 && !d->closed; }));
 
-    // A fresh browser is answered at once while all of them download.
+    // A fresh browser is answered while all of them download: they take nothing meanwhile, so a server
+    // whose slots served downloads would answer it only once it closed them, after its 10 s limit for a
+    // client that takes nothing. Half of that leaves room for a busy machine.
     const auto [status, seconds] = timedGet(style);
     EXPECT_EQ(status, 200);
-    EXPECT_LT(seconds, 1.0) << "style.css took " << seconds << " s beside a hundred slow readers";
+    EXPECT_LT(seconds, 5.0) << "style.css took " << seconds << " s beside a hundred slow readers";
 
     // HEAD: the header alone, and the next reply on the same connection right behind it.
     QTcpSocket head;

@@ -69,8 +69,10 @@ TEST(RequestReaderNext, StartsWithTheBytesBehindTheRequest)
 {
     HttpRequestReader reader(HttpRequestReader::Limits{64, 16});
     reader.add(postHead + "abcdeGET /a HTTP/1.1\r\n\r\nGET /b");
+    EXPECT_TRUE(reader.nextIsWhole());
     EXPECT_EQ(reader.next(), Status::Complete);
     EXPECT_EQ(reader.request().toByteArray(), "GET /a HTTP/1.1\r\n\r\n");
+    EXPECT_FALSE(reader.nextIsWhole()) << "only the start of the next is there";
     EXPECT_EQ(reader.next(), Status::Incomplete);
     EXPECT_EQ(reader.add(" HTTP/1.1\r\n\r\n"), Status::Complete);
     EXPECT_EQ(reader.request().toByteArray(), "GET /b HTTP/1.1\r\n\r\n");

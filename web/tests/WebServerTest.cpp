@@ -17,6 +17,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <random>
 #include <sys/resource.h>
 #include <netinet/in.h>
@@ -64,7 +65,7 @@ public:
             length = end + 4 + size;
             return received.size() >= length;
         };
-        if (!test::waitUntil(whole, 5000))
+        if (!test::waitUntil(whole))
             return {};
         const QByteArray reply = received.left(length);
         received.remove(0, length);
@@ -262,15 +263,18 @@ TEST_F(ServerTest, KeptConnectionsServeInTurnAndShareTheCapWithWaitingClients)
     EXPECT_TRUE(third.received.isEmpty());
     EXPECT_FALSE(kept.closed || second.closed);
 
-    // Within its share of the slot a kept connection stays kept; past it, its next reply closes it and the
-    // waiting client is served.
+    // Within its share of the slot a kept connection stays kept; past it, the requests its client has sent
+    // are answered, the last reply closes it, and the waiting client is served. The start of a request sent
+    // with them is not waited for: the client sends it again on a new connection.
     kept.send(about);
     EXPECT_TRUE(kept.nextReply().contains("Connection: keep-alive\r\n\r\n"));
     clock.advanceSeconds(1);
-    kept.send(about);
-    const QByteArray last = kept.reply();
-    EXPECT_TRUE(last.contains("Connection: close\r\n\r\n")) << last.constData();
-    EXPECT_TRUE(last.contains("text 277"));
+    kept.send(about + "GET /logo.gif HTTP/1.1\r\n\r\nGET /ab");
+    const QByteArray stillKept = kept.nextReply();
+    EXPECT_TRUE(stillKept.contains("Connection: keep-alive\r\n\r\n")) << stillKept.constData();
+    EXPECT_TRUE(stillKept.contains("text 277"));
+    EXPECT_TRUE(kept.nextReply().endsWith("Connection: close\r\n\r\nGIF89a"));
+    EXPECT_TRUE(kept.reply().isEmpty()) << "nothing behind the closing reply";
     EXPECT_TRUE(third.nextReply().contains("text 277"));
     second.send("\r\n");
     EXPECT_TRUE(second.nextReply().contains("text 277"));
@@ -280,6 +284,62 @@ TEST_F(ServerTest, KeptConnectionsServeInTurnAndShareTheCapWithWaitingClients)
     server.Timer1Tick();
     EXPECT_TRUE(test::waitUntil([&] { return third.closed && second.closed; }));
     EXPECT_EQ(server.openConnections(), 0);
+}
+
+// A kept connection that gives its slot up answers the requests that had arrived when its share ran out,
+// those the server had not read yet included, and closes gently: its client, which may already be sending
+// its next request, reads the whole closing reply and then the end, where a close with those bytes unread
+// would reset the connection and drop what the system still held of the reply.
+TEST_F(ServerTest, AClosingReplyOfASharedSlotReachesItsClientWhole)
+{
+    InstalledManualClock clock(DateTime(2010, 8, 5, 12, 0, 0)); // nothing times out unless the test moves the clock
+    const QByteArray large = "GIF89a" + QByteArray(8 * 1024 * 1024, 'g');
+    folder.write(QStringLiteral("Net/large.gif"), large);
+    WebServer::Limits limits;
+    limits.connections = 1;
+    limits.held = 1;
+    limits.waitingRequestMs = 5000;
+    server.setLimits(limits);
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int buffer = 64 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
+    RawClient waiting(port); // at the cap of one: it waits, so the kept connection's share runs
+    waiting.send("GET /about.htm HTTP/1.1\r\n\r\n");
+    test::waitUntil([] { return false; }, 200);
+    clock.advanceSeconds(1);
+
+    // A post of two whole reads (the server reads 16 KiB at a time) with a request behind it, which has
+    // arrived but is not read with the post.
+    const QByteArray head = "POST /about.htm HTTP/1.1\r\nContent-Length: 32717\r\n\r\n";
+    const QByteArray requests = head + QByteArray(32 * 1024 - head.size(), 'x') + "GET /large.gif HTTP/1.1\r\n\r\n";
+    ASSERT_EQ(head.size() + 32717, 32 * 1024);
+    ASSERT_EQ(::send(fd, requests.constData(), size_t(requests.size()), MSG_NOSIGNAL), requests.size());
+    test::waitUntil([] { return false; }, 200);
+    static const char next[] = "GET /ab";
+    ASSERT_EQ(::send(fd, next, sizeof next - 1, MSG_NOSIGNAL), ssize_t(sizeof next - 1));
+    QByteArray got;
+    ssize_t n = 1;
+    std::vector<char> piece(256 * 1024);
+    ASSERT_TRUE(test::waitUntil([&] {
+        n = ::recv(fd, piece.data(), piece.size(), MSG_DONTWAIT);
+        got.append(piece.data(), std::max<ssize_t>(n, 0));
+        return n == 0 || (n < 0 && errno != EAGAIN);
+    }));
+    EXPECT_EQ(n, 0) << "the connection was reset: " << std::strerror(errno);
+    const QByteArray closing = ReplyHeaders::head(ReplyHeaders::GifHeader(), large.size(), false) + large;
+    EXPECT_TRUE(got.endsWith(closing)) << got.size() << " bytes";
+    const QByteArray posted = got.left(std::max<qsizetype>(0, got.size() - closing.size()));
+    EXPECT_TRUE(posted.startsWith(htmlHead) && posted.contains("text 277")) << posted.left(300).constData();
+    EXPECT_TRUE(posted.contains("\r\nConnection: keep-alive\r\n\r\n")) << posted.left(300).constData();
+    ::close(fd);
+    EXPECT_TRUE(waiting.nextReply().contains("text 277"));
 }
 
 // A reply larger than the system takes at once goes out as the client reads it, and the request sent
@@ -320,7 +380,7 @@ TEST_F(ServerTest, PagesFollowValuesWithinASecondAndPostsAtOnce)
 
     // A changed page file is served as it now is.
     folder.write(QStringLiteral("Net/about.htm"), "<p><%ForceDay%></p>");
-    EXPECT_TRUE(test::waitUntil([&] { return page("GET /about.htm HTTP/1.1\r\n\r\n").endsWith("\r\n\r\n<p>5</p>\r\n"); }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return page("GET /about.htm HTTP/1.1\r\n\r\n").endsWith("\r\n\r\n<p>5</p>\r\n"); }));
 }
 
 TEST_F(ServerTest, FileRepliesCarryTheirTemplates)
@@ -395,7 +455,7 @@ TEST_F(ServerTest, HeadGetsTheHeaderAloneAndOtherMethodsTheDefaultPage)
             continue;
         }
         // The header, and right behind it the next reply.
-        ASSERT_TRUE(test::waitUntil([&] { return head.received.size() > header.size() + 12; }, 5000)) << path;
+        ASSERT_TRUE(test::waitUntil([&] { return head.received.size() > header.size() + 12; })) << path;
         EXPECT_EQ(head.received.left(header.size()), header) << path;
         head.received.remove(0, header.size());
         EXPECT_TRUE(head.received.startsWith(htmlHead)) << path << ": a body behind the header";
@@ -500,9 +560,11 @@ TEST_F(ServerTest, SlowClientDoesNotHoldUpOthers)
 
 // Idle clients cannot lock the others out: a connection that has sent nothing holds no slot, and while
 // clients wait (for a slot, or at the cap of connections held open) one that has not sent its whole request
-// within a short time gives its place up.
+// within a short time gives its place up. The clock moves in steps, each after the server has had a while
+// to act, and the fresh client must be answered before it reaches the time limit of a request.
 TEST_F(ServerTest, IdleConnectionsDoNotLockOutAFreshClient)
 {
+    InstalledManualClock clock(DateTime(2010, 8, 5, 12, 0, 0));
     const struct {
         const char* name;
         int held;
@@ -527,12 +589,13 @@ TEST_F(ServerTest, IdleConnectionsDoNotLockOutAFreshClient)
         })) << c.name;
         ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() >= 100; })) << c.name;
 
-        QElapsedTimer answered;
-        answered.start();
         RawClient fresh(port);
         fresh.send("GET /about.htm HTTP/1.1\r\n\r\n");
-        EXPECT_TRUE(fresh.nextReply().contains("text 277")) << c.name;
-        EXPECT_LT(answered.elapsed(), 1000) << c.name;
+        const auto answered = [&] { return fresh.received.contains("text 277"); };
+        int movedMs = 0;
+        for (; !test::waitUntil(answered, 200) && movedMs < limits.requestMs - 1000; movedMs += 100)
+            clock.advanceMs(100);
+        EXPECT_TRUE(answered()) << c.name << ": not answered within " << movedMs << " ms";
         EXPECT_LE(server.openConnections(), c.held) << c.name;
         idle.clear();
         ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() <= 1; })) << c.name;
@@ -604,7 +667,7 @@ TEST_F(ServerTest, AConnectionWaitingForASlotThatIsResetIsClosed)
     const linger reset{1, 0};
     ::setsockopt(int(waiting.socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     waiting.socket.abort();
-    EXPECT_TRUE(test::waitUntil([&] { return server.openConnections() == 2; }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return server.openConnections() == 2; }));
 
     first.send("out.htm HTTP/1.1\r\n\r\n");
     EXPECT_TRUE(first.nextReply().contains("text 277"));
@@ -661,13 +724,125 @@ TEST_F(ServerTest, ADownloadLivesWhileItsClientTakesBytes)
     ::close(staller);
 }
 
+// One client of the seeded world below, reading as HTTP/1.1 asks of a client: each reply answers its next
+// unanswered request, in the form it asked for (kept) or saying "Connection: close"; once the server ends
+// the connection, the requests still unanswered are sent again on a new one. Whatever else arrives is
+// another client's bytes (or a reply cut short), and is a fault.
+struct WorldClient {
+    enum class Kind { SlowReader, Pipeliner, Vanisher, Idle };
+    // A path's reply in both forms.
+    struct Forms {
+        QByteArray kept;
+        QByteArray closing;
+    };
+
+    Kind kind;
+    int fd = -1;
+    QList<QByteArray> unanswered = {}; // paths, in the order sent
+    QByteArray toSend = {};            // on the current connection
+    QByteArray got = {};               // the start of the next reply
+    qsizetype keptMatch = 0;           // the bytes of `got` that match each form of it; -1: not that form
+    qsizetype closingMatch = 0;
+    qsizetype received = 0;            // bytes, over all its connections
+    int readPerStep = 0;
+    qint64 startMs = 0;                // it sends (a pipeliner), or reads (a vanisher), only from then on
+    qsizetype vanishAt = -1;           // a vanisher goes once it has this many bytes
+    bool reset = false;
+    int closings = 0;                  // replies that said "Connection: close" with requests unanswered
+    int connections = 0;
+    QStringList faults = {};
+    bool done = false;
+
+    void connectTo(quint16 port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (kind == Kind::SlowReader) {
+            const int buffer = 256 * 1024;
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+        }
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        toSend.clear();
+        for (const QByteArray& path : unanswered)
+            toSend += "GET " + path + " HTTP/1.1\r\n\r\n";
+        got.clear();
+        keptMatch = closingMatch = 0;
+        ++connections;
+    }
+
+    // Cuts the replies out of what arrived and checks each against its request.
+    void take(const char* bytes, qsizetype size, const QHash<QByteArray, Forms>& replyOf)
+    {
+        got.append(bytes, size);
+        received += size;
+        while (!got.isEmpty() && faults.isEmpty()) {
+            if (unanswered.isEmpty()) {
+                faults << QStringLiteral("bytes behind its last reply: ") + QString::fromLatin1(got.left(60));
+                return;
+            }
+            const Forms& forms = replyOf[unanswered.front()];
+            keptMatch = matching(forms.kept, keptMatch);
+            closingMatch = matching(forms.closing, closingMatch);
+            if (keptMatch < 0 && closingMatch < 0) {
+                faults << QStringLiteral("another client's bytes: ") + QString::fromLatin1(got.left(60));
+                return;
+            }
+            const bool closing = closingMatch == forms.closing.size();
+            if (!closing && keptMatch != forms.kept.size())
+                return; // the rest of the reply is still to come
+            got.remove(0, closing ? forms.closing.size() : forms.kept.size());
+            keptMatch = closingMatch = 0;
+            unanswered.removeFirst();
+            if (closing) {
+                if (!got.isEmpty())
+                    faults << QStringLiteral("bytes behind a closing reply");
+                closings += unanswered.isEmpty() ? 0 : 1;
+                endConnection();
+                return;
+            }
+        }
+    }
+
+    // The connection is over (the server's close, a closing reply, or all answered): a reply cut short is a
+    // fault; the requests still unanswered go out again on a new connection.
+    void endConnection()
+    {
+        if (!got.isEmpty())
+            faults << QStringLiteral("a reply cut after %1 bytes").arg(got.size());
+        if (reset) {
+            const linger abort{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        }
+        ::close(fd);
+        fd = -1;
+        done = unanswered.isEmpty() || kind == Kind::Vanisher || !faults.isEmpty();
+    }
+
+private:
+    // How much of `form` the bytes of `got` match, from the `matched` already checked; -1 once they differ.
+    qsizetype matching(const QByteArray& form, qsizetype matched) const
+    {
+        if (matched < 0)
+            return -1;
+        const qsizetype end = std::min(got.size(), form.size());
+        return std::memcmp(got.constData() + matched, form.constData() + matched, size_t(end - matched)) == 0 ? end : -1;
+    }
+};
+
 // A seeded world of clients beside each other, with fewer slots than slow readers: clients that ask for a
-// reply larger than the system's buffers and take nothing of it for a while, then read it in pieces;
-// clients that send several requests at once in pieces; clients that go away in the middle of a reply
-// (closing or resetting); and clients that connect and send nothing. After every schedule: each client got
-// exactly its own replies, whole and in order (one that went away, a beginning of them); the quick clients
-// were all served while the slow readers were still reading, since a slot serves requests and not
-// downloads; and once all are gone no connection and no descriptor is left.
+// reply larger than the system's buffers and take nothing of it until the quick clients are done, then read
+// it in pieces; clients that send several requests at once in pieces; clients that go away in the middle of
+// a reply (closing or resetting); and clients that connect and send nothing. Schedules where kept
+// connections give their slot up at once while clients wait, and where clients wait from the start (fewer
+// places held than clients), make kept connections close after what their clients had sent. After every
+// schedule: each client got exactly its own replies, whole, in order and each once, kept or closing (one
+// that went away, a beginning of them), sending again what a close left unanswered; the quick clients were
+// all served while the slow readers took nothing, since a slot serves requests and not downloads; and once
+// all are gone no connection and no descriptor is left.
 TEST_F(ServerTest, SlowPipeliningAndVanishingClientsEachGetTheirOwnReplies)
 {
     QByteArray large(6 * 1024 * 1024, Qt::Uninitialized); // sent from the file, beyond the system's buffers
@@ -677,38 +852,44 @@ TEST_F(ServerTest, SlowPipeliningAndVanishingClientsEachGetTheirOwnReplies)
     folder.write(QStringLiteral("Net/kept.gif"), "GIF89a" + large.left(600 * 1024)); // kept whole
     const QList<QByteArray> paths = {"/large.bin", "/kept.gif", "/style.css", "/post.js", "/about.css"};
     folder.write(QStringLiteral("Net/about.css"), "p { margin: 0 }");
-    QHash<QByteArray, QByteArray> replyOf; // each path's keep-alive reply, header and body
+    QHash<QByteArray, WorldClient::Forms> replyOf;
     for (const QByteArray& path : paths) {
-        RawClient client(port);
-        client.send("GET " + path + " HTTP/1.1\r\n\r\n");
-        replyOf.insert(path, client.nextReply());
-        ASSERT_FALSE(replyOf[path].isEmpty()) << path.constData();
+        RawClient kept(port);
+        kept.send("GET " + path + " HTTP/1.1\r\n\r\n");
+        RawClient closing(port);
+        closing.send("GET " + path + " HTTP/1.1\r\nConnection: close\r\n\r\n");
+        replyOf.insert(path, {kept.nextReply(), closing.reply()});
+        ASSERT_TRUE(replyOf[path].kept.contains("\r\nConnection: keep-alive\r\n")) << path.constData();
+        ASSERT_TRUE(replyOf[path].closing.contains("\r\nConnection: close\r\n")) << path.constData();
     }
     ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 0; }));
     const qsizetype descriptorsBefore = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot).size();
 
-    WebServer::Limits limits;
-    limits.connections = 3;
-    server.setLimits(limits);
-
-    enum class Kind { SlowReader, Pipeliner, Vanisher, Idle };
-    struct Client {
-        Kind kind;
-        int fd = -1;
-        QByteArray toSend = {};
-        QByteArray expected = {};
-        QByteArray got = {};
-        int readPerStep = 0;
-        qint64 startMs = 0; // it sends, or reads, only from then on
-        qsizetype vanishAt = -1; // a vanisher goes once it has this many bytes
-        bool reset = false;
-        bool done = false;
+    using Kind = WorldClient::Kind;
+    // The slow readers start taking bytes once the quick clients are done, at the latest after this long
+    // (within the server's time for a client that takes nothing).
+    constexpr qint64 kSlowReadersWaitMs = 8000;
+    const struct {
+        unsigned seed;
+        int slotShareMs;
+        int held;
+    } schedules[] = {
+        {1, 100, std::numeric_limits<int>::max()},
+        {2, 0, 16},
+        {3, 0, std::numeric_limits<int>::max()},
+        {4, 100, 16},
     };
     std::vector<char> buffer(4 * 1024 * 1024);
-    for (const unsigned seed : {1u, 2u, 3u}) {
+    for (const auto& schedule : schedules) {
+        const unsigned seed = schedule.seed;
+        WebServer::Limits limits;
+        limits.connections = 3;
+        limits.held = schedule.held;
+        limits.slotShareMs = schedule.slotShareMs;
+        server.setLimits(limits);
         std::mt19937 random(seed);
         auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
-        std::vector<Client> clients;
+        std::vector<WorldClient> clients;
         for (int i = 0; i < 6; ++i)
             clients.push_back({Kind::SlowReader});
         for (int i = 0; i < 8; ++i)
@@ -718,83 +899,81 @@ TEST_F(ServerTest, SlowPipeliningAndVanishingClientsEachGetTheirOwnReplies)
         for (int i = 0; i < 10; ++i)
             clients.push_back({Kind::Idle});
         std::shuffle(clients.begin(), clients.end(), random);
-        for (Client& c : clients) {
-            c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (c.kind == Kind::SlowReader) {
-                const int buffer = 256 * 1024;
-                ::setsockopt(c.fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-            }
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(port);
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            ASSERT_EQ(::connect(c.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-            ::fcntl(c.fd, F_SETFL, O_NONBLOCK);
+        for (WorldClient& c : clients) {
             const int requests = c.kind == Kind::Pipeliner ? pick(2, 4) : c.kind == Kind::Idle ? 0 : 1;
+            qsizetype expected = 0;
             for (int r = 0; r < requests; ++r) {
-                const QByteArray& path = c.kind == Kind::Pipeliner  ? paths[pick(2, 4)]
-                                         : c.kind == Kind::Vanisher ? paths[pick(0, 1)]
-                                                                    : paths[0];
-                c.toSend += "GET " + path + " HTTP/1.1\r\n\r\n";
-                c.expected += replyOf[path];
+                c.unanswered << (c.kind == Kind::Pipeliner  ? paths[pick(2, 4)]
+                                 : c.kind == Kind::Vanisher ? paths[pick(0, 1)]
+                                                            : paths[0]);
+                expected += replyOf[c.unanswered.back()].kept.size();
             }
+            c.connectTo(port);
             c.readPerStep = c.kind == Kind::SlowReader ? pick(128, 512) * 1024 : int(buffer.size());
             c.startMs = c.kind == Kind::Pipeliner ? pick(0, 200) : pick(600, 1200);
             if (c.kind == Kind::Vanisher) {
-                c.vanishAt = pick(1, int(c.expected.size() / 2));
+                c.vanishAt = pick(1, int(expected / 2));
                 c.reset = pick(0, 1) == 1;
             }
         }
-        const auto finished = [](const Client& c) { return c.kind == Kind::Idle || c.done; };
-        int pipelinersLeft = 8;
-        bool pipelinersFirst = true;
+        const auto finished = [](const WorldClient& c) { return c.kind == Kind::Idle || c.done; };
+        const auto quickDone = [&] {
+            return std::all_of(clients.begin(), clients.end(),
+                               [&](const WorldClient& c) { return c.kind != Kind::Pipeliner || finished(c); });
+        };
+        bool quickFirst = false;
         QElapsedTimer run;
         run.start();
         while (!std::all_of(clients.begin(), clients.end(), finished) && run.elapsed() < 60000) {
-            for (Client& c : clients) {
+            quickFirst = quickFirst || (quickDone() && run.elapsed() < kSlowReadersWaitMs);
+            const bool slowMayRead = quickFirst || run.elapsed() >= kSlowReadersWaitMs;
+            for (WorldClient& c : clients) {
                 if (finished(c) || (c.kind == Kind::Pipeliner && run.elapsed() < c.startMs))
                     continue;
+                if (c.fd < 0) // its last connection ended with requests unanswered
+                    c.connectTo(port);
                 if (!c.toSend.isEmpty()) { // in pieces of a random size
                     const qsizetype piece = std::min<qsizetype>(c.toSend.size(), pick(1, 40));
                     const ssize_t sent = ::send(c.fd, c.toSend.constData(), size_t(piece), MSG_NOSIGNAL);
                     c.toSend.remove(0, std::max<ssize_t>(sent, 0));
                 }
-                if (run.elapsed() < c.startMs)
+                if (c.kind == Kind::SlowReader ? !slowMayRead : run.elapsed() < c.startMs)
                     continue;
                 const ssize_t n = ::recv(c.fd, buffer.data(), size_t(c.readPerStep), 0);
                 if (n > 0)
-                    c.got.append(buffer.data(), n);
-                const bool vanishes = c.kind == Kind::Vanisher && c.got.size() >= c.vanishAt;
-                if (n == 0 || c.got.size() >= c.expected.size() || vanishes) {
-                    if (c.reset) {
-                        const linger reset{1, 0};
-                        ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-                    }
-                    ::close(c.fd);
-                    c.done = true;
-                    pipelinersLeft -= c.kind == Kind::Pipeliner ? 1 : 0;
-                    if (c.kind == Kind::SlowReader && pipelinersLeft > 0)
-                        pipelinersFirst = false;
+                    c.take(buffer.data(), n, replyOf);
+                if (c.fd >= 0 && c.kind == Kind::Vanisher && c.received >= c.vanishAt) {
+                    c.got.clear(); // it goes in the middle of a reply
+                    c.endConnection();
+                } else if (c.fd >= 0 && (n == 0 || (n < 0 && errno != EAGAIN) || c.unanswered.isEmpty() || !c.faults.isEmpty())) {
+                    c.endConnection();
                 }
             }
             test::waitUntil([] { return false; }, 5);
         }
-        for (const Client& c : clients) {
-            if (c.kind == Kind::Vanisher) {
-                EXPECT_TRUE(c.expected.startsWith(c.got)) << "seed " << seed << ": another client's bytes";
-            } else if (c.kind != Kind::Idle) {
-                EXPECT_TRUE(c.got == c.expected) << "seed " << seed << ": " << c.got.size() << " of " << c.expected.size()
-                                                 << " bytes, kind " << int(c.kind);
+        int closings = 0;
+        int connections = 0;
+        for (const WorldClient& c : clients) {
+            EXPECT_TRUE(c.faults.isEmpty()) << "seed " << seed << ", kind " << int(c.kind) << ": " << qPrintable(c.faults.join(u'\n'));
+            if (c.kind == Kind::Pipeliner || c.kind == Kind::SlowReader) {
+                EXPECT_TRUE(c.unanswered.isEmpty()) << "seed " << seed << ", kind " << int(c.kind) << ": " << c.unanswered.size()
+                                                    << " requests unanswered after " << c.connections << " connections";
             }
+            closings += c.closings;
+            connections += c.connections;
         }
-        EXPECT_TRUE(pipelinersFirst) << "seed " << seed << ": quick clients waited for slow readers";
-        for (Client& c : clients) {
+        EXPECT_TRUE(quickFirst) << "seed " << seed << ": quick clients waited for slow readers";
+        if (schedule.slotShareMs == 0 && schedule.held < 28) {
+            EXPECT_GT(closings, 0) << "seed " << seed << ": no kept connection gave its slot up";
+        }
+        for (WorldClient& c : clients) {
             if (c.kind == Kind::Idle)
                 ::close(c.fd);
         }
         EXPECT_TRUE(test::waitUntil([&] { return server.openConnections() == 0; })) << "seed " << seed;
         EXPECT_EQ(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot).size(), descriptorsBefore)
             << "seed " << seed;
+        std::cout << "seed " << seed << ": " << connections << " connections, " << closings << " closing replies with requests left\n";
     }
 }
 
