@@ -94,6 +94,14 @@ void insertRawRow(Database& db, const QString& table, const DateTime& time, cons
     rs.Close();
 }
 
+// Whether the free space of the volume holding `path` is below the reserve the logging keeps.
+bool volumeBelowReserve(const QString& path)
+{
+    struct statvfs disk {};
+    return ::statvfs(QFile::encodeName(path).constData(), &disk) == 0
+        && qint64(disk.f_bavail) * qint64(disk.f_frsize) < Database::freeSpaceReserveOn(qint64(disk.f_blocks) * qint64(disk.f_frsize));
+}
+
 FailureLog g_commitLog;
 FailureLog g_purgeLog;
 FailureLog g_noRoomLog;
@@ -110,18 +118,8 @@ Database& LogConnection::database()
     const QString path = Data1::path();
     struct stat info {};
     const bool exists = ::stat(QFile::encodeName(path).constData(), &info) == 0;
-    if (db_.isOpen() && exists && path == path_ && info.st_dev == device_ && info.st_ino == inode_) {
-        // The journal keeps its disk space between passes. On a disk that is short of room the pass
-        // gets it back first, so that the rows, not the journal, decide when a day has to be purged.
-        struct stat journal {};
-        struct statvfs disk {};
-        if (::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &journal) == 0 && journal.st_size > 0
-            && ::statvfs(QFile::encodeName(path).constData(), &disk) == 0
-            && qint64(disk.f_bavail) * qint64(disk.f_frsize)
-                   < Database::freeSpaceReserveOn(qint64(disk.f_blocks) * qint64(disk.f_frsize)) + qint64(journal.st_size))
-            emptyJournal();
+    if (db_.isOpen() && exists && path == path_ && info.st_dev == device_ && info.st_ino == inode_)
         return db_;
-    }
     // Rows written into a file that is gone or replaced would reach no reader: the file now at the path
     // is opened (a missing one fails here, and again at each pass until it is back). The journal the old
     // file leaves beside the new one is emptied first.
@@ -130,6 +128,7 @@ Database& LogConnection::database()
     Database db = openForLogging(path);
     db.setStatementCache(kStatementCache);
     db.setSyncEveryCommit();
+    db.keepJournalRoom(kJournalRoom);
     db_ = db;
     path_ = path;
     device_ = info.st_dev;
@@ -141,6 +140,12 @@ void LogConnection::emptyJournal()
 {
     if (db_.isOpen())
         passOver([&] { db_.emptyJournal(); });
+}
+
+void LogConnection::reuseJournal()
+{
+    if (db_.isOpen())
+        passOver([&] { db_.checkpoint(); });
 }
 
 void LogConnection::close()
@@ -220,12 +225,16 @@ void LogPass::write(const DateTime& rowTime, const std::function<void(Database&)
             work(db_);
             break;
         } catch (const LvError& e) {
-            metFull_ = metFull_ || e.number() == DatabaseFull;
             writeAgainAfterRollback();
-            // One failure makes one purge, and the write is made once more in the room it made. A pass
-            // whose purge made no room for its writes leaves the next purge to the next pass.
+            // One failure for want of pages makes one purge, and the write is made once more in the room
+            // it made. A pass whose purge made no room for its writes leaves the next purge to the next
+            // pass. A full journal is no want of pages: the write waits for the journal's room.
             if (e.number() != DatabaseFull || purgedForFull_)
                 throw;
+            if (!wantsPages()) {
+                journalFull();
+                throw;
+            }
             purgedForFull_ = true;
             if (!DelOldestDay("database full")) {
                 reportNoRoom();
@@ -247,6 +256,20 @@ void LogPass::write(const DateTime& rowTime, const std::function<void(Database&)
     settled_.push_back(settled);
     if (kept_ && kept_->commitEachWrite_)
         commit();
+}
+
+bool LogPass::wantsPages()
+{
+    int64_t free = 0;
+    return !passOver([&] { free = database().FreePages(); }) || free < Database::kSparePages;
+}
+
+void LogPass::journalFull()
+{
+    if (!kept_)
+        return;
+    kept_->commitEachWrite_ = true;
+    kept_->reuseJournal();
 }
 
 void LogPass::reportNoRoom() const
@@ -318,6 +341,7 @@ void LogPass::commit()
             if (writes > 0) {
                 g_commitLog.clear();
                 g_noRoomLog.clear();
+                afterCommit();
             }
         } catch (const std::exception& e) {
             // Said once until a commit succeeds: the same failure comes again on every tick.
@@ -325,14 +349,15 @@ void LogPass::commit()
             passOver([&] { db_.Rollback(); });
             const auto* error = dynamic_cast<const LvError*>(&e);
             if (error && error->number() == DatabaseFull) {
-                metFull_ = true;
-                if (kept_)
-                    kept_->commitEachWrite_ = true;
-                if (!std::exchange(purgedForFull_, true) && !DelOldestDay("database full"))
+                // The journal's room is kept (the connection stays open); the tables made in the pass are
+                // gone with it.
+                tableList().reset();
+                if (!wantsPages())
+                    journalFull();
+                else if (!std::exchange(purgedForFull_, true) && !DelOldestDay("database full"))
                     reportNoRoom();
-            }
-            // The next pass starts on a fresh connection with the table list read anew.
-            if (kept_) {
+            } else if (kept_) {
+                // The next pass starts on a fresh connection with the table list read anew.
                 kept_->close();
                 db_ = Database();
             }
@@ -341,6 +366,19 @@ void LogPass::commit()
     for (const auto& settled : tell)
         if (settled)
             settled(committed);
+}
+
+void LogPass::afterCommit()
+{
+    // On a volume short of free space the journal's pages go into the file after each commit, so the next
+    // commit writes the journal from its start again, in the room it keeps on the disk, instead of asking
+    // the volume for more. Once the volume has its reserve again, a pass commits as one transaction.
+    if (!kept_)
+        return;
+    if (volumeBelowReserve(kept_->path_))
+        kept_->reuseJournal();
+    else
+        kept_->commitEachWrite_ = false;
 }
 
 Database& LogPass::commitSoFar()
@@ -359,8 +397,6 @@ void LogPass::finish()
         db_ = Database(); // the kept connection stays open
         if (openFailure_)
             kept_->close();
-        else if (metFull_)
-            kept_->emptyJournal();
     } else {
         passOver([&] { db_.Close(); });
     }
@@ -454,8 +490,10 @@ void deleteSpan(Database& db, const QString& table, const DateTime& from, const 
             if (db.InTransaction())
                 db.Rollback();
         });
-        db.emptyJournal();
-        // What the free space cannot journal at once goes in two halves.
+        // The journal's pages of the parts before may still wait for a reader: they go into the file
+        // now, so the next part writes the journal from its start. What the journal's room cannot take
+        // at once goes in two halves.
+        passOver([&] { db.checkpoint(); });
         if (e.number() != DatabaseFull || to.seconds() - from.seconds() < 2)
             throw;
         const DateTime middle = from.addSeconds((to.seconds() - from.seconds()) / 2);
@@ -463,9 +501,11 @@ void deleteSpan(Database& db, const QString& table, const DateTime& from, const 
         deleteSpan(db, table, middle.addSeconds(1), to, parts, deletedTo);
         return;
     }
-    db.emptyJournal();
+    // The part is deleted whatever follows; its pages go into the file, so the next part writes the
+    // journal from its start again.
     ++*parts;
     *deletedTo = to;
+    passOver([&] { db.checkpoint(); });
 }
 
 } // namespace
@@ -476,10 +516,10 @@ bool LogPass::DelDayData(const DateTime& day, const QString& table, const char* 
     int parts = 0;
     DateTime deletedTo;
     try {
-        // Off the pass's transaction: its rows so far go in first, and the journal is emptied, so the
-        // delete has the whole free space for its own journal.
+        // Off the pass's transaction: its rows so far go in first, and their pages into the file, so the
+        // delete has the journal's whole room.
         Database& db = commitSoFar();
-        db.emptyJournal();
+        passOver([&] { db.checkpoint(); });
         deleteSpan(db, table, start, start.addSeconds(86399), &parts, &deletedTo);
     } catch (const std::exception& e) {
         if (parts == 0) {
