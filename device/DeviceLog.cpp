@@ -98,8 +98,10 @@ void insertRawRow(Database& db, const QString& table, const DateTime& time, cons
 bool volumeBelowReserve(const QString& path)
 {
     struct statvfs disk {};
-    return ::statvfs(QFile::encodeName(path).constData(), &disk) == 0
-        && qint64(disk.f_bavail) * qint64(disk.f_frsize) < Database::freeSpaceReserveOn(qint64(disk.f_blocks) * qint64(disk.f_frsize));
+    if (::statvfs(QFile::encodeName(path).constData(), &disk) != 0)
+        return false;
+    const qint64 volume = qint64(disk.f_blocks) * qint64(disk.f_frsize);
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize) < Database::freeSpaceReserveOn(volume);
 }
 
 FailureLog g_commitLog;

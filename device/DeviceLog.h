@@ -120,8 +120,9 @@ public:
     // fewer free pages than that, purges one earlier day and is made again (once a pass). When no earlier
     // day is left the write fails (3036) and the log says once that the database is full. A database
     // found full while the file has free pages left lacked room for the journal, which no purge makes: the
-    // write fails (its row waits) and the writes after it are committed one by one. When the engine rolls the transaction back after a failed
-    // write, the writes that went through before are made again in a new transaction.
+    // write fails (its row waits) and the writes after it are committed one by one. When the engine rolls
+    // the transaction back after a failed write, the writes that went through before are made again in a
+    // new transaction.
     // `settled` is told, once the transaction ends, whether the write was committed: a commit that fails
     // (a full disk, for one) keeps none of the writes, and their rows are to be written again.
     void write(const DateTime& rowTime, const std::function<void(Database&)>& work,
