@@ -408,36 +408,49 @@ bool LogPass::DelOldestDay(const char* why)
 {
     // Days from the earliest the pass writes on are kept, and so is today.
     const DateTime before = std::min(keepFrom_, now().dayStart());
-    std::vector<std::pair<QString, DateTime>> oldestOf;
-    DateTime oldest = NoOldestTime();
-    if (!passOver([&] {
-            const QStringList tables = database().TableDefs();
-            for (const QString& table : tables) {
-                if (!tables.contains(Data1::fiveMinuteTable(table), Qt::CaseInsensitive))
-                    continue;
-                const DateTime first = GetOldestTime(table);
-                if (first == NoOldestTime())
-                    continue;
-                oldestOf.emplace_back(table, first);
-                if (oldest == NoOldestTime() || first < oldest)
-                    oldest = first;
-            }
-        }))
-        return false;
-    if (oldest == NoOldestTime() || oldest.dayStart() >= before)
-        return false;
-    bool deleted = false;
-    for (const auto& [table, first] : oldestOf)
-        if (first.dayStart() == oldest.dayStart())
-            deleted = DelDayData(oldest, table, why) || deleted;
-    return deleted;
+    DateTime from = NoOldestTime();
+    for (int day = 0; day < 366; ++day) {
+        std::vector<std::pair<QString, DateTime>> oldestOf;
+        DateTime oldest = NoOldestTime();
+        if (!passOver([&] {
+                const QStringList tables = database().TableDefs();
+                for (const QString& table : tables) {
+                    if (!tables.contains(Data1::fiveMinuteTable(table), Qt::CaseInsensitive))
+                        continue;
+                    const DateTime first = GetOldestTime(table, from);
+                    if (first == NoOldestTime())
+                        continue;
+                    oldestOf.emplace_back(table, first);
+                    if (oldest == NoOldestTime() || first < oldest)
+                        oldest = first;
+                }
+            }))
+            return false;
+        if (oldest == NoOldestTime() || oldest.dayStart() >= before)
+            return false;
+        bool deleted = false;
+        bool noJournalRoom = false;
+        for (const auto& [table, first] : oldestOf)
+            if (first.dayStart() == oldest.dayStart())
+                deleted = DelDayData(oldest, table, why, &noJournalRoom) || deleted;
+        if (deleted || !noJournalRoom)
+            return deleted;
+        // The rows left of that day need more journal than the volume gives to be deleted (a delete that
+        // merges pages of the table's tree): the next day goes instead, so the rows find room while an
+        // earlier day remains.
+        from = oldest.dayStart().addDays(1);
+    }
+    return false;
 }
 
-DateTime LogPass::GetOldestTime(const QString& table)
+DateTime LogPass::GetOldestTime(const QString& table, const DateTime& from)
 {
     DateTime oldest = NoOldestTime();
     try {
-        Recordset rs = database().OpenRecordset(QStringLiteral("SELECT  MIN(%1) FROM %2").arg(Data1::TimeColumn, table));
+        QString sql = QStringLiteral("SELECT  MIN(%1) FROM %2").arg(Data1::TimeColumn, table);
+        if (from != NoOldestTime())
+            sql += QStringLiteral(" WHERE %1 Between #%2# And #%3#").arg(Data1::TimeColumn, from.toDbText(), now().toDbText());
+        Recordset rs = database().OpenRecordset(sql);
         if (rs.RecordCount() >= 1) {
             rs.MoveFirst();
             // A table without rows has an empty minimum: no oldest time.
@@ -512,7 +525,7 @@ void deleteSpan(Database& db, const QString& table, const DateTime& from, const 
 
 } // namespace
 
-bool LogPass::DelDayData(const DateTime& day, const QString& table, const char* why)
+bool LogPass::DelDayData(const DateTime& day, const QString& table, const char* why, bool* noJournalRoom)
 {
     const DateTime start = day.dayStart();
     int parts = 0;
@@ -526,6 +539,8 @@ bool LogPass::DelDayData(const DateTime& day, const QString& table, const char* 
     } catch (const std::exception& e) {
         if (parts == 0) {
             g_purgeLog.report(QStringLiteral("DelOldestDay %1: delete day: %2").arg(table, QString::fromStdString(e.what())));
+            const auto* error = dynamic_cast<const LvError*>(&e);
+            *noJournalRoom = *noJournalRoom || (error && error->number() == DatabaseFull);
             return false;
         }
         // The parts deleted before the failure stay deleted: the log says which.

@@ -145,10 +145,13 @@ public:
     // the journal's pages put into the file after each, spans without rows passed over. A part counts as
     // deleted once its commit went through, whatever fails after it. Logs what it deleted, with `why` and
     // the parts that deleted rows, also the part of a day deleted before a failure; a purge that deleted
-    // nothing logs no deletion. Returns whether it deleted rows.
+    // nothing logs no deletion. A day whose rows the journal's room cannot delete any more (the volume
+    // gives too little room for a delete that merges pages) is left, and the next day goes instead.
+    // Returns whether it deleted rows.
     bool DelOldestDay(const char* why);
-    // The earliest DateAndTime of `table`, or NoOldestTime() when it has no rows or cannot be read.
-    DateTime GetOldestTime(const QString& table);
+    // The earliest DateAndTime of `table` (from `from` on, when given), or NoOldestTime() when it has no
+    // such rows or cannot be read.
+    DateTime GetOldestTime(const QString& table, const DateTime& from = NoOldestTime());
     static DateTime NoOldestTime() { return DateTime(1980, 1, 1); }
 
 private:
@@ -164,8 +167,9 @@ private:
     // Says once (until rows go in again) that the database has no room and no earlier day could be purged.
     void reportNoRoom() const;
     void writeAgainAfterRollback();
-    // Deletes the day of `day` from `table`; returns whether it deleted anything.
-    bool DelDayData(const DateTime& day, const QString& table, const char* why);
+    // Deletes the day of `day` from `table`; returns whether it deleted anything. A day of which nothing
+    // could be deleted for want of journal room sets `noJournalRoom`.
+    bool DelDayData(const DateTime& day, const QString& table, const char* why, bool* noJournalRoom);
     std::optional<QSet<QString>>& tableList() { return kept_ ? kept_->tables_ : tables_; }
 
     LogConnection* kept_ = nullptr;

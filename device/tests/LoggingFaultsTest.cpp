@@ -454,9 +454,10 @@ protected:
 };
 
 // A purge whose day holds a second of more rows than the journal's room takes: the parts before that second
-// are deleted and logged once, with the parts that deleted rows; the purges after it, which get no further,
-// log no deletion again, and the failure once.
-TEST_F(LoggingFaults, APurgeThatFailsPartWayLogsWhatItDeletedOnce)
+// are deleted and logged once, with the parts that deleted rows. The next purge, which gets no further in
+// that day, deletes the next day instead (logging no deletion of the stuck day again); once no day before
+// today is left beside the stuck rows, a purge deletes nothing.
+TEST_F(LoggingFaults, APurgeThatFailsPartWayLogsWhatItDeletedOnceAndTheNextTakesTheNextDay)
 {
     {
         Database db = Database::OpenDatabase(path);
@@ -474,19 +475,22 @@ TEST_F(LoggingFaults, APurgeThatFailsPartWayLogsWhatItDeletedOnce)
         deleted.push_back(pass.DelOldestDay("database full"));
     }
     data1.close();
-    EXPECT_EQ(deleted, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(deleted, (std::vector<bool>{true, true, false}));
     const QString text = log.lines().join(QLatin1Char('\n'));
     EXPECT_EQ(log.lines().filter(QStringLiteral("DelOldestDay 00001: database full: deleted the raw rows of 2024/3/3 from "
                                               "00:00:00 to 17:59:59 in 2 parts, then failed"))
                   .size(),
               1)
         << text.toStdString();
-    EXPECT_EQ(log.lines().filter(QStringLiteral("DelOldestDay 00002: database full: deleted the raw rows of 2024/3/3")).size(), 1)
-        << text.toStdString();
-    EXPECT_EQ(log.lines().filter(QStringLiteral("deleted")).size(), 2) << text.toStdString();
-    EXPECT_EQ(log.lines().filter(QStringLiteral("DelOldestDay 00001: delete day")).size(), 1) << text.toStdString();
+    for (const QString& line : {QStringLiteral("DelOldestDay 00002: database full: deleted the raw rows of 2024/3/3"),
+                                QStringLiteral("DelOldestDay 00001: database full: deleted the raw rows of 2024/3/4"),
+                                QStringLiteral("DelOldestDay 00002: database full: deleted the raw rows of 2024/3/4")})
+        EXPECT_EQ(log.lines().filter(line).size(), 1) << line.toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("deleted")).size(), 4) << text.toStdString();
+    // The stuck day keeps the rows from the second its journal could not take on; the next day is gone.
     EXPECT_TRUE(stored(kDevices[0], QStringLiteral(" where DateAndTime < #2024/3/3 18:00:00#")).empty());
     EXPECT_EQ(stored(kDevices[0], QStringLiteral(" where DateAndTime < #2024/3/4 00:00:00#"))[QStringLiteral("2024/3/3 18:00:00")], 6001);
+    EXPECT_TRUE(stored(kDevices[0], QStringLiteral(" where DateAndTime Between #2024/3/4 00:00:00# And #2024/3/4 23:59:59#")).empty());
 }
 
 // A purge whose deletes are committed, but whose pages cannot go from the journal into the file: the day is
