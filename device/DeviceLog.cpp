@@ -94,6 +94,16 @@ void insertRawRow(Database& db, const QString& table, const DateTime& time, cons
     rs.Close();
 }
 
+// Whether the free space of the volume holding `path` is below the reserve the logging keeps.
+bool volumeBelowReserve(const QString& path)
+{
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(path).constData(), &disk) != 0)
+        return false;
+    const qint64 volume = qint64(disk.f_blocks) * qint64(disk.f_frsize);
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize) < Database::freeSpaceReserveOn(volume);
+}
+
 FailureLog g_commitLog;
 FailureLog g_purgeLog;
 FailureLog g_noRoomLog;
@@ -110,18 +120,8 @@ Database& LogConnection::database()
     const QString path = Data1::path();
     struct stat info {};
     const bool exists = ::stat(QFile::encodeName(path).constData(), &info) == 0;
-    if (db_.isOpen() && exists && path == path_ && info.st_dev == device_ && info.st_ino == inode_) {
-        // The journal keeps its disk space between passes. On a disk that is short of room the pass
-        // gets it back first, so that the rows, not the journal, decide when a day has to be purged.
-        struct stat journal {};
-        struct statvfs disk {};
-        if (::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &journal) == 0 && journal.st_size > 0
-            && ::statvfs(QFile::encodeName(path).constData(), &disk) == 0
-            && qint64(disk.f_bavail) * qint64(disk.f_frsize)
-                   < Database::freeSpaceReserveOn(qint64(disk.f_blocks) * qint64(disk.f_frsize)) + qint64(journal.st_size))
-            emptyJournal();
+    if (db_.isOpen() && exists && path == path_ && info.st_dev == device_ && info.st_ino == inode_)
         return db_;
-    }
     // Rows written into a file that is gone or replaced would reach no reader: the file now at the path
     // is opened (a missing one fails here, and again at each pass until it is back). The journal the old
     // file leaves beside the new one is emptied first.
@@ -130,6 +130,7 @@ Database& LogConnection::database()
     Database db = openForLogging(path);
     db.setStatementCache(kStatementCache);
     db.setSyncEveryCommit();
+    db.keepJournalRoom(kJournalRoom);
     db_ = db;
     path_ = path;
     device_ = info.st_dev;
@@ -141,6 +142,12 @@ void LogConnection::emptyJournal()
 {
     if (db_.isOpen())
         passOver([&] { db_.emptyJournal(); });
+}
+
+void LogConnection::reuseJournal()
+{
+    if (db_.isOpen())
+        passOver([&] { db_.checkpoint(); });
 }
 
 void LogConnection::close()
@@ -220,12 +227,16 @@ void LogPass::write(const DateTime& rowTime, const std::function<void(Database&)
             work(db_);
             break;
         } catch (const LvError& e) {
-            metFull_ = metFull_ || e.number() == DatabaseFull;
             writeAgainAfterRollback();
-            // One failure makes one purge, and the write is made once more in the room it made. A pass
-            // whose purge made no room for its writes leaves the next purge to the next pass.
+            // One failure for want of pages makes one purge, and the write is made once more in the room
+            // it made. A pass whose purge made no room for its writes leaves the next purge to the next
+            // pass. A full journal is no want of pages: the write waits for the journal's room.
             if (e.number() != DatabaseFull || purgedForFull_)
                 throw;
+            if (!wantsPages()) {
+                journalFull();
+                throw;
+            }
             purgedForFull_ = true;
             if (!DelOldestDay("database full")) {
                 reportNoRoom();
@@ -247,6 +258,20 @@ void LogPass::write(const DateTime& rowTime, const std::function<void(Database&)
     settled_.push_back(settled);
     if (kept_ && kept_->commitEachWrite_)
         commit();
+}
+
+bool LogPass::wantsPages()
+{
+    int64_t free = 0;
+    return !passOver([&] { free = database().FreePages(); }) || free < Database::kSparePages;
+}
+
+void LogPass::journalFull()
+{
+    if (!kept_)
+        return;
+    kept_->commitEachWrite_ = true;
+    kept_->reuseJournal();
 }
 
 void LogPass::reportNoRoom() const
@@ -318,6 +343,7 @@ void LogPass::commit()
             if (writes > 0) {
                 g_commitLog.clear();
                 g_noRoomLog.clear();
+                afterCommit();
             }
         } catch (const std::exception& e) {
             // Said once until a commit succeeds: the same failure comes again on every tick.
@@ -325,14 +351,15 @@ void LogPass::commit()
             passOver([&] { db_.Rollback(); });
             const auto* error = dynamic_cast<const LvError*>(&e);
             if (error && error->number() == DatabaseFull) {
-                metFull_ = true;
-                if (kept_)
-                    kept_->commitEachWrite_ = true;
-                if (!std::exchange(purgedForFull_, true) && !DelOldestDay("database full"))
+                // The journal's room is kept (the connection stays open); the tables made in the pass are
+                // gone with it.
+                tableList().reset();
+                if (!wantsPages())
+                    journalFull();
+                else if (!std::exchange(purgedForFull_, true) && !DelOldestDay("database full"))
                     reportNoRoom();
-            }
-            // The next pass starts on a fresh connection with the table list read anew.
-            if (kept_) {
+            } else if (kept_) {
+                // The next pass starts on a fresh connection with the table list read anew.
                 kept_->close();
                 db_ = Database();
             }
@@ -341,6 +368,19 @@ void LogPass::commit()
     for (const auto& settled : tell)
         if (settled)
             settled(committed);
+}
+
+void LogPass::afterCommit()
+{
+    // On a volume short of free space the journal's pages go into the file after each commit, so the next
+    // commit writes the journal from its start again, in the room it keeps on the disk, instead of asking
+    // the volume for more. Once the volume has its reserve again, a pass commits as one transaction.
+    if (!kept_)
+        return;
+    if (volumeBelowReserve(kept_->path_))
+        kept_->reuseJournal();
+    else
+        kept_->commitEachWrite_ = false;
 }
 
 Database& LogPass::commitSoFar()
@@ -359,8 +399,6 @@ void LogPass::finish()
         db_ = Database(); // the kept connection stays open
         if (openFailure_)
             kept_->close();
-        else if (metFull_)
-            kept_->emptyJournal();
     } else {
         passOver([&] { db_.Close(); });
     }
@@ -370,36 +408,49 @@ bool LogPass::DelOldestDay(const char* why)
 {
     // Days from the earliest the pass writes on are kept, and so is today.
     const DateTime before = std::min(keepFrom_, now().dayStart());
-    std::vector<std::pair<QString, DateTime>> oldestOf;
-    DateTime oldest = NoOldestTime();
-    if (!passOver([&] {
-            const QStringList tables = database().TableDefs();
-            for (const QString& table : tables) {
-                if (!tables.contains(Data1::fiveMinuteTable(table), Qt::CaseInsensitive))
-                    continue;
-                const DateTime first = GetOldestTime(table);
-                if (first == NoOldestTime())
-                    continue;
-                oldestOf.emplace_back(table, first);
-                if (oldest == NoOldestTime() || first < oldest)
-                    oldest = first;
-            }
-        }))
-        return false;
-    if (oldest == NoOldestTime() || oldest.dayStart() >= before)
-        return false;
-    bool deleted = false;
-    for (const auto& [table, first] : oldestOf)
-        if (first.dayStart() == oldest.dayStart())
-            deleted = DelDayData(oldest, table, why) || deleted;
-    return deleted;
+    DateTime from = NoOldestTime();
+    for (int day = 0; day < 366; ++day) {
+        std::vector<std::pair<QString, DateTime>> oldestOf;
+        DateTime oldest = NoOldestTime();
+        if (!passOver([&] {
+                const QStringList tables = database().TableDefs();
+                for (const QString& table : tables) {
+                    if (!tables.contains(Data1::fiveMinuteTable(table), Qt::CaseInsensitive))
+                        continue;
+                    const DateTime first = GetOldestTime(table, from);
+                    if (first == NoOldestTime())
+                        continue;
+                    oldestOf.emplace_back(table, first);
+                    if (oldest == NoOldestTime() || first < oldest)
+                        oldest = first;
+                }
+            }))
+            return false;
+        if (oldest == NoOldestTime() || oldest.dayStart() >= before)
+            return false;
+        bool deleted = false;
+        bool noJournalRoom = false;
+        for (const auto& [table, first] : oldestOf)
+            if (first.dayStart() == oldest.dayStart())
+                deleted = DelDayData(oldest, table, why, &noJournalRoom) || deleted;
+        if (deleted || !noJournalRoom)
+            return deleted;
+        // The rows left of that day need more journal than the volume gives to be deleted (a delete that
+        // merges pages of the table's tree): the next day goes instead, so the rows find room while an
+        // earlier day remains.
+        from = oldest.dayStart().addDays(1);
+    }
+    return false;
 }
 
-DateTime LogPass::GetOldestTime(const QString& table)
+DateTime LogPass::GetOldestTime(const QString& table, const DateTime& from)
 {
     DateTime oldest = NoOldestTime();
     try {
-        Recordset rs = database().OpenRecordset(QStringLiteral("SELECT  MIN(%1) FROM %2").arg(Data1::TimeColumn, table));
+        QString sql = QStringLiteral("SELECT  MIN(%1) FROM %2").arg(Data1::TimeColumn, table);
+        if (from != NoOldestTime())
+            sql += QStringLiteral(" WHERE %1 Between #%2# And #%3#").arg(Data1::TimeColumn, from.toDbText(), now().toDbText());
+        Recordset rs = database().OpenRecordset(sql);
         if (rs.RecordCount() >= 1) {
             rs.MoveFirst();
             // A table without rows has an empty minimum: no oldest time.
@@ -454,8 +505,10 @@ void deleteSpan(Database& db, const QString& table, const DateTime& from, const 
             if (db.InTransaction())
                 db.Rollback();
         });
-        db.emptyJournal();
-        // What the free space cannot journal at once goes in two halves.
+        // The journal's pages of the parts before may still wait for a reader: they go into the file
+        // now, so the next part writes the journal from its start. What the journal's room cannot take
+        // at once goes in two halves.
+        passOver([&] { db.checkpoint(); });
         if (e.number() != DatabaseFull || to.seconds() - from.seconds() < 2)
             throw;
         const DateTime middle = from.addSeconds((to.seconds() - from.seconds()) / 2);
@@ -463,27 +516,31 @@ void deleteSpan(Database& db, const QString& table, const DateTime& from, const 
         deleteSpan(db, table, middle.addSeconds(1), to, parts, deletedTo);
         return;
     }
-    db.emptyJournal();
+    // The part is deleted whatever follows; its pages go into the file, so the next part writes the
+    // journal from its start again.
     ++*parts;
     *deletedTo = to;
+    passOver([&] { db.checkpoint(); });
 }
 
 } // namespace
 
-bool LogPass::DelDayData(const DateTime& day, const QString& table, const char* why)
+bool LogPass::DelDayData(const DateTime& day, const QString& table, const char* why, bool* noJournalRoom)
 {
     const DateTime start = day.dayStart();
     int parts = 0;
     DateTime deletedTo;
     try {
-        // Off the pass's transaction: its rows so far go in first, and the journal is emptied, so the
-        // delete has the whole free space for its own journal.
+        // Off the pass's transaction: its rows so far go in first, and their pages into the file, so the
+        // delete has the journal's whole room.
         Database& db = commitSoFar();
-        db.emptyJournal();
+        passOver([&] { db.checkpoint(); });
         deleteSpan(db, table, start, start.addSeconds(86399), &parts, &deletedTo);
     } catch (const std::exception& e) {
         if (parts == 0) {
             g_purgeLog.report(QStringLiteral("DelOldestDay %1: delete day: %2").arg(table, QString::fromStdString(e.what())));
+            const auto* error = dynamic_cast<const LvError*>(&e);
+            *noJournalRoom = *noJournalRoom || (error && error->number() == DatabaseFull);
             return false;
         }
         // The parts deleted before the failure stay deleted: the log says which.

@@ -42,8 +42,9 @@ namespace lv {
 // disk when the pass ends, as they were when each pass closed its own connection (which copied the
 // journal into the file). Other connections see a pass's rows as soon as it commits. The journal is
 // emptied before the connection lets go of a file that was replaced or removed (SQLite would leave it
-// beside the new file, which would take its pages for its own), and at the end of a pass that found the
-// database full (its disk space goes to the rows).
+// beside the new file, which would take its pages for its own). Otherwise the journal keeps its disk space
+// (up to kJournalRoom): on a volume short of room that is the room of the next commits, which no other
+// file on the volume can take in the meantime.
 class LogConnection {
 public:
     LogConnection() = default;
@@ -58,6 +59,9 @@ public:
     void close();
     // Empties the journal of the kept connection (nothing when closed): its disk space goes back.
     void emptyJournal();
+    // Puts the journal's pages into the file (nothing when closed; a failure is passed over), so the next
+    // commit writes the journal from its start again, in the disk space it keeps.
+    void reuseJournal();
     bool isOpen() const { return db_.isOpen(); }
 
     // Statements kept for reuse: a pass prepares a handful per device (raw row, averages, purge).
@@ -65,6 +69,10 @@ public:
     // How long a logging connection waits for a lock: not at all, since it runs on the poll's thread; a
     // write that meets another connection's lock holds its rows for the next tick instead.
     static constexpr int kLockWaitMs = 0;
+    // The disk space the journal keeps once its pages are in the file: on a volume short of room, a
+    // commit of a pass's rows one by one and a purge's part of a dozen pages fit in it. What a larger
+    // transaction took beyond it goes back to the volume at the next commit.
+    static constexpr int64_t kJournalRoom = 64 * 1024;
 
 private:
     friend class LogPass;
@@ -73,9 +81,9 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::optional<QSet<QString>> tables_; // in lower case
-    // Set once a pass's commit found the volume full: the journal of a transaction needs room on the
-    // volume that pages freed inside the file do not give, so from then on each write is committed on
-    // its own, as small as a journal can be.
+    // Set once the journal found no room for a pass's commit: the journal of a transaction needs room on
+    // the volume that pages freed inside the file do not give, so each write is committed on its own, as
+    // small as a journal can be, until the volume has its reserve of free space again.
     bool commitEachWrite_ = false;
 };
 
@@ -105,12 +113,16 @@ public:
     bool hasTable(const QString& name);
     // Runs one write of a row of the day of `rowTime` inside the pass's transaction, which takes the write
     // lock at the first write. When the lock cannot be had (3260), every later write of the pass fails at
-    // once with the same error. Room: when the disk's free space is short of the reserve and the file has
-    // no free pages left, the oldest earlier day is purged first, day after day while each purge makes
-    // room; a write that the engine finds the database full for purges one earlier day and is made again,
-    // as long as a purge deletes rows. When no earlier day is left the write fails (3036) and the log
-    // says once that the database is full. When the engine rolls the transaction back after a failed
-    // write, the writes that went through before are made again in a new transaction.
+    // once with the same error. Room for rows is the disk's free space and the pages free inside the
+    // file: when the disk's free space is short of the reserve and the file has fewer than
+    // Database::kSparePages free pages left, the oldest earlier day is purged first, day after day while
+    // each purge makes room; a write that the engine finds the database full for, while the file has
+    // fewer free pages than that, purges one earlier day and is made again (once a pass). When no earlier
+    // day is left the write fails (3036) and the log says once that the database is full. A database
+    // found full while the file has free pages left lacked room for the journal, which no purge makes: the
+    // write fails (its row waits) and the writes after it are committed one by one. When the engine rolls
+    // the transaction back after a failed write, the writes that went through before are made again in a
+    // new transaction.
     // `settled` is told, once the transaction ends, whether the write was committed: a commit that fails
     // (a full disk, for one) keeps none of the writes, and their rows are to be written again.
     void write(const DateTime& rowTime, const std::function<void(Database&)>& work,
@@ -118,7 +130,8 @@ public:
     // A table the pass made (kept in the table list).
     void tableMade(const QString& name);
     // Commits and closes (a kept connection stays open); a commit that fails is logged (once until one
-    // succeeds) and rolled back, and when it failed for a full database an earlier day is purged.
+    // succeeds) and rolled back, and when it failed for a full database and the file has fewer than
+    // Database::kSparePages free pages, an earlier day is purged.
     void finish();
     // Commits the writes so far (a failed commit as finish() handles it) and leaves the connection without
     // a transaction, for work that must run in transactions of its own; later writes open a new one.
@@ -128,24 +141,35 @@ public:
     // The purge: deletes the calendar day of the plant's oldest raw row, when it lies before every day the
     // pass writes and before today, from each device's raw table that holds rows of it (a raw table is a
     // table with a 5-minute table beside it). It runs in transactions of its own: the pass's writes so
-    // far are committed and the journal emptied first; a day whose deletion does not fit the disk's free
-    // space is deleted in parts, the journal emptied after each, spans without rows passed over. Logs what
-    // it deleted, with `why` and the parts that deleted rows, also the part of a day deleted before a
-    // failure; a purge that deleted nothing logs no deletion. Returns whether it deleted rows.
+    // far are committed first; a day whose deletion does not fit the journal's room is deleted in parts,
+    // the journal's pages put into the file after each, spans without rows passed over. A part counts as
+    // deleted once its commit went through, whatever fails after it. Logs what it deleted, with `why` and
+    // the parts that deleted rows, also the part of a day deleted before a failure; a purge that deleted
+    // nothing logs no deletion. A day whose rows the journal's room cannot delete any more (the volume
+    // gives too little room for a delete that merges pages) is left, and the next day goes instead.
+    // Returns whether it deleted rows.
     bool DelOldestDay(const char* why);
-    // The earliest DateAndTime of `table`, or NoOldestTime() when it has no rows or cannot be read.
-    DateTime GetOldestTime(const QString& table);
+    // The earliest DateAndTime of `table` (from `from` on, when given), or NoOldestTime() when it has no
+    // such rows or cannot be read.
+    DateTime GetOldestTime(const QString& table, const DateTime& from = NoOldestTime());
     static DateTime NoOldestTime() { return DateTime(1980, 1, 1); }
 
 private:
     void commit();
     void begin();
     void keepReserve();
+    // Whether the file has fewer than Database::kSparePages free pages (also when it cannot say).
+    bool wantsPages();
+    // The journal found no room: later writes are committed one by one, the journal written from its start.
+    void journalFull();
+    // After a commit of rows: the journal's pages go into the file while the volume is short of room.
+    void afterCommit();
     // Says once (until rows go in again) that the database has no room and no earlier day could be purged.
     void reportNoRoom() const;
     void writeAgainAfterRollback();
-    // Deletes the day of `day` from `table`; returns whether it deleted anything.
-    bool DelDayData(const DateTime& day, const QString& table, const char* why);
+    // Deletes the day of `day` from `table`; returns whether it deleted anything. A day of which nothing
+    // could be deleted for want of journal room sets `noJournalRoom`.
+    bool DelDayData(const DateTime& day, const QString& table, const char* why, bool* noJournalRoom);
     std::optional<QSet<QString>>& tableList() { return kept_ ? kept_->tables_ : tables_; }
 
     LogConnection* kept_ = nullptr;
@@ -154,7 +178,6 @@ private:
     std::optional<LvError> openFailure_;
     std::optional<LvError> beginFailure_;
     std::optional<QSet<QString>> tables_; // in lower case
-    bool metFull_ = false;
     bool purgedForFull_ = false;
     // The start of the earliest day the pass writes: only days before it may be purged.
     DateTime keepFrom_;

@@ -1,10 +1,13 @@
 // Logging under storage faults, in the manner of SQLite's own full-disk and I/O-error tests: a VFS shim of
 // the tests' own sits under Data1.mdb and fails chosen writes with SQLITE_FULL, or refuses the write lock
-// with SQLITE_BUSY as another program's lock would, at chosen steps and in seeded random schedules. Three
-// devices log a raw row every 5 s (two of them with two earlier days of history), an average every minute
-// and an event now and then, over the logging timer's kept connection. After every schedule the faults
-// end, the held rows go in, and the invariants are checked: no row of the day being written is deleted,
-// every row is in the database once or counted in a log line, and the file is whole.
+// with SQLITE_BUSY as another program's lock would, at chosen steps and in seeded random schedules; a size
+// cap stands for a volume that takes no more pages for the file while its journal still has room, so
+// purges go through. Three devices log a raw row every 5 s (two of them with two earlier days of
+// history), an average every minute and an event now and then, over the logging timer's kept connection.
+// After every schedule the faults end, the held rows go in, and the invariants are checked: no row of the
+// day being written is deleted, every raw, average and event row is in the database as often as it was
+// made or counted in a log line, the file is whole, and no statement waited for the lock (the engine's
+// busy handler sleeps through the VFS, which counts the sleeps).
 #include "tests/support/DaoFixture.h"
 
 #include "device/DeviceLog.h"
@@ -33,8 +36,10 @@ struct Faults {
     bool locked = false;     // another program holds the write lock
     long journalRoom = 0;    // writes to the journal past this many bytes fail (0: no limit), a disk whose
                              // free space takes a small journal only
+    bool fileFull = false;   // writes to the database file itself fail (its journal's pages cannot go in)
     long lockRefusals = 0;
     long fullWrites = 0;
+    long sleeps = 0; // the engine's waits, for a lock among others
 };
 Faults g_faults;
 
@@ -56,7 +61,8 @@ int shimWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offse
     const long step = ++g_faults.writes;
     const bool pastRoom = g_faults.journalRoom > 0 && reinterpret_cast<ShimFile*>(f)->journal
         && offset + amount > g_faults.journalRoom;
-    if (pastRoom || g_faults.fullAt.count(step) || (g_faults.fullFrom > 0 && step >= g_faults.fullFrom)) {
+    const bool fileFull = g_faults.fileFull && !reinterpret_cast<ShimFile*>(f)->journal;
+    if (pastRoom || fileFull || g_faults.fullAt.count(step) || (g_faults.fullFrom > 0 && step >= g_faults.fullFrom)) {
         ++g_faults.fullWrites;
         return SQLITE_FULL;
     }
@@ -133,6 +139,10 @@ public:
         vfs_.szOsFile = int(sizeof(ShimFile)) + g_realVfs->szOsFile;
         vfs_.pNext = nullptr;
         vfs_.xOpen = shimOpen;
+        vfs_.xSleep = [](sqlite3_vfs*, int microseconds) {
+            ++g_faults.sleeps;
+            return g_realVfs->xSleep(g_realVfs, microseconds);
+        };
         sqlite3_vfs_register(&vfs_, 1);
         g_faults = Faults{};
     }
@@ -149,9 +159,11 @@ private:
 };
 
 // One fault of a schedule: from tick `from` to tick `to` (excluded) the disk is full (the writes fail
-// from the first write of `from` on), or another program holds the lock; or a single write fails.
+// from the first write of `from` on), another program holds the lock, the file may not grow past its
+// size at `from` (rows take its free pages, then purges make room), or the journal has room for a commit
+// of a row or two but not for a whole pass; or a single write fails.
 struct Fault {
-    enum Kind { FullDisk, Lock, FailedWrite } kind;
+    enum Kind { FullDisk, Lock, FailedWrite, Capped, TightJournal } kind;
     int from;
     int to;
     long write = 0; // FailedWrite: the step, counted from the start of the schedule
@@ -169,11 +181,24 @@ void PrintTo(const Schedule& s, std::ostream* os)
 }
 
 const QStringList kDevices{"00001", "00002", "00003"};
+// Journal room for five pages: a commit of one or two rows, not of a pass of three.
+constexpr long kTightJournal = 32 + 5 * (4096 + 24);
 constexpr int kTicks = 180; // 15 minutes of 5-second save slots, longer than the bound of a held row
 
 class LoggingFaults : public DaoTest {
 protected:
-    LoggingFaults() : clock(DateTime(2024, 3, 5, 8, 0, 0)) { Clock::setInstance(&clock); }
+    LoggingFaults() : clock(DateTime(2024, 3, 5, 8, 0, 0))
+    {
+        Clock::setInstance(&clock);
+        // Values of a plant at work: a raw row takes its full size in the file.
+        values.Output_power = 1523.25;
+        values.AC_output_current_L1 = 6.625;
+        values.DC1_input_voltage = 312.5;
+        values.DC1_input_current = 5.125;
+        values.Input_power1 = 1601.5;
+        values.Temperature[0] = 31.75;
+        values.Total_power = 123456;
+    }
     ~LoggingFaults() override { Clock::setInstance(nullptr); }
 
     void SetUp() override
@@ -183,10 +208,11 @@ protected:
         db.BeginTrans();
         for (const QString& t : kDevices)
             createDeviceTables(db, t);
-        // Two earlier days in two of the three devices: a purge has days to take.
+        // Two earlier days in two of the three devices, a row every half hour: a purge has days to take,
+        // and a capped file has taken them all within a few minutes.
         for (const QString& t : {kDevices[0], kDevices[1]})
-            for (int i = 0; i < 2 * 288; ++i)
-                addRow(db, t, DateTime(2024, 3, 3).addMinutes(i * 5).toDbText(), 1);
+            for (int i = 0; i < 2 * 48; ++i)
+                addRow(db, t, DateTime(2024, 3, 3).addMinutes(i * 30).toDbText(), 1);
         db.CommitTrans();
         db.Close();
         for (const QString& t : kDevices)
@@ -211,7 +237,9 @@ protected:
             }
             lockRefusals = g_faults.lockRefusals;
             failedWrites = g_faults.fullWrites;
+            sleeps = g_faults.sleeps;
             g_faults = Faults{};
+            capFile(false);
             for (int tick = kTicks; tick < kTicks + 12; ++tick, clock.advanceSeconds(5))
                 logTick(tick);
             data1.close();
@@ -224,6 +252,8 @@ protected:
     {
         g_faults.locked = false;
         g_faults.fullFrom = 0;
+        g_faults.journalRoom = 0;
+        bool capped = false;
         for (const Fault& f : schedule.faults) {
             if (f.kind == Fault::FailedWrite) {
                 g_faults.fullAt.insert(f.write);
@@ -233,9 +263,38 @@ protected:
                 continue;
             if (f.kind == Fault::Lock)
                 g_faults.locked = true;
+            else if (f.kind == Fault::Capped)
+                capped = true;
+            else if (f.kind == Fault::TightJournal)
+                g_faults.journalRoom = kTightJournal;
             else
                 g_faults.fullFrom = g_faults.writes + 1;
         }
+        capFile(capped);
+    }
+
+    // Caps the file at its size (the size it has when the cap starts), or lifts the cap; the logging's
+    // connection takes the change when it opens again.
+    void capFile(bool capped)
+    {
+        if (capped == (capBytes_ > 0))
+            return;
+        capBytes_ = capped ? pragmaNumber("page_count") * pragmaNumber("page_size") : 0;
+        Database::setSizeCap(capped ? capBytes_ : Database::kDefaultSizeCap);
+        data1.close();
+    }
+
+    sqlite3_int64 pragmaNumber(const char* name) const
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, (std::string("PRAGMA ") + name).c_str(), -1, &s, nullptr);
+        sqlite3_step(s);
+        const sqlite3_int64 value = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return value;
     }
 
     // One tick of the logging timer: held rows first, then every device's raw row of this save slot; an
@@ -255,8 +314,11 @@ protected:
             raw[kDevices[int(d)]].insert(slot.toDbText());
         }
         if (tick % 12 == 11)
-            for (const auto& log : logs)
-                log->Add5Min(slot, 12345, &pass);
+            for (size_t d = 0; d < logs.size(); ++d) {
+                logs[d]->Add5Min(slot, 12345, &pass);
+                averages[kDevices[int(d)]].emplace(slot.dayStart().addHours(slot.hour()).addMinutes(slot.minute() / 5 * 5).toDbText(),
+                                                   slot);
+            }
     }
 
     // The times of `table`'s rows, each with how often it occurs.
@@ -321,6 +383,7 @@ protected:
             if (!lossAllowed) {
                 EXPECT_EQ(missing, 0) << device.toStdString() << "\n" << text;
             }
+            checkAverages(device, lost, text);
         }
         const std::map<QString, int> eventRows = stored(QStringLiteral("Event"));
         for (const QString& time : events)
@@ -346,6 +409,34 @@ protected:
         sqlite3_close(db);
         for (const auto& l : logs)
             EXPECT_FALSE(l->HoldsRows());
+        // A lock fails a logging statement at once: the poll's thread never waits for it.
+        EXPECT_EQ(sleeps, 0) << "the logging waited for a lock " << sleeps << " times";
+    }
+
+    static bool inSpan(const std::vector<Lost>& lost, const DateTime& t)
+    {
+        return std::any_of(lost.begin(), lost.end(), [&](const Lost& l) { return timeOf(l.first) <= t && t <= timeOf(l.last); });
+    }
+
+    // Each 5-minute slot has as many rows as calls averaged it, less those counted lost (by the time of
+    // their call): none twice, none missing uncounted.
+    void checkAverages(const QString& device, const std::vector<Lost>& lost, const std::string& text)
+    {
+        const std::map<QString, int> rows = stored(device + QStringLiteral("SpeedN"));
+        std::map<QString, int> made;
+        std::map<QString, int> counted;
+        for (const auto& [start, call] : averages[device]) {
+            ++made[start];
+            counted[start] += inSpan(lost, call);
+        }
+        for (const auto& [start, count] : rows)
+            EXPECT_TRUE(made.count(start)) << device.toStdString() << ": average row of " << start.toStdString() << " never made";
+        for (const auto& [start, calls] : made) {
+            const int got = rows.count(start) ? rows.at(start) : 0;
+            EXPECT_LE(got, calls) << device.toStdString() << ": average of " << start.toStdString() << " stored twice";
+            EXPECT_GE(got, calls - counted[start]) << device.toStdString() << ": average of " << start.toStdString()
+                                                   << " neither stored nor counted\n" << text;
+        }
     }
 
     ManualClock clock;
@@ -355,14 +446,18 @@ protected:
     DeviceValues values;
     std::map<QString, std::set<QString>> raw; // the raw rows made, by device
     std::set<QString> events;
+    std::map<QString, std::multimap<QString, DateTime>> averages; // the 5-minute rows made, by device: slot start, call time
     long lockRefusals = 0;
     long failedWrites = 0;
+    long sleeps = 0;
+    sqlite3_int64 capBytes_ = 0;
 };
 
 // A purge whose day holds a second of more rows than the journal's room takes: the parts before that second
-// are deleted and logged once, with the parts that deleted rows; the purges after it, which get no further,
-// log no deletion again, and the failure once.
-TEST_F(LoggingFaults, APurgeThatFailsPartWayLogsWhatItDeletedOnce)
+// are deleted and logged once, with the parts that deleted rows. The next purge, which gets no further in
+// that day, deletes the next day instead (logging no deletion of the stuck day again); once no day before
+// today is left beside the stuck rows, a purge deletes nothing.
+TEST_F(LoggingFaults, APurgeThatFailsPartWayLogsWhatItDeletedOnceAndTheNextTakesTheNextDay)
 {
     {
         Database db = Database::OpenDatabase(path);
@@ -380,19 +475,45 @@ TEST_F(LoggingFaults, APurgeThatFailsPartWayLogsWhatItDeletedOnce)
         deleted.push_back(pass.DelOldestDay("database full"));
     }
     data1.close();
-    EXPECT_EQ(deleted, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(deleted, (std::vector<bool>{true, true, false}));
     const QString text = log.lines().join(QLatin1Char('\n'));
     EXPECT_EQ(log.lines().filter(QStringLiteral("DelOldestDay 00001: database full: deleted the raw rows of 2024/3/3 from "
                                               "00:00:00 to 17:59:59 in 2 parts, then failed"))
                   .size(),
               1)
         << text.toStdString();
-    EXPECT_EQ(log.lines().filter(QStringLiteral("DelOldestDay 00002: database full: deleted the raw rows of 2024/3/3")).size(), 1)
-        << text.toStdString();
-    EXPECT_EQ(log.lines().filter(QStringLiteral("deleted")).size(), 2) << text.toStdString();
-    EXPECT_EQ(log.lines().filter(QStringLiteral("DelOldestDay 00001: delete day")).size(), 1) << text.toStdString();
+    for (const QString& line : {QStringLiteral("DelOldestDay 00002: database full: deleted the raw rows of 2024/3/3"),
+                                QStringLiteral("DelOldestDay 00001: database full: deleted the raw rows of 2024/3/4"),
+                                QStringLiteral("DelOldestDay 00002: database full: deleted the raw rows of 2024/3/4")})
+        EXPECT_EQ(log.lines().filter(line).size(), 1) << line.toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("deleted")).size(), 4) << text.toStdString();
+    // The stuck day keeps the rows from the second its journal could not take on; the next day is gone.
     EXPECT_TRUE(stored(kDevices[0], QStringLiteral(" where DateAndTime < #2024/3/3 18:00:00#")).empty());
     EXPECT_EQ(stored(kDevices[0], QStringLiteral(" where DateAndTime < #2024/3/4 00:00:00#"))[QStringLiteral("2024/3/3 18:00:00")], 6001);
+    EXPECT_TRUE(stored(kDevices[0], QStringLiteral(" where DateAndTime Between #2024/3/4 00:00:00# And #2024/3/4 23:59:59#")).empty());
+}
+
+// A purge whose deletes are committed, but whose pages cannot go from the journal into the file: the day is
+// deleted, and the purge says so and counts as room made.
+TEST_F(LoggingFaults, APurgeWhoseCheckpointFailsStillCountsItsDeletedDay)
+{
+    test::WarningCatcher log;
+    bool deleted = false;
+    {
+        FaultyDisk disk;
+        g_faults.fileFull = true;
+        LogPass pass(&data1);
+        deleted = pass.DelOldestDay("database full");
+        EXPECT_GT(g_faults.fullWrites, 0);
+    }
+    data1.close();
+    const std::string text = log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(deleted) << text;
+    for (const QString& device : {kDevices[0], kDevices[1]})
+        EXPECT_EQ(log.lines().filter(QStringLiteral("DelOldestDay %1: database full: deleted the raw rows of 2024/3/3").arg(device)).size(), 1)
+            << text;
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("failed")).isEmpty()) << text;
+    EXPECT_TRUE(stored(kDevices[0], QStringLiteral(" where DateAndTime < #2024/3/4 00:00:00#")).empty());
 }
 
 class ChosenSchedule : public LoggingFaults, public ::testing::WithParamInterface<Schedule> {};
@@ -403,6 +524,45 @@ TEST_P(ChosenSchedule, NoRowOfTodayIsDeletedAndEveryRowIsStoredOrCounted)
     check(log, GetParam().lossAllowed);
     std::printf("%s: %ld lock refusals, %ld failed writes, %d log lines\n", GetParam().name.c_str(), lockRefusals,
                 failedWrites, int(log.size()));
+}
+
+// A journal without room for a whole pass while the file has free pages: a purge would free pages, not
+// the journal's room, so none runs; the rows are held and committed one by one, and every day of history
+// stays.
+TEST_F(LoggingFaults, AJournalWithoutRoomForAPassPurgesNothingWhileTheFileHasFreePages)
+{
+    {
+        Database db = Database::OpenDatabase(path);
+        db.BeginTrans();
+        for (int i = 0; i < 3000; ++i)
+            addRow(db, kDevices[2], DateTime(2024, 3, 2).addSeconds(i).toDbText(), 1);
+        db.CommitTrans();
+        db.Execute(QStringLiteral("DELETE FROM 00003"));
+    }
+    ASSERT_GE(pragmaNumber("freelist_count"), 20);
+    const QStringList log = run(Schedule{"tight_journal", {{Fault::TightJournal, 10, 60}}});
+    check(log, false);
+    const std::string text = log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("deleted")).isEmpty()) << text;
+    EXPECT_EQ(stored(kDevices[0], QStringLiteral(" where DateAndTime < #2024/3/5 00:00:00#")).size(), 96u) << text;
+    EXPECT_GT(failedWrites, 0);
+}
+
+// A file that may not grow: the rows take its free pages, then each purge deletes one earlier day (the
+// oldest first, whole, one at a time), until no earlier day is left; then the rows wait, today's rows
+// are never deleted, and they all go in once the file may grow again.
+TEST_F(LoggingFaults, ACappedFilePurgesEveryEarlierDayOnceAndThenHoldsTodaysRows)
+{
+    const QStringList log = run(Schedule{"capped", {{Fault::Capped, 20, 100}}});
+    check(log, false);
+    const std::string text = log.join(QLatin1Char('\n')).toStdString();
+    for (const QString& device : {kDevices[0], kDevices[1]})
+        for (const char* day : {"2024/3/3", "2024/3/4"})
+            EXPECT_EQ(log.filter(QStringLiteral("DelOldestDay %1: database full: deleted the raw rows of %2").arg(device, QLatin1String(day))).size(), 1)
+                << device.toStdString() << " " << day << "\n" << text;
+    EXPECT_TRUE(log.filter(QStringLiteral("then failed")).isEmpty()) << text;
+    EXPECT_FALSE(log.filter(QStringLiteral("no day before 2024/3/5 could be deleted to make room")).isEmpty()) << text;
+    EXPECT_TRUE(stored(kDevices[0], QStringLiteral(" where DateAndTime < #2024/3/5 00:00:00#")).empty());
 }
 
 // Single failed writes at each of the first steps (a failed write of a row, of a commit, of a purge, of a
@@ -418,6 +578,9 @@ std::vector<Schedule> chosenSchedules()
     out.push_back(Schedule{"lock_for_a_minute", {{Fault::Lock, 20, 32}}});
     out.push_back(Schedule{"lock_past_the_bound", {{Fault::Lock, 10, 150}}, true});
     out.push_back(Schedule{"lock_then_full", {{Fault::Lock, 10, 40}, {Fault::FullDisk, 40, 70}}});
+    out.push_back(Schedule{"capped_until_no_earlier_day_is_left", {{Fault::Capped, 20, 100}}});
+    out.push_back(Schedule{"capped_under_a_lock", {{Fault::Capped, 20, 100}, {Fault::Lock, 40, 60}}});
+    out.push_back(Schedule{"tight_journal_then_full", {{Fault::TightJournal, 10, 50}, {Fault::FullDisk, 50, 70}}});
     return out;
 }
 
@@ -433,7 +596,7 @@ TEST_P(RandomSchedule, NoRowOfTodayIsDeletedAndEveryRowIsStoredOrCounted)
     Schedule schedule{"seed_" + std::to_string(GetParam()), {}};
     std::uniform_int_distribution<int> tick(0, kTicks - 1);
     std::uniform_int_distribution<int> span(1, 40);
-    std::uniform_int_distribution<int> kind(0, 2);
+    std::uniform_int_distribution<int> kind(0, 4);
     std::uniform_int_distribution<long> step(1, 3000);
     std::vector<bool> faulty(kTicks + 40, false);
     for (int i = 0; i < 6; ++i) {

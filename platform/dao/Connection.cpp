@@ -62,21 +62,24 @@ std::shared_ptr<Connection> Connection::openReadOnly(const QString& path)
         Statement schema = c.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
         schema.step();
     };
-    std::shared_ptr<Connection> c = openFile(path, SQLITE_OPEN_READONLY);
-    try {
-        readSchema(*c);
-        return c;
-    } catch (const LvError& e) {
-        // The shared-memory index of a journaled file cannot be made on a full volume. A file that has no
-        // journal beside it holds every committed page itself: it is read as it lies, without locks.
-        const QFileInfo journal(path + QStringLiteral("-wal"));
-        if (journal.exists() && journal.size() > 0)
+    // A file with pages in a journal beside it is read through the journal, with its shared-memory index
+    // (which a full volume may refuse). A file without one holds every committed page itself, and no
+    // program of the suite writes a file it opens this way: it is read as it lies, without locks and
+    // without side files, which a reader could not remove again and which would take the room of the
+    // files written beside it.
+    const QFileInfo journal(path + QStringLiteral("-wal"));
+    if (journal.exists() && journal.size() > 0) {
+        std::shared_ptr<Connection> c = openFile(path, SQLITE_OPEN_READONLY);
+        try {
+            readSchema(*c);
+        } catch (const LvError& e) {
             c->failOpen(e);
+        }
+        return c;
     }
-    c->close();
     QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     uri.setQuery(QStringLiteral("immutable=1"));
-    c = openFile(path, SQLITE_OPEN_READONLY, uri.toString(QUrl::FullyEncoded));
+    std::shared_ptr<Connection> c = openFile(path, SQLITE_OPEN_READONLY, uri.toString(QUrl::FullyEncoded));
     try {
         readSchema(*c);
     } catch (const LvError& e) {
@@ -225,11 +228,26 @@ qint64 Connection::roomShortfall() const
     const qint64 diskFree = qint64(fs.f_bavail) * qint64(fs.f_frsize);
     if (diskFree >= reserve)
         return 0;
-    // Pages a delete freed inside the file are reused before the file grows: while there are any, the
+    // Pages a delete freed inside the file are reused before the file grows: while a few are left, the
     // rows take them and the disk's free space is not touched.
+    return freePages() >= Database::kSparePages ? 0 : reserve - diskFree;
+}
+
+qint64 Connection::freePages() const
+{
     Statement freelist = prepare(QStringLiteral("PRAGMA freelist_count"));
     freelist.step();
-    return freelist.column(0).toLongLong() > 0 ? 0 : reserve - diskFree;
+    return freelist.column(0).toLongLong();
+}
+
+void Connection::checkpoint() const
+{
+    run(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
+void Connection::keepJournalRoom(qint64 bytes) const
+{
+    run(QStringLiteral("PRAGMA journal_size_limit=%1").arg(bytes));
 }
 
 void Connection::fail(int resultCode, const QString& what) const

@@ -53,6 +53,13 @@ public:
     // The bytes that the file system's free space lacks of the reserve while the file has no free pages
     // left for new rows; 0 otherwise (also when the file system cannot say, or the reserve is off).
     qint64 roomShortfall() const;
+    // The pages a delete freed inside the file that new rows take before the file grows.
+    qint64 freePages() const;
+    // Copies the journal's committed pages into the file (PASSIVE: no wait for readers); the journal keeps
+    // its size on the disk.
+    void checkpoint() const;
+    // The size the journal keeps on the disk once its pages are in the file (journal_size_limit).
+    void keepJournalRoom(qint64 bytes) const;
 
     // Throws the LvError for an engine result code, with the engine's message and `what` as detail.
     [[noreturn]] void fail(int resultCode, const QString& what) const;

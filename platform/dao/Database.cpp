@@ -228,6 +228,16 @@ void Database::emptyJournal()
     openConnection(connection_).run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
+void Database::checkpoint()
+{
+    openConnection(connection_).checkpoint();
+}
+
+void Database::keepJournalRoom(int64_t bytes)
+{
+    openConnection(connection_).keepJournalRoom(bytes);
+}
+
 void Database::setLockWait(int ms)
 {
     openConnection(connection_).setLockWait(ms);
@@ -236,6 +246,11 @@ void Database::setLockWait(int ms)
 int64_t Database::RoomShortfall() const
 {
     return openConnection(connection_).roomShortfall();
+}
+
+int64_t Database::FreePages() const
+{
+    return openConnection(connection_).freePages();
 }
 
 void Database::Close()

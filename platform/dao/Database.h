@@ -27,9 +27,10 @@ public:
     // fails. Errors: 3024 file not found, 3343 not a database, 3260 locked past the busy timeout, 3026 the
     // volume is too full to open it, 3000 other.
     static Database OpenDatabase(const QString& path);
-    // Opens an existing database file that the suite only reads (the language table): every write fails
-    // with 3027. It opens on a full volume too, where a file without a journal beside it is read as it lies.
-    // Errors: 3024, 3343, 3260, 3026 (a journal with pages the full volume keeps from being read), 3000.
+    // Opens an existing database file that no program of the suite writes (the language table): every
+    // write fails with 3027. A file without pages in a journal beside it is read as it lies, and leaves no
+    // side files on the volume, also a full one. Errors: 3024, 3343, 3260, 3026 (a journal with pages the
+    // full volume keeps from being read), 3000.
     static Database OpenReadOnly(const QString& path);
 
     bool isOpen() const;
@@ -93,9 +94,23 @@ public:
     // holds no disk space and no page a file put in this one's place could take for its own. A reader
     // still inside the journal makes it stop short, without error. Errors: 3260, 3420, 3000.
     void emptyJournal();
+    // Copies the committed pages of the write-ahead journal into the file without waiting for readers, so
+    // that the next commit writes the journal from its start again (once no reader is inside it). Unlike
+    // emptyJournal the journal keeps its size on the disk: room that the next commits take without asking
+    // the disk for more. Errors: 3260, 3420, 3000.
+    void checkpoint();
+    // The journal keeps at most `bytes` of disk space once its pages are in the file (it may grow past
+    // them for one large transaction, and is cut back to them afterwards). Errors: 3420, 3000.
+    void keepJournalRoom(int64_t bytes);
     // The bytes that the disk's free space lacks of the reserve (see setFreeSpaceReserve) while the file
-    // has no free pages left for new rows; 0 otherwise. Errors: 3420, 3000.
+    // has fewer than kSparePages free pages left for new rows; 0 otherwise. Errors: 3420, 3000.
     int64_t RoomShortfall() const;
+    // The pages inside the file that deletes freed and new rows take before the file grows (freelist).
+    // Errors: 3420, 3000.
+    int64_t FreePages() const;
+    // Free pages inside the file that count as room for rows: a commit of one row may take a page of its
+    // table and one of its index beyond a split of each.
+    static constexpr int kSparePages = 4;
 
     // Ends the connection (for every copy of this handle). Closing a closed handle does nothing.
     void Close();

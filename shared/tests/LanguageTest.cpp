@@ -195,6 +195,32 @@ TEST_F(LanguageTest, MissingDatabaseLeavesEveryTextEmpty)
     EXPECT_EQ(language().LanguageFont, QStringLiteral("MS Sans Serif"));
 }
 
+// The table in the journal mode it ships in is read without leaving a file beside it: a reader could not
+// remove the journal's files again, and on a full volume they would take the room of Data1.mdb's rows. A
+// table with pages in a journal beside it (another program writing it) is read through the journal.
+TEST_F(LanguageTest, LoadingLeavesNoFileBesideTheTableAndReadsAJournalsPages)
+{
+    makeTable(kTextCount);
+    const QString file = folder_.file(QStringLiteral("database/LangData.mdb"));
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(writer);
+
+    ASSERT_TRUE(LoadLanguageTable());
+    EXPECT_EQ(language().LangTable[0][4], cellText(4, 0));
+    for (const char* side : {"-wal", "-shm"})
+        EXPECT_FALSE(QFile::exists(file + QLatin1String(side))) << side;
+
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA wal_autocheckpoint=0; UPDATE LangData SET L0 = 'changed' WHERE TextNumber = 4",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(LoadLanguageTable());
+    EXPECT_EQ(language().LangTable[0][4], QStringLiteral("changed"));
+    sqlite3_close(writer);
+}
+
 TEST_F(LanguageTest, ShortTableKeepsTheRowsItHas)
 {
     makeTable(100);

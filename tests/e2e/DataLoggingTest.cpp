@@ -10,6 +10,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStorageInfo>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -262,10 +263,11 @@ TEST_F(Logging, APurgeOnANearlyFullVolumeMakesRoomForTheRows)
     EXPECT_FALSE(log.contains(QStringLiteral("failed"))) << qPrintable(log);
 }
 
-// Four devices on a 4 MB volume with 70 kB free, two of them with four days of dense history (a row every
-// 5 s over the daylight hours, as a plant at a short save period leaves) that nearly fill the volume: the
-// room comes from the earlier days, one purge at a time, and never from today: every device keeps nearly
-// every row of 90 s at a 5 s save period.
+// Four devices on a 4 MB volume with 70 kB free beside twenty small days of history in two of them (a row
+// every 3 minutes over the daylight hours), a raw row a second from each: the rows of 80 s need several
+// purges in a row. Each purge deletes the oldest day, one at a time as the rows use up the pages it
+// freed, never today; every device keeps nearly every row, nothing is lost or dropped, and most of the
+// history stays.
 TEST_F(Logging, AFullVolumeMakesRoomFromEarlierDaysOnlyAndKeepsTodaysRows)
 {
     if (!smallVolume("4m"))
@@ -273,29 +275,43 @@ TEST_F(Logging, AFullVolumeMakesRoomFromEarlierDaysOnlyAndKeepsTodaysRows)
     database = lv::test::stageData1(home.path(), QStringLiteral(LUMIVOLTA_PATH));
     ASSERT_FALSE(database.isEmpty());
     makeDeviceTables(4);
+    constexpr int kDays = 20;
     for (int device : {0, 1})
-        addHistory(database, table(device), QDate(2024, 6, 17), 4, 5, 6);
-    std::printf("4 MB volume: %lld bytes left beside four days of dense history in two devices\n",
-                QStorageInfo(volume).bytesAvailable());
+        addHistory(database, table(device), QDate(2024, 5, 20), kDays, 180, 6);
     ASSERT_GT(QStorageInfo(volume).bytesAvailable(), 70 * 1024);
     leaveFree(70 * 1024);
-    ASSERT_EQ(daysOfHistory(), 4);
+    ASSERT_EQ(daysOfHistory(), kDays);
 
-    startLines(2, 500, 5);
+    startLines(2, 250, 1);
     const QDateTime from = QDateTime::currentDateTime();
-    QTest::qWait(90000);
+    QTest::qWait(80000);
     const QDateTime to = QDateTime::currentDateTime();
     const QString log = lumivolta->readAll();
-    for (const QString& line : log.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("DelOldestDay|room|commit"))))
+    const QStringList purges = log.split(QLatin1Char('\n')).filter(QStringLiteral("deleted the raw rows of"));
+    for (const QString& line : log.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("DelOldestDay|room|commit|lost|dropped"))))
         std::printf("%s\n", qPrintable(line));
+    const int daysLeft = daysOfHistory();
+    std::printf("4 MB volume, 70 kB free: %d purge lines, days of history left %d of %d\n", int(purges.size()), daysLeft, kDays);
     const QDate today = QDate::currentDate();
     EXPECT_FALSE(log.contains(QStringLiteral("deleted the raw rows of %1/%2/%3").arg(today.year()).arg(today.month()).arg(today.day())))
         << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("lost")) || log.contains(QStringLiteral("dropped"))) << qPrintable(log);
+    // Several purges, each of one whole day: the days that went are the oldest, as many as were purged.
+    EXPECT_GE(purges.size(), 3) << qPrintable(log);
+    EXPECT_TRUE(purges.filter(QStringLiteral("then failed")).isEmpty()) << qPrintable(log);
+    const QSet<QString> daysPurged = [&] {
+        QSet<QString> days;
+        for (const QString& line : purges)
+            days.insert(line.section(QStringLiteral("deleted the raw rows of "), 1).section(QLatin1Char(' '), 0, 0));
+        return days;
+    }();
+    EXPECT_EQ(daysLeft, kDays - int(daysPurged.size())) << qPrintable(log);
+    EXPECT_GE(daysLeft, kDays / 2) << qPrintable(log);
     for (int device = 0; device < 4; ++device) {
         const int logged = rowsBetween(database, qPrintable(table(device)), from, to);
-        std::printf("4 MB volume, 70 kB free: device %s kept %d of %d rows; days of history left %d\n", qPrintable(table(device)),
-                    logged, slotsBetween(from, to, 5), daysOfHistory());
-        EXPECT_GE(logged, 14) << qPrintable(table(device)) << "\n" << qPrintable(log);
+        const int saveSlots = slotsBetween(from, to, 1);
+        std::printf("4 MB volume, 70 kB free: device %s kept %d of %d rows\n", qPrintable(table(device)), logged, saveSlots);
+        EXPECT_GE(logged, saveSlots * 85 / 100) << qPrintable(table(device)) << "\n" << qPrintable(log);
     }
 }
 
