@@ -241,17 +241,21 @@ TEST_F(PollLoopTest, TheAlarmRequestWaitsWhileAStatusReplyOfTheSameShapeMayStill
     lv::Clock::setInstance(nullptr);
 }
 
-// ASCII replies name no sender the suite reads. Inverter 7 misses its reply; as anything inverter 8 answered
-// could be inverter 7's late reply, inverter 8 is not asked until inverter 7's reply has come (it goes to
-// inverter 7, which is waited for from then on) or the latest reply is past.
-TEST_F(PollLoopTest, AnAsciiRequestWithoutItsReplyHoldsTheLineUntilTheReplyOrTheLatestReply)
-{
-    lv::ManualClock clock(lv::DateTime(2024, 6, 21, 12, 0, 0));
-    lv::Clock::setInstance(&clock);
-    addDevice(QStringLiteral("W58A"), QStringLiteral("0,RS232"), 7);
+// ASCII inverters 7 and 8 on one serial line, on a clock the test moves; inverter 8 answers when asked.
+class AsciiLineTest : public PollLoopTest {
+protected:
+    lv::InstalledManualClock clock{lv::DateTime(2024, 6, 21, 12, 0, 0)};
+    lv::Machine& inverter7 = addDevice(QStringLiteral("W58A"), QStringLiteral("0,RS232"), 7);
     lv::Machine& healthy = addDevice(QStringLiteral("W58A"), QStringLiteral("0,RS232"), 8);
     FakeLink& serial = addLink(lv::RS232, 0);
     const QByteArray reply = lv::test::asciiReply(lv::test::asciiFields(QStringLiteral("00")));
+};
+
+// ASCII replies name no sender the suite reads. Inverter 7 misses its reply; as anything inverter 8 answered
+// could be inverter 7's late reply, inverter 8 is not asked until inverter 7's reply has come (it goes to
+// inverter 7, which is waited for from then on) or the latest reply is past.
+TEST_F(AsciiLineTest, ARequestWithoutItsReplyHoldsTheLineUntilTheReplyOrTheLatestReply)
+{
     EXPECT_EQ(ticks(4), QStringList({"0.0.0 S", "0.0.0 G", "1.0.0 ", "1.0.0 "}));
     serial.late = reply;
     EXPECT_EQ(tick(), QStringLiteral("1.0.0 S")) << "inverter 7's late reply came";
@@ -270,17 +274,10 @@ TEST_F(PollLoopTest, AnAsciiRequestWithoutItsReplyHoldsTheLineUntilTheReplyOrThe
     serial.replies = {reply};
     EXPECT_EQ(tick(), QStringLiteral("1.0.0 G"));
     EXPECT_FALSE(healthy.ValuesKnownWrong());
-    lv::Clock::setInstance(nullptr);
 }
 
-TEST_F(PollLoopTest, AnAsciiDeviceSilentForFourRequestsInARowHoldsItsLineNoLonger)
+TEST_F(AsciiLineTest, ADeviceSilentForFourRequestsInARowHoldsItsLineNoLonger)
 {
-    lv::ManualClock clock(lv::DateTime(2024, 6, 21, 12, 0, 0));
-    lv::Clock::setInstance(&clock);
-    addDevice(QStringLiteral("W58A"), QStringLiteral("0,RS232"), 7);
-    lv::Machine& healthy = addDevice(QStringLiteral("W58A"), QStringLiteral("0,RS232"), 8);
-    FakeLink& serial = addLink(lv::RS232, 0);
-    const QByteArray reply = lv::test::asciiReply(lv::test::asciiFields(QStringLiteral("00")));
     // Inverter 7 never answers: each of its first requests holds inverter 8 back until its latest reply.
     for (int request = 1; request <= lv::SilentRequests; ++request) {
         EXPECT_EQ(ticks(3), QStringList({"0.0.0 S", "0.0.0 G", "1.0.0 "})) << "request " << request;
@@ -294,7 +291,6 @@ TEST_F(PollLoopTest, AnAsciiDeviceSilentForFourRequestsInARowHoldsItsLineNoLonge
         EXPECT_EQ(ticks(4), QStringList({"0.0.0 S", "0.0.0 G", "1.0.0 S", "1.0.0 G"})) << "visit " << visit;
     }
     EXPECT_TRUE(healthy.GetIsConnect(0));
-    lv::Clock::setInstance(nullptr);
 }
 
 TEST_F(PollLoopTest, LinkControlThatDoesNotExistIsAMissedPollAndSendsNothing)

@@ -27,6 +27,23 @@
 namespace lv {
 namespace {
 
+// A blocking socket connected to the server on loopback, or -1. `receiveBuffer` (bytes), when given, is set
+// before the connection, so the system holds no more than that of a reply the client does not take.
+int connectedSocket(quint16 port, int receiveBuffer = 0)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
 // A client that sends exactly the bytes it is given and keeps what comes back until the server closes.
 class RawClient {
 public:
@@ -301,14 +318,8 @@ TEST_F(ServerTest, AClosingReplyOfASharedSlotReachesItsClientWhole)
     limits.waitingRequestMs = 5000;
     server.setLimits(limits);
 
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int buffer = 64 * 1024;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const int fd = connectedSocket(port, 64 * 1024);
+    ASSERT_GE(fd, 0);
     ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
     RawClient waiting(port); // at the cap of one: it waits, so the kept connection's share runs
     waiting.send("GET /about.htm HTTP/1.1\r\n\r\n");
@@ -681,14 +692,8 @@ TEST_F(ServerTest, ADownloadLivesWhileItsClientTakesBytes)
     const QByteArray large(8 * 1024 * 1024, 'd');
     folder.write(QStringLiteral("Net/large.bin"), large);
     auto download = [this] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int buffer = 64 * 1024;
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const int fd = connectedSocket(port, 64 * 1024);
+        EXPECT_GE(fd, 0);
         ::fcntl(fd, F_SETFL, O_NONBLOCK);
         static const char request[] = "GET /large.bin HTTP/1.1\r\n\r\n";
         ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
@@ -755,16 +760,8 @@ struct WorldClient {
 
     void connectTo(quint16 port)
     {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (kind == Kind::SlowReader) {
-            const int buffer = 256 * 1024;
-            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-        }
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        fd = connectedSocket(port, kind == Kind::SlowReader ? 256 * 1024 : 0);
+        EXPECT_GE(fd, 0);
         ::fcntl(fd, F_SETFL, O_NONBLOCK);
         toSend.clear();
         for (const QByteArray& path : unanswered)
@@ -998,12 +995,8 @@ TEST_F(ServerTest, MemoryStaysBoundedBySpellingsAndSlowReaders)
 
     // This client reads every reply into one buffer, so its own reading allocates nothing: what the process
     // comes to hold is what the server keeps.
-    const int browser = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(browser, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const int browser = connectedSocket(port);
+    ASSERT_GE(browser, 0);
     const QByteArray expected = ReplyHeaders::reply(ReplyHeaders::JpegHeader(), picture, true);
     std::vector<char> buffer(size_t(expected.size()));
     for (int i = 0; i < 400; ++i) {
