@@ -4,6 +4,7 @@
 // (raw sockets and curl against the real program, on a port of its own).
 #include "tests/e2e/E2eProcess.h"
 #include "tests/e2e/WebServerFolder.h"
+#include "tests/support/LoopbackSocket.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,14 +33,8 @@ struct Download {
 
     Download(quint16 port, int receiveBuffer)
     {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (receiveBuffer > 0)
-            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        fd = lv::test::connectedSocket(port, receiveBuffer);
+        if (fd < 0) {
             closed = true;
             return;
         }

@@ -6,6 +6,7 @@
 #include "platform/FormOpen.h"
 #include "web/ReplyHeaders.h"
 #include "web/tests/WebTestSupport.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/ManualClock.h"
 
 #include <QRegularExpression>
@@ -27,22 +28,7 @@
 namespace lv {
 namespace {
 
-// A blocking socket connected to the server on loopback, or -1. `receiveBuffer` (bytes), when given, is set
-// before the connection, so the system holds no more than that of a reply the client does not take.
-int connectedSocket(quint16 port, int receiveBuffer = 0)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (receiveBuffer > 0)
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-        return fd;
-    ::close(fd);
-    return -1;
-}
+using test::connectedSocket;
 
 // A client that sends exactly the bytes it is given and keeps what comes back until the server closes.
 class RawClient {
