@@ -28,7 +28,12 @@ LoggingTimer::Passes LoggingTimer::takeDuePasses(const DateTime& now)
     if (TimeSpend_ == 0)
         TimeSpend_ = 5;
     Passes passes;
-    passes.raw = now.second() % TimeSpend_ == 0;
+    // A save slot begins at each second that is a multiple of the save period; its row is due at the first
+    // tick in it. The first tick after start-up waits for the next slot to begin.
+    const DateTime slot = now.addSeconds(-(now.second() % TimeSpend_));
+    if (lastRawSlot_ ? slot != *lastRawSlot_ : slot == now)
+        passes.raw = slot;
+    lastRawSlot_ = slot;
     // The boundaries count without their sign, so a clock set back by five minutes also makes a pass.
     if (std::llabs(DateTime::minuteBoundaries(Last5MinTime_, now)) >= 5) {
         passes.fiveMinute = Last5MinTime_;
@@ -69,7 +74,7 @@ void LoggingTimer::tick()
     if (passes.raw)
         forEachConnected([&](Machine& m) {
             if (!m.ValuesKnownWrong())
-                m.AddToDataBase(&pass, at);
+                m.AddToDataBase(&pass, *passes.raw);
         });
     passOver([&] {
         if (!dataBoardPresent())

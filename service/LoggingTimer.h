@@ -1,6 +1,7 @@
 // Timer2 of the main window: the one-second timer of all periodic data keeping. Each tick has every
 // connected device (link 0 connected) log a raw row when the clock's seconds are a multiple of the save
-// period, writes the data board AUTOLED.txt when no "AUTOLED" file lies in the program folder, and has
+// period (a save slot begins), also when the tick of that very second came late, after it (a busy
+// machine), and once a slot however close two ticks come; writes the data board AUTOLED.txt when no "AUTOLED" file lies in the program folder, and has
 // every connected device average its rows into its 5-minute table once five minute boundaries, and into
 // its hourly table once an hour boundary, lie between the previous pass and now. A device whose values
 // are known to be wrong (Machine::ValuesKnownWrong) writes no raw row. An average row is made from the raw
@@ -30,7 +31,7 @@ class LoggingTimer : public QObject {
 public:
     // The passes one tick makes; the times are those to hand over to Add5Min and Add1HourS.
     struct Passes {
-        bool raw = false;
+        std::optional<DateTime> raw; // the start of the save slot whose raw rows are due
         std::optional<DateTime> fiveMinute;
         std::optional<DateTime> hour;
     };
@@ -82,6 +83,7 @@ private:
     Integer TimeSpend_ = 0;
     DateTime Last5MinTime_;
     DateTime LastHourTime_;
+    std::optional<DateTime> lastRawSlot_; // the save slot of the last tick
 };
 
 } // namespace lv

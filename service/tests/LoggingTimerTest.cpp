@@ -37,7 +37,7 @@ Recorded runSeconds(LoggingTimer& timer, const DateTime& start, int64_t seconds)
         const DateTime t = start.addSeconds(s);
         const LoggingTimer::Passes p = timer.takeDuePasses(t);
         if (p.raw)
-            r.raw.push_back(t);
+            r.raw.push_back(*p.raw);
         if (p.fiveMinute)
             r.fiveMinute.emplace_back(t, *p.fiveMinute);
         if (p.hour)
@@ -119,6 +119,22 @@ INSTANTIATE_TEST_SUITE_P(
                       SavePeriodCase{"sixty_once_a_minute", 60, 60, {0}},
                       SavePeriodCase{"ninety_once_a_minute", 90, 90, {0}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Ticks of a busy machine come late or close together: each save slot still has its raw pass, once, at its
+// first tick, with the slot's own time.
+TEST(LoggingTimerTiming, LateAndCloseTicksMakeOneRawPassASlotWithTheSlotsTime)
+{
+    const DateTime minute(2024, 3, 5, 12, 0, 0);
+    LoggingTimer timer(noDevices);
+    timer.setPassTimes(minute);
+    timer.setTimeSpend(5);
+    std::vector<DateTime> raw;
+    // Ticks at 2, 4, 6 (5 came late), 7, 10, 10 (twice in one second), 11, 17 (15 came late), 20.
+    for (int second : {2, 4, 6, 7, 10, 10, 11, 17, 20})
+        if (const auto slot = timer.takeDuePasses(minute.addSeconds(second)).raw)
+            raw.push_back(*slot);
+    EXPECT_EQ(secondsOfMinute(raw, minute), (std::vector<int>{5, 10, 15, 20}));
+}
 
 TEST(LoggingTimerTiming, ClockSetBackMakesAPassWithThePreviousTime)
 {
