@@ -76,6 +76,17 @@ protected:
     }
     static QString runStarts(const char* table) { return QStringLiteral("Device %1 link 0: bad replies from").arg(QLatin1String(table)); }
     static QString runEnds(const char* table) { return QStringLiteral("Device %1 link 0: good replies again after").arg(QLatin1String(table)); }
+    // Runs of bad replies begun since `from` for a reason other than a reply read after its wait: a loaded
+    // machine may read a reply late now and then, which says nothing of what the reply holds.
+    int runsForTheirBytesSince(qsizetype from, const char* table)
+    {
+        const QRegularExpression started(QRegularExpression::escape(runStarts(table))
+                                         + QStringLiteral(" \\S+ \\S+ \\((?!reply after its read\\))"));
+        int runs = 0;
+        for (auto match = started.globalMatch(lumivolta->readAll().mid(from)); match.hasNext(); match.next())
+            ++runs;
+        return runs;
+    }
     // A loaded machine may miss the short poll interval now and then: a reply read late is a bad reply
     // and makes a short run of its own. Before a behaviour is switched on, every such run has ended, so
     // the runs the test counts are those of the behaviour.
@@ -154,7 +165,7 @@ TEST_F(BadReplies, AnAsciiReplyCarryingAnotherNumberIsLogged)
     run(1500);
     const int before = rows("00002");
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows("00002") >= before + 3; }, 10000));
-    EXPECT_EQ(linesSince(switched, runStarts("00002")), 0) << qPrintable(lumivolta->output);
+    EXPECT_EQ(runsForTheirBytesSince(switched, "00002"), 0) << qPrintable(lumivolta->output);
 }
 
 // Replies later than the poll interval, on a line that inverter 3 shares: the first late reply is counted
@@ -174,7 +185,7 @@ TEST_F(BadReplies, ALateInverterIsWaitedForAndNeverAnotherInvertersRow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows("00000") >= before + 3; }, 10000)) << "the slow inverter logs";
     EXPECT_EQ(linesSince(switched, waited), 1) << qPrintable(lumivolta->output);
     EXPECT_EQ(linesSince(switched, runStarts("00000")), 1) << qPrintable(lumivolta->output);
-    EXPECT_EQ(linesSince(switched, runStarts("00001")), 0) << qPrintable(lumivolta->output);
+    EXPECT_EQ(runsForTheirBytesSince(switched, "00001"), 0) << qPrintable(lumivolta->output);
     EXPECT_EQ(number(power), 1) << "inverter 3's rows carry its own power only";
 }
 

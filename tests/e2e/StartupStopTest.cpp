@@ -100,7 +100,12 @@ protected:
     QProcessEnvironment env;
 };
 
-TEST_P(StopWhileWaiting, EndsTheProgramInItsShutdownWithinFiveSeconds)
+// The stop ends the program within a few seconds; the sanitizer build's shutdown takes 1.5-2.5 s on two cores
+// beside four busy loops and up to 4.5 s beside eight, so the bound is set well above that: a stop left
+// waiting for the user never ends at all.
+constexpr int kStopBoundMs = 20000;
+
+TEST_P(StopWhileWaiting, EndsTheProgramInItsShutdownWithinAFewSeconds)
 {
     const StopCase c = GetParam();
     ASSERT_TRUE(display.ok()) << "no Xvfb";
@@ -146,7 +151,7 @@ TEST_P(StopWhileWaiting, EndsTheProgramInItsShutdownWithinFiveSeconds)
         qputenv("XDG_RUNTIME_DIR", lumivolta.runtime.path().toUtf8());
         EXPECT_TRUE(lv::SingleInstance::sendCommand(QStringLiteral("Lumivolta"), QStringLiteral("close"), 5000));
     }
-    ASSERT_TRUE(lumivolta.process.waitForFinished(5000 - int(stopping.elapsed()))) << c.what << "\n" << qPrintable(lumivolta.readAll());
+    ASSERT_TRUE(lumivolta.process.waitForFinished(kStopBoundMs - int(stopping.elapsed()))) << c.what << "\n" << qPrintable(lumivolta.readAll());
     std::printf("%s: ended %lld ms after the stop\n", c.what, static_cast<long long>(stopping.elapsed()));
     EXPECT_TRUE(lumivolta.exitedCleanly()) << qPrintable(lumivolta.report());
     QFile written(layout);
