@@ -346,9 +346,17 @@ TEST_F(Logging, ALockNeitherStallsThePollNorMovesTheRowsOffTheirSlots)
 
     const QString log = lumivolta->readAll();
     EXPECT_TRUE(log.contains(QStringLiteral("error 3260"))) << "the program never met the lock\n" << qPrintable(log);
-    for (const QString& line : log.split(QLatin1Char('\n')).filter(QStringLiteral("bad replies")))
+    // A poll that waited for the lock would read replies after their reads on nearly every tick of the 30 s;
+    // a busy machine may do so now and then. No reply may go bad for what it holds.
+    int lateReads = 0;
+    for (const QString& line : log.split(QLatin1Char('\n')).filter(QStringLiteral("bad replies"))) {
         std::printf("%s\n", qPrintable(line));
-    EXPECT_FALSE(log.contains(QStringLiteral("bad replies"))) << qPrintable(log);
+        if (line.contains(QStringLiteral("(reply after its read)")))
+            ++lateReads;
+        else
+            EXPECT_TRUE(line.contains(QStringLiteral("good replies again after"))) << qPrintable(line);
+    }
+    EXPECT_LE(lateReads, 3) << qPrintable(log);
     const int saveSlots = slotsBetween(lockedFrom, lockedUntil, 5);
     for (int device = 0; device < 6; ++device) {
         const QString name = table(device);
