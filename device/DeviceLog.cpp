@@ -16,7 +16,6 @@
 #include <utility>
 #include <variant>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 namespace lv {
 
@@ -92,16 +91,6 @@ void insertRawRow(Database& db, const QString& table, const DateTime& time, cons
     Recordset rs = db.OpenRecordset(QStringLiteral("select * from ") + table);
     addRawRow(rs, time, values);
     rs.Close();
-}
-
-// Whether the free space of the volume holding `path` is below the reserve the logging keeps.
-bool volumeBelowReserve(const QString& path)
-{
-    struct statvfs disk {};
-    if (::statvfs(QFile::encodeName(path).constData(), &disk) != 0)
-        return false;
-    const qint64 volume = qint64(disk.f_blocks) * qint64(disk.f_frsize);
-    return qint64(disk.f_bavail) * qint64(disk.f_frsize) < Database::freeSpaceReserveOn(volume);
 }
 
 FailureLog g_commitLog;
@@ -377,7 +366,9 @@ void LogPass::afterCommit()
     // the volume for more. Once the volume has its reserve again, a pass commits as one transaction.
     if (!kept_)
         return;
-    if (volumeBelowReserve(kept_->path_))
+    int64_t shortfall = 0;
+    passOver([&] { shortfall = db_.DiskShortfall(); });
+    if (shortfall > 0)
         kept_->reuseJournal();
     else
         kept_->commitEachWrite_ = false;

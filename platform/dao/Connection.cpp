@@ -10,6 +10,7 @@
 #include "platform/LvError.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QUrl>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
@@ -215,7 +216,7 @@ bool Connection::inTransaction() const
     return db_ && sqlite3_get_autocommit(db_) == 0;
 }
 
-qint64 Connection::roomShortfall() const
+qint64 Connection::diskShortfall() const
 {
     requireOpen();
     if (Database::freeSpaceReserve() <= 0)
@@ -226,11 +227,15 @@ qint64 Connection::roomShortfall() const
         return 0; // a file system that cannot say leaves the decision to the engine
     const qint64 reserve = Database::freeSpaceReserveOn(qint64(fs.f_blocks) * qint64(fs.f_frsize));
     const qint64 diskFree = qint64(fs.f_bavail) * qint64(fs.f_frsize);
-    if (diskFree >= reserve)
-        return 0;
+    return std::max<qint64>(reserve - diskFree, 0);
+}
+
+qint64 Connection::roomShortfall() const
+{
+    const qint64 shortfall = diskShortfall();
     // Pages a delete freed inside the file are reused before the file grows: while a few are left, the
     // rows take them and the disk's free space is not touched.
-    return freePages() >= Database::kSparePages ? 0 : reserve - diskFree;
+    return shortfall == 0 || freePages() >= Database::kSparePages ? 0 : shortfall;
 }
 
 qint64 Connection::freePages() const

@@ -53,6 +53,9 @@ public:
     // The bytes that the file system's free space lacks of the reserve while the file has no free pages
     // left for new rows; 0 otherwise (also when the file system cannot say, or the reserve is off).
     qint64 roomShortfall() const;
+    // The bytes that the file system's free space lacks of the reserve, whatever the file holds; 0 when it
+    // has the reserve (also when the file system cannot say, or the reserve is off).
+    qint64 diskShortfall() const;
     // The pages a delete freed inside the file that new rows take before the file grows.
     qint64 freePages() const;
     // Copies the journal's committed pages into the file (PASSIVE: no wait for readers); the journal keeps

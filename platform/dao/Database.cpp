@@ -248,6 +248,11 @@ int64_t Database::RoomShortfall() const
     return openConnection(connection_).roomShortfall();
 }
 
+int64_t Database::DiskShortfall() const
+{
+    return openConnection(connection_).diskShortfall();
+}
+
 int64_t Database::FreePages() const
 {
     return openConnection(connection_).freePages();

@@ -105,6 +105,9 @@ public:
     // The bytes that the disk's free space lacks of the reserve (see setFreeSpaceReserve) while the file
     // has fewer than kSparePages free pages left for new rows; 0 otherwise. Errors: 3420, 3000.
     int64_t RoomShortfall() const;
+    // The bytes that the disk's free space lacks of the reserve, free pages in the file or not; 0 otherwise.
+    // Errors: 3420, 3000.
+    int64_t DiskShortfall() const;
     // The pages inside the file that deletes freed and new rows take before the file grows (freelist).
     // Errors: 3420, 3000.
     int64_t FreePages() const;
